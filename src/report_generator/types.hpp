@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace report_generator {
+
+// The report's own all-text record of one rule.
+struct RegelResultaat {
+    std::string rule_id;
+    std::string artikel;
+    std::string titel;
+    std::string status;
+    std::string risico_niveau;
+    std::string toelichting;
+    std::string aanbeveling;
+
+    bool operator==(const RegelResultaat&) const = default;
+};
+
+struct RapportInvoer {
+    std::string organisatie_naam;
+    std::string kvk_nummer;
+    std::string scan_id;
+    std::string datum;
+    std::string scan_modus;
+    std::string gebruiker;
+    std::vector<RegelResultaat> resultaten;
+    std::string score_klasse;
+    double compliance_percentage = 100.0;
+    std::uint64_t hoog = 0;
+    std::uint64_t midden = 0;
+    std::uint64_t laag = 0;
+};
+
+struct Voorblad {
+    std::string organisatie_naam;
+    std::string scan_id;
+    std::string datum;
+    std::string gebruiker;
+
+    bool operator==(const Voorblad&) const = default;
+};
+
+struct Samenvatting {
+    std::vector<RegelResultaat> top_bevindingen;
+    double compliance_percentage = 100.0;
+    std::uint64_t hoog = 0;
+    std::uint64_t midden = 0;
+    std::uint64_t laag = 0;
+
+    bool operator==(const Samenvatting&) const = default;
+};
+
+struct Rapport {
+    Voorblad voorblad;
+    Samenvatting samenvatting;
+    std::vector<RegelResultaat> bevindingen_per_artikel;
+    std::vector<RegelResultaat> actielijst;
+
+    bool operator==(const Rapport&) const = default;
+};
+
+}  // namespace report_generator

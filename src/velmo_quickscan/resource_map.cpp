@@ -1,0 +1,24 @@
+#include "velmo_quickscan/resource_map.hpp"
+
+#include <system_error>
+
+namespace velmo_quickscan {
+
+std::filesystem::path resource_map_bij(const std::filesystem::path& uitvoerbaar_bestand) {
+    return uitvoerbaar_bestand.parent_path().parent_path() / VELMO_RESOURCE_SUBDIR;
+}
+
+std::expected<std::filesystem::path, std::string> vind_resource_map() {
+    std::error_code fout;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", fout);
+    if (fout) {
+        return std::unexpected("pad van het programma onbekend: " + fout.message());
+    }
+    auto map = resource_map_bij(exe);
+    if (!std::filesystem::is_directory(map, fout)) {
+        return std::unexpected("map " + map.string() + " bestaat niet");
+    }
+    return map;
+}
+
+}  // namespace velmo_quickscan
