@@ -1,0 +1,49 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace velmo_quickscan {
+
+// The document on the update server. Members beyond these three are ignored.
+struct UpdateManifest {
+    std::string versie;
+    bool verplicht = false;
+    std::string handtekening;  // Ed25519 signature over "versie|verplicht", 128 hex digits
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(UpdateManifest, versie, verplicht, handtekening)
+
+// The answer of controleer_update; serialise with nlohmann::ordered_json to keep this order.
+struct UpdateStatus {
+    std::string huidige_versie;
+    std::string beschikbare_versie;
+    bool update_beschikbaar = false;
+    bool verplicht = false;
+
+    bool operator==(const UpdateStatus&) const = default;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(UpdateStatus, huidige_versie, beschikbare_versie, update_beschikbaar,
+                                   verplicht)
+
+// Where the manifest comes from and whom to trust.
+struct UpdateBron {
+    std::string manifest_url;
+    std::string publieke_sleutel_hex;  // 64 hex digits, the maker's Ed25519 public key
+    // A PEM bundle of the only trusted roots; without it the system's trusted roots apply.
+    std::optional<std::filesystem::path> ca_bundel;
+};
+
+// The built-in source: the configured update host and the maker's public key.
+UpdateBron ingebouwde_update_bron();
+
+// Fetches and verifies the manifest; the error is one "VELMO-UPDATE-..." string.
+std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bron);
+
+// The command: the same check against the built-in source.
+std::expected<UpdateStatus, std::string> controleer_update();
+
+}  // namespace velmo_quickscan
