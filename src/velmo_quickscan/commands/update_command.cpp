@@ -105,7 +105,6 @@ std::expected<std::string, std::string> haal_manifest(const UpdateBron& bron) {
                  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L),
                  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLeesTijdSeconden),
                  curl_easy_setopt(h, CURLOPT_TIMEOUT, kVerbindTijdSeconden + kLeesTijdSeconden),
-                 curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
                  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &schrijf_lichaam),
                  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ontvangst),
                  ca_bundel.empty() ? CURLE_OK : curl_easy_setopt(h, CURLOPT_CAINFO, ca_bundel.c_str()),
@@ -192,6 +191,15 @@ bool verifieer_ed25519(const Bytes& sleutel, const Bytes& handtekening, std::str
 }
 
 }  // namespace
+
+void to_json(nlohmann::ordered_json& j, const UpdateStatus& status) {
+    j = nlohmann::ordered_json{
+        {"huidige_versie", status.huidige_versie},
+        {"beschikbare_versie", status.beschikbare_versie},
+        {"update_beschikbaar", status.update_beschikbaar},
+        {"verplicht", status.verplicht},
+    };
+}
 
 UpdateBron ingebouwde_update_bron() {
     return UpdateBron{

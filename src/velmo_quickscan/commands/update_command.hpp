@@ -17,7 +17,7 @@ struct UpdateManifest {
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(UpdateManifest, versie, verplicht, handtekening)
 
-// The answer of controleer_update; serialise with nlohmann::ordered_json to keep this order.
+// The answer of controleer_update.
 struct UpdateStatus {
     std::string huidige_versie;
     std::string beschikbare_versie;
@@ -26,8 +26,9 @@ struct UpdateStatus {
 
     bool operator==(const UpdateStatus&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(UpdateStatus, huidige_versie, beschikbare_versie, update_beschikbaar,
-                                   verplicht)
+
+// The members in declaration order, as the page and the companion show them.
+void to_json(nlohmann::ordered_json& j, const UpdateStatus& status);
 
 // Where the manifest comes from and whom to trust.
 struct UpdateBron {
