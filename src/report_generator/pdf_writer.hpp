@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <hpdf.h>
+
+// Thin wrapper over the PDF library: documents, pages, base-14 fonts, PNG images and
+// saving to bytes with one optional-content layer per page. Text goes in as UTF-8.
+namespace report_generator::pdf_writer {
+
+struct DocumentState;
+
+class Font {
+public:
+    explicit Font(HPDF_Font handle) : handle_(handle) {}
+    HPDF_Font handle() const { return handle_; }
+
+private:
+    HPDF_Font handle_;
+};
+
+class Image {
+public:
+    explicit Image(HPDF_Image handle) : handle_(handle) {}
+    HPDF_Image handle() const { return handle_; }
+    float pixel_width() const;
+    float pixel_height() const;
+
+private:
+    HPDF_Image handle_;
+};
+
+// Drawing surface of one page. Valid while its document lives.
+class Page {
+public:
+    Page(HPDF_Page handle, DocumentState* document) : handle_(handle), document_(document) {}
+
+    void fill_colour(float r, float g, float b);
+    void stroke_colour(float r, float g, float b);
+    void line_width(float width);
+    // An empty pattern makes lines solid again.
+    void dash(std::span<const std::uint16_t> pattern, unsigned phase);
+    void line(float x1, float y1, float x2, float y2);
+    void fill_rect(float x, float y, float width, float height);
+    void stroke_rect(float x, float y, float width, float height);
+    // One text object at baseline (x, y); characters WinAnsi lacks become "?".
+    void text(const Font& font, float size, float x, float y, std::string_view utf8);
+    void image(const Image& image, float x, float y, float width, float height);
+
+private:
+    HPDF_Page handle_;
+    DocumentState* document_;
+};
+
+struct SaveError {
+    enum class Stage { write, flush };
+    Stage stage;
+    std::string message;
+};
+
+class Document {
+public:
+    static std::expected<Document, std::string> create();
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+    ~Document();
+
+    Page add_page(float width, float height);
+    // A built-in font in WinAnsiEncoding, never embedded.
+    std::expected<Font, std::string> builtin_font(const char* name);
+    // A failed decode leaves the document usable.
+    std::expected<Image, std::string> load_png(std::span<const std::uint8_t> png);
+    // The finished file: every page wrapped in its own layer of the given name.
+    std::expected<std::vector<std::uint8_t>, SaveError> save(std::string_view title, std::string_view layer_name);
+
+private:
+    explicit Document(std::unique_ptr<DocumentState> state);
+    std::unique_ptr<DocumentState> state_;
+};
+
+}  // namespace report_generator::pdf_writer

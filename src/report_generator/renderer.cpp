@@ -1,0 +1,264 @@
+#include "report_generator/renderer.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "report_generator/huisstijl.hpp"
+#include "report_generator/pdf_writer.hpp"
+#include "report_generator/tekenhulp.hpp"
+#include "report_generator/tekstopmaak.hpp"
+#include "report_generator/voorblad_logo.hpp"
+
+namespace report_generator {
+
+namespace {
+
+using Resultaat = std::expected<void, std::string>;
+
+constexpr float titel_y = 768.0F;
+constexpr float laagste_y = 81.0F;
+constexpr float vervolg_y = 786.0F;
+constexpr float rij_hoogte = 20.0F;
+constexpr float rij_basislijn = 13.0F;
+constexpr float tabel_kop_y = 746.0F;
+constexpr float cel_grootte = 8.5F;
+constexpr float logo_hoogte = 80.0F;
+constexpr float logo_onderkant = 505.0F;
+
+constexpr float actie_tekst_x = 72.0F;
+constexpr float actie_max_breedte = 467.0F;
+constexpr float actie_regelafstand = 12.0F;
+constexpr float actie_item_regel = 13.0F;
+constexpr float actie_afteken_regel = 11.0F;
+constexpr float actie_ruimte_na = 10.0F;
+
+float gecentreerd(std::string_view inhoud, float grootte) {
+    return (pagina_breedte - geschatte_breedte(inhoud, grootte)) / 2.0F;
+}
+
+// Whole percent, an exact half going to the even neighbour.
+std::string procent(double waarde) {
+    char tekst[32];
+    std::snprintf(tekst, sizeof tekst, "%.0f%%", std::nearbyint(waarde));
+    return tekst;
+}
+
+class Renderer {
+public:
+    explicit Renderer(pdf_writer::Document document) : document_(std::move(document)) {}
+
+    Resultaat voorblad(const Voorblad& blad, std::span<const std::filesystem::path> logo_kandidaten) {
+        laag_.emplace(nieuwe_pagina(document_, paginateller_));
+        if (auto geladen = sectie_fonts(); !geladen) return geladen;
+        vlak(kleur_voorblad, 0, 0, pagina_breedte, pagina_hoogte);
+
+        constexpr std::string_view productnaam = "Orlenta Velmo Quickscan";
+        tekst(*laag_, productnaam, fonts_->vet, kleur_wit, 20, gecentreerd(productnaam, 20), 746);
+        logo(logo_kandidaten);
+        constexpr std::string_view voor = "Scan uitgevoerd voor:";
+        tekst(*laag_, voor, fonts_->regulier, kleur_grijs, 11, gecentreerd(voor, 11), 290);
+        tekst(*laag_, blad.organisatie_naam, fonts_->vet, kleur_accent, 16, gecentreerd(blad.organisatie_naam, 16),
+              270);
+        tekst(*laag_, "Scan-ID: " + blad.scan_id, fonts_->regulier, kleur_grijs, 7, marge_links, 100);
+        tekst(*laag_, "Datum: " + blad.datum, fonts_->regulier, kleur_grijs, 7, marge_links, 86);
+        tekst(*laag_, "Uitgevoerd door: " + blad.gebruiker, fonts_->regulier, kleur_grijs, 7, marge_links, 72);
+        return {};
+    }
+
+    Resultaat samenvatting(const Samenvatting& samenvatting) {
+        laag_.emplace(nieuwe_pagina(document_, paginateller_));
+        if (auto geladen = sectie_fonts(); !geladen) return geladen;
+        vlak(kleur_wit, 0, 0, pagina_breedte, pagina_hoogte);
+        paginatitel("Samenvatting");
+
+        const auto& regulier = fonts_->regulier;
+        tekst(*laag_, "Conformiteit: " + procent(samenvatting.compliance_percentage), regulier, kleur_tekst, 12,
+              marge_links, 742);
+        tekst(*laag_, "Hoog risico: " + std::to_string(samenvatting.hoog), regulier, kleur_hoog, 11, marge_links, 720);
+        tekst(*laag_, "Midden risico: " + std::to_string(samenvatting.midden), regulier, kleur_midden, 11, marge_links,
+              704);
+        tekst(*laag_, "Laag risico: " + std::to_string(samenvatting.laag), regulier, kleur_laag, 11, marge_links, 688);
+
+        tekst(*laag_, "Top bevindingen", fonts_->vet, kleur_kop, 14, marge_links, 660);
+        float y = 640;
+        for (const auto& bevinding : samenvatting.top_bevindingen) {
+            tekst(*laag_, bevinding.artikel + " | " + bevinding.titel, fonts_->vet, kleur_tekst, 10, marge_links, y);
+            y -= 15;
+        }
+        teken_footer(*laag_, regulier, paginateller_);
+        return {};
+    }
+
+    Resultaat bevindingen(const std::vector<RegelResultaat>& bevindingen) {
+        if (auto geladen = sectie_fonts(); !geladen) return geladen;
+        laag_.emplace(nieuwe_pagina(document_, paginateller_));
+        paginatitel("Bevindingen per artikel");
+        float y = teken_tabel_koptekst(*laag_, fonts_->vet, tabel_kop_y);
+
+        std::size_t rij = 0;
+        for (const auto& bevinding : bevindingen) {
+            const bool goed = bevinding.status == "goed";
+            const std::optional<BalkInhoud> balk = goed ? std::nullopt : std::optional(balk_inhoud(bevinding));
+            const float hoogte = rij_hoogte + (balk ? balk->hoogte : 0.0F);
+            if (y - hoogte < laagste_y) {
+                vervolgpagina();
+                y = teken_tabel_koptekst(*laag_, fonts_->vet, vervolg_y);
+            }
+            tabelrij(bevinding, rij++ % 2 == 1, y);
+            if (balk) bevindingsbalk(bevinding, *balk, y - rij_hoogte);
+            y -= hoogte;
+        }
+        teken_footer(*laag_, fonts_->regulier, paginateller_);
+        return {};
+    }
+
+    Resultaat actielijst(const std::vector<RegelResultaat>& acties) {
+        if (auto geladen = sectie_fonts(); !geladen) return geladen;
+        laag_.emplace(nieuwe_pagina(document_, paginateller_));
+        paginatitel("Actielijst");
+
+        float y = 746;
+        for (const auto& regel : woordafbreking(
+                 "De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument.", inhoud_breedte,
+                 10)) {
+            tekst(*laag_, regel, fonts_->regulier, kleur_tekst, 10, marge_links, y);
+            y -= 13;
+        }
+        y -= 12;
+
+        int nummer = 1;
+        for (const auto& actie : acties) {
+            const auto regels = woordafbreking("Aanbeveling: " + actie.aanbeveling, actie_max_breedte, 9);
+            const float nodig = static_cast<float>(regels.size()) * actie_regelafstand + actie_item_regel +
+                                actie_afteken_regel + actie_ruimte_na;
+            if (y - nodig < laagste_y) {
+                vervolgpagina();
+                y = vervolg_y;
+            }
+            y = actiepunt(nummer++, actie, regels, y);
+        }
+        teken_footer(*laag_, fonts_->regulier, paginateller_);
+        return {};
+    }
+
+    std::expected<std::vector<std::uint8_t>, std::string> opslaan(std::string_view titel) {
+        auto bytes = document_.save(titel, laag_naam);
+        if (!bytes) {
+            const bool schrijven = bytes.error().stage == pdf_writer::SaveError::Stage::write;
+            return std::unexpected((schrijven ? "PDF opslaan mislukt: " : "Buffer flush mislukt: ") +
+                                   bytes.error().message);
+        }
+        return std::move(*bytes);
+    }
+
+private:
+    Resultaat sectie_fonts() {
+        auto geladen = laden_fonts(document_);
+        if (!geladen) return std::unexpected(std::move(geladen.error()));
+        fonts_.emplace(*geladen);
+        return {};
+    }
+
+    void vlak(Kleur kleur, float x, float y, float breedte, float hoogte) {
+        laag_->fill_colour(kleur.r, kleur.g, kleur.b);
+        laag_->fill_rect(x, y, breedte, hoogte);
+    }
+
+    void paginatitel(std::string_view titel) {
+        tekst(*laag_, titel, fonts_->vet, kleur_kop, 18, marge_links, titel_y);
+    }
+
+    void vervolgpagina() {
+        teken_footer(*laag_, fonts_->regulier, paginateller_);
+        laag_.emplace(nieuwe_pagina(document_, paginateller_));
+    }
+
+    void logo(std::span<const std::filesystem::path> kandidaten) {
+        const auto bytes = lees_logo(kandidaten);
+        const auto beeld = bytes ? document_.load_png(*bytes) : std::unexpected(std::string());
+        if (beeld) {
+            const float breedte = beeld->pixel_width() / beeld->pixel_height() * logo_hoogte;
+            laag_->image(*beeld, (pagina_breedte - breedte) / 2.0F, logo_onderkant, breedte, logo_hoogte);
+        }
+        std::fputs(beeld ? "[report_generator] voorblad-logo: geladen van schijf\n"
+                         : "[report_generator] voorblad-logo: niet gevonden, lege ruimte getoond\n",
+                   stderr);
+    }
+
+    void tabelrij(const RegelResultaat& bevinding, bool oneven, float y) {
+        vlak(oneven ? kleur_zebra : kleur_wit, marge_links, y - rij_hoogte, inhoud_breedte, rij_hoogte);
+        const float basislijn = y - rij_basislijn;
+        const auto& font = fonts_->regulier;
+        tekst(*laag_, inkorten(bevinding.artikel, 59), font, kleur_tekst, cel_grootte, kolom_artikel_x, basislijn);
+        tekst(*laag_, inkorten(bevinding.titel, 194), font, kleur_tekst, cel_grootte, kolom_titel_x, basislijn);
+        tekst(*laag_, kapitaliseer(bevinding.status), font, kleur_status(bevinding.status), cel_grootte,
+              kolom_status_x, basislijn);
+        tekst(*laag_, kapitaliseer(bevinding.risico_niveau), font, kleur_risico(bevinding.risico_niveau),
+              cel_grootte, kolom_risico_x, basislijn);
+    }
+
+    // The bar hangs below the row, its top at `boven`.
+    void bevindingsbalk(const RegelResultaat& bevinding, const BalkInhoud& balk, float boven) {
+        const float onder = boven - balk.hoogte;
+        vlak(tint_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder, inhoud_breedte, balk.hoogte);
+        vlak(streep_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder, 3, balk.hoogte);
+        float basislijn = boven - 12.0F;
+        for (const auto& regel : balk.regels) {
+            tekst(*laag_, regel, fonts_->regulier, kleur_tekst, cel_grootte, 65, basislijn);
+            basislijn -= balk.regelafstand;
+        }
+    }
+
+    // Draws one action item from y down and gives the y for the next one.
+    float actiepunt(int nummer, const RegelResultaat& actie, const std::vector<std::string>& regels, float y) {
+        laag_->stroke_colour(kleur_kop.r, kleur_kop.g, kleur_kop.b);
+        laag_->line_width(0.75F);
+        laag_->stroke_rect(marge_links, y - 1.5F, 10, 10);
+        tekst(*laag_, std::to_string(nummer) + ". " + actie.artikel + " | " + actie.titel, fonts_->vet, kleur_tekst, 10,
+              78, y);
+        y -= actie_item_regel;
+        for (const auto& regel : regels) {
+            tekst(*laag_, regel, fonts_->regulier, kleur_tekst, 9, actie_tekst_x, y);
+            y -= actie_regelafstand;
+        }
+        const auto& font = fonts_->regulier;
+        constexpr std::string_view afgehandeld = "Afgehandeld op: ";
+        constexpr std::string_view naam = "Naam: ";
+        const float stippel1_x = actie_tekst_x + geschatte_breedte(afgehandeld, 8);
+        const float naam_x = stippel1_x + 120 + 20;
+        const float stippel2_x = naam_x + geschatte_breedte(naam, 8);
+        tekst(*laag_, afgehandeld, font, kleur_grijs, 8, actie_tekst_x, y);
+        teken_stippellijn(*laag_, stippel1_x, y, 120);
+        tekst(*laag_, naam, font, kleur_grijs, 8, naam_x, y);
+        teken_stippellijn(*laag_, stippel2_x, y, 140);
+        return y - (actie_afteken_regel + actie_ruimte_na);
+    }
+
+    pdf_writer::Document document_;
+    std::optional<pdf_writer::Page> laag_;
+    std::optional<Fonts> fonts_;
+    int paginateller_ = 0;
+};
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(
+    const Rapport& rapport, std::span<const std::filesystem::path> logo_kandidaten) {
+    auto document = pdf_writer::Document::create();
+    if (!document) return std::unexpected("PDF opslaan mislukt: " + document.error());
+    Renderer renderer(std::move(*document));
+    Resultaat klaar = renderer.voorblad(rapport.voorblad, logo_kandidaten);
+    if (klaar) klaar = renderer.samenvatting(rapport.samenvatting);
+    if (klaar) klaar = renderer.bevindingen(rapport.bevindingen_per_artikel);
+    if (klaar) klaar = renderer.actielijst(rapport.actielijst);
+    if (!klaar) return std::unexpected(std::move(klaar.error()));
+    return renderer.opslaan(rapport.voorblad.organisatie_naam);
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(const Rapport& rapport) {
+    return render_naar_pdf(rapport, logo_kandidaten());
+}
+
+}  // namespace report_generator

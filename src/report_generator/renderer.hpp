@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "report_generator/types.hpp"
+
+namespace report_generator {
+
+// The four sections of the report as PDF bytes, with the cover logo from its usual places.
+// Writes one line about the logo to standard error.
+std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(const Rapport& rapport);
+
+// The same with the logo looked for in the given places only.
+std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(
+    const Rapport& rapport, std::span<const std::filesystem::path> logo_kandidaten);
+
+}  // namespace report_generator

@@ -1,0 +1,88 @@
+#include "report_generator/tekstopmaak.hpp"
+
+#include <cstddef>
+
+#include "report_generator/utf8.hpp"
+
+namespace report_generator {
+
+namespace {
+
+constexpr float inkort_grootte = 8.5F;
+constexpr float balk_max_breedte = 468.0F;
+constexpr std::size_t balk_regel_tekens = 80;
+constexpr char32_t ellips = U'\u2026';
+
+float breedte_van(std::size_t tekens, float grootte) {
+    return static_cast<float>(tekens) * grootte * 0.5F;
+}
+
+// One text split over two bar lines, at the last space that keeps the first line
+// within the limit, or hard at the limit when there is none.
+std::vector<std::string> splits_in_twee(const std::u32string& tekens) {
+    const auto spatie = tekens.find_last_of(U' ', balk_regel_tekens);
+    if (spatie == std::u32string::npos) {
+        return {utf8::encode(tekens.substr(0, balk_regel_tekens)), utf8::encode(tekens.substr(balk_regel_tekens))};
+    }
+    return {utf8::encode(tekens.substr(0, spatie)), utf8::encode(tekens.substr(spatie + 1))};
+}
+
+}  // namespace
+
+float geschatte_breedte(std::string_view tekst, float grootte) {
+    return breedte_van(utf8::length(tekst), grootte);
+}
+
+std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedte, float grootte) {
+    std::vector<std::string> regels;
+    std::u32string regel;
+    std::u32string woord;
+    const auto plaats_woord = [&] {
+        if (woord.empty()) return;
+        const std::size_t kandidaat = regel.empty() ? woord.size() : regel.size() + 1 + woord.size();
+        if (breedte_van(kandidaat, grootte) > max_breedte && !regel.empty()) {
+            regels.push_back(utf8::encode(regel));
+            regel = woord;
+        } else {
+            if (!regel.empty()) regel.push_back(U' ');
+            regel += woord;
+        }
+        woord.clear();
+    };
+    for (const char32_t c : utf8::decode(tekst)) {
+        if (utf8::is_white_space(c)) {
+            plaats_woord();
+        } else {
+            woord.push_back(c);
+        }
+    }
+    plaats_woord();
+    if (!regel.empty()) regels.push_back(utf8::encode(regel));
+    return regels;
+}
+
+std::string inkorten(std::string_view tekst, float max_breedte) {
+    const auto tekens = utf8::decode(tekst);
+    if (max_breedte >= breedte_van(tekens.size(), inkort_grootte)) return std::string(tekst);
+    // prefix + next character + ellipsis must fit: at most this many prefix characters.
+    std::size_t lengte = 0;
+    while (lengte < tekens.size() && breedte_van(lengte + 2, inkort_grootte) <= max_breedte) ++lengte;
+    return utf8::encode(tekens.substr(0, lengte)) + utf8::encode(std::u32string(1, ellips));
+}
+
+BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
+    const bool met_toelichting = !utf8::is_blank(resultaat.toelichting);
+    const bool met_aanbeveling = !utf8::is_blank(resultaat.aanbeveling);
+    const std::string bevinding = "Bevinding: " + resultaat.toelichting;
+    const std::string aanbeveling = "Aanbeveling: " + resultaat.aanbeveling;
+
+    if (met_toelichting && met_aanbeveling) {
+        return {{inkorten(bevinding, balk_max_breedte), inkorten(aanbeveling, balk_max_breedte)}, 36.0F, 11.5F};
+    }
+    const std::string& tekst = met_aanbeveling ? aanbeveling : bevinding;
+    const auto tekens = utf8::decode(tekst);
+    if (tekens.size() <= balk_regel_tekens) return {{tekst}, 18.0F, 10.0F};
+    return {splits_in_twee(tekens), 28.0F, 10.0F};
+}
+
+}  // namespace report_generator

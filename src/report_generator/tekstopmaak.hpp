@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report_generator/types.hpp"
+
+// Text layout of the report. Widths are estimated, never measured with font metrics:
+// each character counts half the font size.
+namespace report_generator {
+
+// Lines and geometry of the bar drawn under a finding.
+struct BalkInhoud {
+    std::vector<std::string> regels;
+    float hoogte;
+    float regelafstand;
+
+    bool operator==(const BalkInhoud&) const = default;
+};
+
+float geschatte_breedte(std::string_view tekst, float grootte);
+
+// Greedy word wrap; a word wider than the maximum keeps a line of its own.
+std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedte, float grootte);
+
+// The longest prefix that fits with "…" at 8.5 pt, or the text itself when it fits whole.
+std::string inkorten(std::string_view tekst, float max_breedte);
+
+BalkInhoud balk_inhoud(const RegelResultaat& resultaat);
+
+}  // namespace report_generator
