@@ -141,6 +141,10 @@ public:
         // It prints "ACCEPT 127.0.0.1:<port>" once it listens.
         const auto grens = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (poort_ == 0 && std::chrono::steady_clock::now() < grens) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;  // it gave up, for example on a missing certificate
+                return;
+            }
             const std::string tekst = lees(log);
             if (const auto plek = tekst.find("ACCEPT 127.0.0.1:"); plek != std::string::npos &&
                                                                   tekst.find('\n', plek) != std::string::npos) {
@@ -226,14 +230,17 @@ protected:
     }
 
     static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(env_->map, ec);
-        delete env_;  // stops the servers
+        const fs::path map = env_->map;
+        delete env_;  // stops the servers first
         env_ = nullptr;
+        std::error_code ec;
+        fs::remove_all(map, ec);
     }
 
     void SetUp() override {
-        if (env_->server->poort() == 0) GTEST_SKIP() << "no HTTPS server";
+        for (const auto* s : {env_->server.get(), env_->andere_host.get(), env_->onvertrouwde_ca.get()}) {
+            ASSERT_TRUE(s != nullptr && s->poort() != 0) << "an HTTPS test server did not start";
+        }
     }
 
     static UpdateBron bron(const std::string& url = env_->server->url()) {
@@ -453,6 +460,7 @@ TEST_F(UpdateTest, MakersScriptsProduceAManifestTheCheckAccepts) {
                   .code,
               0);
     EXPECT_FALSE(fs::exists(in_repo)) << "a private key inside the repository";
+    fs::remove(in_repo);
 
     const auto getekend = voer_uit("'" + (scripts / "onderteken-manifest").string() + "' 1.0.0 true '" +
                                    privé.string() + "'");
