@@ -1,0 +1,174 @@
+#include "velmo_quickscan/shell/bridge.hpp"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "velmo_quickscan/shell/page.hpp"
+
+namespace velmo_quickscan::shell {
+
+namespace {
+
+constexpr const char* kanaal_naam = "velmo_bridge";
+
+// Runs before the page's own script. The key lives only in this closure: a message without it
+// did not come from this script in our top frame.
+constexpr std::string_view bridge_script = R"JS((() => {
+  'use strict';
+  const sleutel = '@SLEUTEL@';
+  const kanaal = window.webkit.messageHandlers.velmo_bridge;
+  const verstuur = kanaal.postMessage.bind(kanaal);
+  const naarTekst = JSON.stringify;
+  const leesTekst = JSON.parse;
+  const heeft = Object.prototype.hasOwnProperty;
+  const vraag = (bericht) => {
+    let tekst;
+    try {
+      tekst = naarTekst(Object.assign({ sleutel }, bericht));
+    } catch (e) {
+      return Promise.reject(String(e));
+    }
+    return verstuur(tekst).then((antwoord) => {
+      const uitkomst = leesTekst(antwoord);
+      if (heeft.call(uitkomst, 'fout')) throw uitkomst.fout;
+      return uitkomst.ok;
+    });
+  };
+  const luisteraars = new Map();
+  const bridge = {
+    core: Object.freeze({
+      invoke: (cmd, args) => vraag({ soort: 'invoke', cmd, args: args === undefined ? null : args }),
+    }),
+    event: Object.freeze({
+      listen: (naam, handler) => {
+        if (!luisteraars.has(naam)) luisteraars.set(naam, new Set());
+        const eigen = (e) => handler(e);
+        luisteraars.get(naam).add(eigen);
+        return Promise.resolve(() => luisteraars.get(naam).delete(eigen));
+      },
+    }),
+    dialog: Object.freeze({
+      open: (opties) => vraag({ soort: 'dialog', opties: opties === undefined ? null : opties }),
+    }),
+  };
+  Object.defineProperty(bridge, '__zend', {
+    value: (naam, payload) => {
+      for (const handler of [...(luisteraars.get(naam) || [])]) {
+        try { handler({ event: naam, payload }); } catch (e) { console.error(e); }
+      }
+    },
+  });
+  Object.defineProperty(window, '__BRIDGE__', { value: Object.freeze(bridge) });
+})();)JS";
+
+std::string nieuwe_sleutel() {
+    std::array<unsigned char, 16> bytes{};
+    std::size_t gevuld = 0;
+    while (gevuld < bytes.size()) {
+        const auto n = getrandom(bytes.data() + gevuld, bytes.size() - gevuld, 0);
+        if (n > 0) gevuld += static_cast<std::size_t>(n);
+    }
+    constexpr std::string_view cijfers = "0123456789abcdef";
+    std::string hex;
+    for (const auto b : bytes) {
+        hex += cijfers[b >> 4];
+        hex += cijfers[b & 0x0f];
+    }
+    return hex;
+}
+
+template <class Json>
+std::string naar_json_tekst(const Json& waarde) {
+    // Invalid UTF-8 in a value must not abort the answer.
+    return waarde.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Bridge::Bridge(WebKitUserContentManager* inhoud, std::string pagina_uri, CommandoAanroep commando,
+               DialoogAanvraag dialoog)
+    : inhoud_{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(inhoud))},
+      pagina_uri_{std::move(pagina_uri)},
+      sleutel_{nieuwe_sleutel()},
+      commando_{std::move(commando)},
+      dialoog_{std::move(dialoog)},
+      js_context_{jsc_context_new()} {
+    std::string script{bridge_script};
+    script.replace(script.find("@SLEUTEL@"), 9, sleutel_);
+    const std::string toegestaan = pagina_patroon();
+    const gchar* const toegestaan_lijst[] = {toegestaan.c_str(), nullptr};
+    WebKitUserScript* gebruikersscript =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, toegestaan_lijst, nullptr);
+    webkit_user_content_manager_add_script(inhoud_, gebruikersscript);
+    webkit_user_script_unref(gebruikersscript);
+
+    g_signal_connect(inhoud_, "script-message-with-reply-received::velmo_bridge", G_CALLBACK(&Bridge::bij_bericht),
+                     this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(inhoud_, kanaal_naam, nullptr);
+}
+
+Bridge::~Bridge() {
+    g_signal_handlers_disconnect_by_data(inhoud_, this);
+    for (auto& [id, antwoord] : open_) webkit_script_message_reply_unref(antwoord);
+    g_object_unref(js_context_);
+    g_object_unref(inhoud_);
+}
+
+gboolean Bridge::bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKitScriptMessageReply* antwoord,
+                             gpointer zelf) {
+    auto* bridge = static_cast<Bridge*>(zelf);
+    gchar* tekst = jsc_value_is_string(waarde) ? jsc_value_to_string(waarde) : g_strdup("");
+    bridge->verwerk(tekst, antwoord);
+    g_free(tekst);
+    return TRUE;
+}
+
+void Bridge::verwerk(const std::string& tekst, WebKitScriptMessageReply* antwoord) {
+    auto beantwoord = beantwoorder(antwoord);
+    const auto bericht = nlohmann::json::parse(tekst, nullptr, false);
+    const bool van_eigen_pagina = view_ != nullptr && is_eigen_pagina(webkit_web_view_get_uri(view_)) &&
+                                  bericht.is_object() && bericht.value("sleutel", "") == sleutel_;
+    if (!van_eigen_pagina) {
+        beantwoord(std::unexpected("aanroep geweigerd: niet van de eigen pagina"));
+        return;
+    }
+    const auto soort = bericht.value("soort", "");
+    if (soort == "dialog") {
+        dialoog_(bericht.value("opties", nlohmann::json{}), std::move(beantwoord));
+        return;
+    }
+    const auto& cmd = bericht.contains("cmd") ? bericht["cmd"] : nlohmann::json{};
+    const std::string naam = cmd.is_string() ? cmd.get<std::string>() : naar_json_tekst(cmd);
+    commando_(naam, bericht.value("args", nlohmann::json{}), std::move(beantwoord));
+}
+
+Beantwoorder Bridge::beantwoorder(WebKitScriptMessageReply* antwoord) {
+    const auto id = volgende_id_++;
+    open_.emplace(id, webkit_script_message_reply_ref(antwoord));
+    return [this, id](Antwoord uitkomst) { beantwoord(id, uitkomst); };
+}
+
+void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {
+    const auto gevonden = open_.find(id);
+    if (gevonden == open_.end()) return;
+    const auto omslag = uitkomst ? nlohmann::ordered_json{{"ok", *uitkomst}} : nlohmann::ordered_json{{"fout", uitkomst.error()}};
+    JSCValue* waarde = jsc_value_new_string(js_context_, naar_json_tekst(omslag).c_str());
+    webkit_script_message_reply_return_value(gevonden->second, waarde);
+    g_object_unref(waarde);
+    webkit_script_message_reply_unref(gevonden->second);
+    open_.erase(gevonden);
+}
+
+void Bridge::zend_event(std::string_view naam, const nlohmann::ordered_json& payload) {
+    if (view_ == nullptr || !is_eigen_pagina(webkit_web_view_get_uri(view_))) return;
+    const auto script = "window.__BRIDGE__.__zend(" + naar_json_tekst(nlohmann::json(naam)) + ", " +
+                        naar_json_tekst(payload) + ");";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace velmo_quickscan::shell

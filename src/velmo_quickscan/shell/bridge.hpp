@@ -1,0 +1,57 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace velmo_quickscan::shell {
+
+// What the page receives for one call: resolve with the JSON value or reject with the text.
+using Antwoord = std::expected<nlohmann::ordered_json, std::string>;
+// Answers one call. Call it on the main thread, at most once; copies may live on any thread.
+using Beantwoorder = std::function<void(Antwoord)>;
+using CommandoAanroep = std::function<void(const std::string& naam, nlohmann::json args, Beantwoorder)>;
+using DialoogAanvraag = std::function<void(const nlohmann::json& opties, Beantwoorder)>;
+
+// The page's `__BRIDGE__`: a user script in the top frame of our own page and one message
+// handler with replies. Calls are answered later through a table of pending replies, so a
+// scan can answer from its worker via the main thread.
+class Bridge {
+public:
+    Bridge(WebKitUserContentManager* inhoud, std::string pagina_uri, CommandoAanroep commando,
+           DialoogAanvraag dialoog);
+    ~Bridge();
+    Bridge(const Bridge&) = delete;
+    Bridge& operator=(const Bridge&) = delete;
+
+    // The web view whose main frame must show our page for a call to be accepted.
+    void koppel(WebKitWebView* view) { view_ = view; }
+
+    // Calls the page's listeners for `naam` with {payload}. Main thread only.
+    void zend_event(std::string_view naam, const nlohmann::ordered_json& payload);
+
+private:
+    static gboolean bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKitScriptMessageReply* antwoord,
+                                gpointer zelf);
+    void verwerk(const std::string& tekst, WebKitScriptMessageReply* antwoord);
+    Beantwoorder beantwoorder(WebKitScriptMessageReply* antwoord);
+    void beantwoord(std::uint64_t id, const Antwoord& uitkomst);
+
+    WebKitUserContentManager* inhoud_;
+    WebKitWebView* view_{nullptr};
+    std::string pagina_uri_;
+    std::string sleutel_;
+    CommandoAanroep commando_;
+    DialoogAanvraag dialoog_;
+    JSCContext* js_context_;
+    std::uint64_t volgende_id_{0};
+    std::unordered_map<std::uint64_t, WebKitScriptMessageReply*> open_;
+};
+
+}  // namespace velmo_quickscan::shell

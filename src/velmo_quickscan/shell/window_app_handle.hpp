@@ -1,0 +1,31 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "velmo_quickscan/app_handle.hpp"
+#include "velmo_quickscan/shell/bridge.hpp"
+
+namespace velmo_quickscan::shell {
+
+// The commands' view of the window: events go to the page through the main thread in the
+// order they were emitted, from whatever thread emits them.
+class VensterAppHandle final : public AppHandle {
+public:
+    // Without `resource_map` the folder beside the running executable is used.
+    VensterAppHandle(Bridge& bridge, std::optional<std::filesystem::path> resource_map)
+        : bridge_{bridge}, resource_map_{std::move(resource_map)} {}
+
+    std::expected<void, std::string> emit(std::string_view event, const nlohmann::ordered_json& payload) override;
+    std::expected<std::filesystem::path, std::string> resource_dir() const override;
+
+private:
+    Bridge& bridge_;
+    std::optional<std::filesystem::path> resource_map_;
+};
+
+}  // namespace velmo_quickscan::shell

@@ -1,0 +1,43 @@
+// Test harness: the application's window and bridge, but with a test page and resource folder
+// given on the command line. The page reports through its own message handler "testuitslag";
+// each message becomes one line on stdout. Usage: velmo_quickscan_testvenster PAGE.html [RESOURCE_DIR]
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "velmo_quickscan/shell/startup.hpp"
+
+namespace {
+
+void bij_uitslag(WebKitUserContentManager*, JSCValue* waarde, gpointer) {
+    gchar* tekst = jsc_value_to_string(waarde);
+    std::printf("%s\n", tekst);
+    std::fflush(stdout);
+    g_free(tekst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::cerr << "gebruik: velmo_quickscan_testvenster PAGINA.html [RESOURCE_MAP]\n";
+        return 2;
+    }
+    std::ifstream bestand{argv[1], std::ios::binary};
+    if (!bestand) {
+        std::cerr << "pagina niet leesbaar: " << argv[1] << '\n';
+        return 2;
+    }
+    std::ostringstream html;
+    html << bestand.rdbuf();
+    velmo_quickscan::shell::Opstartopties opties;
+    opties.pagina_html = html.str();
+    if (argc == 3) opties.resource_map = argv[2];
+    opties.bij_view = [](WebKitWebView* view) {
+        WebKitUserContentManager* inhoud = webkit_web_view_get_user_content_manager(view);
+        g_signal_connect(inhoud, "script-message-received::testuitslag", G_CALLBACK(bij_uitslag), nullptr);
+        webkit_user_content_manager_register_script_message_handler(inhoud, "testuitslag", nullptr);
+    };
+    velmo_quickscan::shell::start_applicatie(opties);
+}
