@@ -1,0 +1,294 @@
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import {
+  startBrowser, openPagina, verder, jaNee, kiesModus, vulOrganisatie, vulSysteem, vulToegang,
+  naarOverzicht, aanroepen, huidigScherm,
+} from "./harness.mjs";
+
+let browser;
+before(async () => { browser = await startBrowser(); });
+after(async () => { await browser.sluit(); });
+
+// 15 January 2025, 08:30:12.345 UTC; the browser runs in Europe/Amsterdam (UTC+1).
+const MOMENT = new Date("2025-01-15T08:30:12.345Z");
+
+async function verstuurdContract(page) {
+  await page.click("#knop_verder");
+  const scans = await aanroepen(page, "voer_scan_uit_command");
+  assert.equal(scans.length, 1);
+  assert.deepEqual(Object.keys(scans[0].args), ["invoer"]);
+  assert.deepEqual(Object.keys(scans[0].args.invoer), ["invoercontract"]);
+  return scans[0].args.invoer.invoercontract;
+}
+
+const TOPLEVEL = ["metadata", "scan_configuratie", "organisatie", "dataopslag", "toegangsrechten", "organisatorisch", "rapport_opslag_locatie", "rapport_bestandsnaam"];
+
+test("a fully answered extended wizard gives every field its answer", async () => {
+  const page = await openPagina(browser.context, { klok: MOMENT });
+  await kiesModus(page, "quick_scan_met_documentcontrole");
+  await verder(page);
+  await vulOrganisatie(page, { naam: " Zorggroep 't Anker " });
+  await page.selectOption("#sbi_code", "overig_handmatig");
+  await page.fill("#sbi_code_handmatig_omschrijving", "Thuiszorg in Aken");
+  await page.selectOption("#aantal_medewerkers", "251_plus");
+  await jaNee(page, "verwerkingen_buiten_eer", true);
+  await verder(page);
+
+  await vulSysteem(page, 0, { naam: "ECD", land: "de", type: "eu_cloud" });
+  await page.selectOption("#ds0_cloud_provider", "hetzner");
+  await page.fill("#ds0_verwerker_naam", "Zorgsoft GmbH");
+  await jaNee(page, "ds0_verwerkersovereenkomst_aanwezig", true);
+  for (const chip of ["Gezondheidsgegevens", "BSN", "Naam, adres, woonplaats"]) await page.locator("#dataopslag_items .item_kaart").first().locator(`.chip:text-is("${chip}")`).click();
+  await page.selectOption("#ds0_bewaartermijn", "10_jaar");
+  await jaNee(page, "ds0_encryptie_at_rest", true);
+  await jaNee(page, "ds0_encryptie_in_transit", false);
+  await page.selectOption("#ds0_verwerkingsgrondslag", "toestemming");
+  await jaNee(page, "ds0_toestemming_aantoonbaar", false);
+  await page.click("text=+ Systeem toevoegen");
+  await vulSysteem(page, 1, { naam: "Salaris", land: "us", type: "non_eu_cloud" });
+  await page.selectOption("#ds1_cloud_provider", "aws");
+  await page.selectOption("#ds1_verwerkingsgrondslag", "wettelijke_verplichting");
+  await verder(page);
+
+  await vulToegang(page, { review: "halfjaarlijks" });
+  await jaNee(page, "mfa_verplicht", false);
+  await verder(page);
+
+  await jaNee(page, "dpo_aangesteld", true);
+  await jaNee(page, "verwerkingsregister_aanwezig", true);
+  await page.fill("#verwerkingsregister_laatst_bijgewerkt", "2025-01-15");
+  await jaNee(page, "privacybeleid_aanwezig", true);
+  await jaNee(page, "datalekprocedure_aanwezig", false);
+  await page.selectOption("#dpia_uitgevoerd_indien_nodig", "niet_van_toepassing");
+  await jaNee(page, "leverancier_beveiligingsbeoordeling", true);
+  const rechten = ["verwijder", "inzage", "rectificatie", "beperkings", "overdraagbaarheids", "bezwaar"];
+  for (const [i, r] of rechten.entries()) {
+    await jaNee(page, r + "procedure_aanwezig", true);
+    await jaNee(page, r + "procedure_gedocumenteerd", i % 2 === 0);
+  }
+  await jaNee(page, "kennisgevingsplicht_nagekomen", true);
+  await jaNee(page, "geautomatiseerde_besluitvorming_van_toepassing", true);
+  await jaNee(page, "geautomatiseerde_besluitvorming_procedure_aanwezig", true);
+  await jaNee(page, "geautomatiseerde_besluitvorming_gedocumenteerd", false);
+  await verder(page);
+
+  await page.click("text=+ Document toevoegen");
+  await page.selectOption("#doc0_document_type", "verwerkingsregister");
+  await page.fill("#doc0_bestandsnaam", "register.xlsx");
+  await page.fill("#doc0_bestandspad", "/srv/docs/register.xlsx");
+  await page.click("text=+ Document toevoegen");
+  await verder(page);
+
+  await page.fill("#rapport_opslag_locatie", "/home/anna/Rapporten");
+  const contract = await verstuurdContract(page);
+
+  assert.deepEqual(Object.keys(contract), TOPLEVEL);
+  assert.deepEqual(contract, {
+    metadata: {
+      scan_id: "QS-" + MOMENT.getTime(),
+      product: "orlenta_velmo_quickscan",
+      scan_modus: "quick_scan_met_documentcontrole",
+      datum_tijd: "2025-01-15T08:30:12.345Z",
+    },
+    scan_configuratie: {
+      scan_modus: "quick_scan_met_documentcontrole",
+      geschatte_doorlooptijd: null,
+      deep_dive_documenten: [
+        { document_type: "verwerkingsregister", bestandsnaam: "register.xlsx", bestandspad: "/srv/docs/register.xlsx" },
+        { document_type: "", bestandsnaam: "", bestandspad: "" },
+      ],
+    },
+    organisatie: {
+      organisatie_naam: " Zorggroep 't Anker ",
+      kvk_nummer: "12345678",
+      sbi_code: "overig_handmatig",
+      sbi_code_handmatig_omschrijving: "Thuiszorg in Aken",
+      aantal_medewerkers: "251_plus",
+      verwerkingen_buiten_eer: true,
+    },
+    dataopslag: [
+      {
+        systeem_naam: "ECD", locatie_land: "de", opslagtype: "eu_cloud", cloud_provider: "hetzner",
+        verwerker_naam: "Zorgsoft GmbH", verwerkersovereenkomst_aanwezig: true,
+        categorie_gegevens: ["gezondheidsgegevens", "bsn", "naam_adres_woonplaats"], bewaartermijn: "10_jaar",
+        encryptie_at_rest: true, encryptie_in_transit: false, verwerkingsgrondslag: "toestemming", toestemming_aantoonbaar: false,
+      },
+      {
+        systeem_naam: "Salaris", locatie_land: "us", opslagtype: "non_eu_cloud", cloud_provider: "aws",
+        verwerker_naam: "", verwerkersovereenkomst_aanwezig: null, categorie_gegevens: [], bewaartermijn: "",
+        encryptie_at_rest: null, encryptie_in_transit: null, verwerkingsgrondslag: "wettelijke_verplichting", toestemming_aantoonbaar: null,
+      },
+    ],
+    toegangsrechten: {
+      rbac_geimplementeerd: true, least_privilege_toegepast: true, mfa_verplicht: false, toegangslog_aanwezig: true,
+      periodieke_toegangsreview: "halfjaarlijks",
+    },
+    organisatorisch: {
+      dpo_aangesteld: true,
+      verwerkingsregister_aanwezig: true,
+      verwerkingsregister_laatst_bijgewerkt: "2025-01-15T00:00:00Z",
+      privacybeleid_aanwezig: true,
+      datalekprocedure_aanwezig: false,
+      dpia_uitgevoerd_indien_nodig: "niet_van_toepassing",
+      leverancier_beveiligingsbeoordeling: true,
+      verwijderprocedure_aanwezig: true,
+      verwijderprocedure_gedocumenteerd: true,
+      inzageprocedure_aanwezig: true,
+      inzageprocedure_gedocumenteerd: false,
+      rectificatieprocedure_aanwezig: true,
+      rectificatieprocedure_gedocumenteerd: true,
+      beperkingsprocedure_aanwezig: true,
+      beperkingsprocedure_gedocumenteerd: false,
+      kennisgevingsplicht_nagekomen: true,
+      overdraagbaarheidsprocedure_aanwezig: true,
+      overdraagbaarheidsprocedure_gedocumenteerd: true,
+      bezwaarprocedure_aanwezig: true,
+      bezwaarprocedure_gedocumenteerd: false,
+      geautomatiseerde_besluitvorming_van_toepassing: true,
+      geautomatiseerde_besluitvorming_procedure_aanwezig: true,
+      geautomatiseerde_besluitvorming_gedocumenteerd: false,
+    },
+    rapport_opslag_locatie: "/home/anna/Rapporten",
+    rapport_bestandsnaam: "/home/anna/Rapporten/velmo_quickscan_20250115_093012.pdf",
+  });
+  // Key order within the records follows the tables of the document.
+  assert.deepEqual(Object.keys(contract.organisatorisch), [
+    "dpo_aangesteld", "verwerkingsregister_aanwezig", "verwerkingsregister_laatst_bijgewerkt", "privacybeleid_aanwezig",
+    "datalekprocedure_aanwezig", "dpia_uitgevoerd_indien_nodig", "leverancier_beveiligingsbeoordeling",
+    "verwijderprocedure_aanwezig", "verwijderprocedure_gedocumenteerd", "inzageprocedure_aanwezig", "inzageprocedure_gedocumenteerd",
+    "rectificatieprocedure_aanwezig", "rectificatieprocedure_gedocumenteerd", "beperkingsprocedure_aanwezig",
+    "beperkingsprocedure_gedocumenteerd", "kennisgevingsplicht_nagekomen", "overdraagbaarheidsprocedure_aanwezig",
+    "overdraagbaarheidsprocedure_gedocumenteerd", "bezwaarprocedure_aanwezig", "bezwaarprocedure_gedocumenteerd",
+    "geautomatiseerde_besluitvorming_van_toepassing", "geautomatiseerde_besluitvorming_procedure_aanwezig",
+    "geautomatiseerde_besluitvorming_gedocumenteerd",
+  ]);
+  assert.deepEqual(Object.keys(contract.dataopslag[0]), [
+    "systeem_naam", "locatie_land", "opslagtype", "cloud_provider", "verwerker_naam", "verwerkersovereenkomst_aanwezig",
+    "categorie_gegevens", "bewaartermijn", "encryptie_at_rest", "encryptie_in_transit", "verwerkingsgrondslag", "toestemming_aantoonbaar",
+  ]);
+});
+
+test("a minimally answered quick scan sends every unanswered field in its fixed form", async () => {
+  const page = await openPagina(browser.context, { klok: MOMENT });
+  await naarOverzicht(page, "quick_scan");
+  await page.fill("#rapport_opslag_locatie", "/tmp/r");
+  const c = await verstuurdContract(page);
+  assert.deepEqual(Object.keys(c), TOPLEVEL);
+  assert.deepEqual(c.scan_configuratie, { scan_modus: "quick_scan", geschatte_doorlooptijd: null, deep_dive_documenten: [] });
+  assert.equal(c.metadata.scan_modus, "quick_scan");
+  assert.deepEqual(c.organisatie, {
+    organisatie_naam: "Bakkerij De Korenschoof B.V.", kvk_nummer: "12345678", sbi_code: "10",
+    sbi_code_handmatig_omschrijving: null, aantal_medewerkers: "11_50", verwerkingen_buiten_eer: false,
+  });
+  assert.deepEqual(c.dataopslag, [{
+    systeem_naam: "CRM-systeem", locatie_land: "nl", opslagtype: "saas", cloud_provider: "", verwerker_naam: "",
+    verwerkersovereenkomst_aanwezig: null, categorie_gegevens: [], bewaartermijn: "", encryptie_at_rest: null,
+    encryptie_in_transit: null, verwerkingsgrondslag: "", toestemming_aantoonbaar: null,
+  }]);
+  const onbeantwoord = {};
+  for (const k of ["dpo_aangesteld", "verwerkingsregister_aanwezig", "privacybeleid_aanwezig", "datalekprocedure_aanwezig", "leverancier_beveiligingsbeoordeling", "geautomatiseerde_besluitvorming_van_toepassing"]) onbeantwoord[k] = false;
+  for (const r of ["verwijder", "inzage", "rectificatie", "beperkings", "overdraagbaarheids", "bezwaar"]) {
+    onbeantwoord[r + "procedure_aanwezig"] = false;
+    onbeantwoord[r + "procedure_gedocumenteerd"] = null;
+  }
+  for (const k of ["verwerkingsregister_laatst_bijgewerkt", "dpia_uitgevoerd_indien_nodig", "kennisgevingsplicht_nagekomen", "geautomatiseerde_besluitvorming_procedure_aanwezig", "geautomatiseerde_besluitvorming_gedocumenteerd"]) onbeantwoord[k] = null;
+  assert.deepEqual(c.organisatorisch, onbeantwoord);
+  assert.equal(Object.keys(c.organisatorisch).length, 23);
+  assert.equal(c.rapport_bestandsnaam, "/tmp/r/velmo_quickscan_20250115_093012.pdf");
+});
+
+test("documents entered before switching to the quick scan are still sent", async () => {
+  const page = await openPagina(browser.context);
+  await kiesModus(page, "quick_scan_met_documentcontrole");
+  await page.evaluate(() => toonStap(5));
+  await page.click("text=+ Document toevoegen");
+  await page.fill("#doc0_bestandspad", "/srv/beleid.pdf");
+  await page.evaluate(() => toonStap(0));
+  await naarOverzicht(page, "quick_scan");
+  await page.fill("#rapport_opslag_locatie", "/tmp");
+  const c = await verstuurdContract(page);
+  assert.deepEqual(c.scan_configuratie.deep_dive_documenten, [{ document_type: "", bestandsnaam: "", bestandspad: "/srv/beleid.pdf" }]);
+});
+
+test("the register date: a calendar date becomes midnight UTC, other text goes as typed", async () => {
+  const page = await openPagina(browser.context);
+  await page.evaluate(() => toonStap(4));
+  await jaNee(page, "verwerkingsregister_aanwezig", true);
+  for (const [getypt, verwacht] of [
+    ["2025-01-15", "2025-01-15T00:00:00Z"],
+    ["2024-02-29", "2024-02-29T00:00:00Z"],
+    ["", null],
+    ["2025-02-30", "2025-02-30"],
+    ["2025-13-01", "2025-13-01"],
+    ["15-01-2025", "15-01-2025"],
+    [" 2025-01-15", " 2025-01-15"],
+    ["2025-01-15T08:00:00+01:00", "2025-01-15T08:00:00+01:00"],
+    ["vorige week", "vorige week"],
+  ]) {
+    await page.fill("#verwerkingsregister_laatst_bijgewerkt", getypt);
+    assert.equal(await page.evaluate(() => bouwInvoercontract().organisatorisch.verwerkingsregister_laatst_bijgewerkt), verwacht, JSON.stringify(getypt));
+  }
+});
+
+test("the report file name: UTC date, local time, folder used unchanged", async (t) => {
+  for (const [naam, moment, map, verwacht] of [
+    ["example of the form", "2025-01-15T08:30:12Z", "/home/gebruiker/rapporten", "/home/gebruiker/rapporten/velmo_quickscan_20250115_093012.pdf"],
+    ["UTC date and local time on different days", "2025-01-15T23:30:12Z", "/r", "/r/velmo_quickscan_20250115_003012.pdf"],
+    ["summer time", "2025-07-01T21:05:09Z", "/r", "/r/velmo_quickscan_20250701_230509.pdf"],
+    ["trailing slash and blanks kept", "2025-01-15T08:30:12Z", " /mnt/data/ ", " /mnt/data/ /velmo_quickscan_20250115_093012.pdf"],
+  ]) {
+    await t.test(naam, async () => {
+      const page = await openPagina(browser.context, { klok: new Date(moment) });
+      await naarOverzicht(page);
+      await page.fill("#rapport_opslag_locatie", map);
+      assert.equal(await page.textContent("#rapport_bestandsnaam"), verwacht);
+    });
+  }
+});
+
+test("the overview derives the name from a placeholder folder and Bladeren fills the folder", async () => {
+  const page = await openPagina(browser.context, { klok: MOMENT });
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "Wordt automatisch gegenereerd na het kiezen van een map.");
+  await naarOverzicht(page);
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/pad/nog/niet/gekozen/velmo_quickscan_20250115_093012.pdf");
+
+  await page.evaluate(() => window.__test.zetDialoog("/home/anna/Mijn rapporten"));
+  await page.click("text=Bladeren");
+  await page.waitForFunction(() => document.getElementById("rapport_opslag_locatie").value !== "");
+  assert.deepEqual(await aanroepen(page, "dialog.open"), [{ cmd: "dialog.open", args: { directory: true, multiple: false, title: "Kies opslaglocatie voor het rapport" } }]);
+  assert.equal(await page.inputValue("#rapport_opslag_locatie"), "/home/anna/Mijn rapporten");
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/Mijn rapporten/velmo_quickscan_20250115_093012.pdf");
+
+  await page.clock.setFixedTime(new Date("2025-01-15T10:00:00Z"));
+  await page.evaluate(() => window.__test.zetDialoog(null));
+  await page.click("text=Bladeren");
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+  assert.equal(await page.inputValue("#rapport_opslag_locatie"), "/home/anna/Mijn rapporten");
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/Mijn rapporten/velmo_quickscan_20250115_093012.pdf");
+});
+
+test("the overview shows the answers", async () => {
+  const page = await openPagina(browser.context);
+  await naarOverzicht(page, "quick_scan_met_documentcontrole");
+  const rijen = () => page.$$eval("#overzicht_inhoud .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
+  assert.equal(await page.textContent("#overzicht_inhoud .badge"), "Type scan: Uitgebreide scan");
+  assert.deepEqual(await page.$$eval("#overzicht_inhoud .acc_kop", (k) => k.map((x) => x.textContent)), ["Organisatie▾", "Dataopslag (1 item)▾"]);
+  assert.deepEqual(await rijen(), [
+    ["Naam", "Bakkerij De Korenschoof B.V.", "Wijzigen"],
+    ["KvK-nummer", "12345678"],
+    ["Branche", "10"],
+    ["Aantal medewerkers", "11_50"],
+    ["Systeem 1: CRM-systeem", "saas, nl", "Wijzigen"],
+  ]);
+  await page.evaluate(() => toonStap(2));
+  await page.click("text=+ Systeem toevoegen");
+  await vulSysteem(page, 1, { naam: "Archief", land: "be", type: "papier" });
+  await page.evaluate(() => toonStap(6));
+  assert.equal(await page.locator("#overzicht_inhoud .acc_kop").last().textContent(), "Dataopslag (2 items)▾");
+  assert.deepEqual((await rijen()).at(-1), ["Systeem 2: Archief", "papier, be", "Wijzigen"]);
+  await page.evaluate(() => toonStap(0));
+  await kiesModus(page, "quick_scan");
+  await page.evaluate(() => toonStap(6));
+  assert.equal(await page.textContent("#overzicht_inhoud .badge"), "Type scan: Snelle scan");
+  assert.equal(await huidigScherm(page), "scherm6");
+});

@@ -1,0 +1,151 @@
+// Loads the page in headless Chromium with a stand-in for the window shell's bridge that
+// records every call and answers as the backend would.
+import { chromium } from "playwright-core";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve, dirname } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+const hier = dirname(fileURLToPath(import.meta.url));
+export const PAGINA = resolve(process.env.VELMO_UI_PAGE ?? join(hier, "../../src/velmo_quickscan/ui/index.html"));
+
+// Runs in the page before its own script: the test bridge.
+function installeerBrug() {
+  const aanroepen = [];
+  const luisteraars = {};
+  const open = {};
+  // Per command: "wacht" keeps the promise open (settle it with __open[cmd]), { ok } resolves,
+  // { fout } rejects.
+  const gedrag = {
+    voer_scan_uit_command: "wacht",
+    stop_scan: { ok: null },
+    genereer_rapport_command: { ok: "__pad__" },
+  };
+  let dialoogAntwoord = null;
+  window.__test = {
+    aanroepen,
+    gedrag,
+    open,
+    zetDialoog(antwoord) { dialoogAntwoord = antwoord; },
+    stuur(naam, payload) { luisteraars[naam]?.({ payload }); },
+    luistertNaar(naam) { return typeof luisteraars[naam] === "function"; },
+  };
+  window.__BRIDGE__ = {
+    core: {
+      invoke(cmd, args) {
+        aanroepen.push({ cmd, args: args === undefined ? undefined : JSON.parse(JSON.stringify(args)) });
+        const g = gedrag[cmd];
+        if (g === "wacht") return new Promise((ok, fout) => { open[cmd] = { ok, fout }; });
+        if (g && "fout" in g) return Promise.reject(g.fout);
+        if (g && g.ok === "__pad__") return Promise.resolve(args.invoer.rapport_pad);
+        return Promise.resolve(g ? g.ok : null);
+      },
+    },
+    event: {
+      listen(naam, handler) { luisteraars[naam] = handler; return Promise.resolve(() => {}); },
+    },
+    dialog: {
+      open(opties) {
+        aanroepen.push({ cmd: "dialog.open", args: opties });
+        return Promise.resolve(dialoogAntwoord);
+      },
+    },
+  };
+}
+
+export async function startBrowser() {
+  const profiel = mkdtempSync(join(tmpdir(), "velmo-ui-"));
+  const browser = await chromium.launchPersistentContext(profiel, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    ],
+    viewport: { width: 1200, height: 800 },
+    timezoneId: "Europe/Amsterdam",
+    locale: "nl-NL",
+  });
+  return {
+    context: browser,
+    async sluit() {
+      await browser.close();
+      rmSync(profiel, { recursive: true, force: true });
+    },
+  };
+}
+
+// A fresh page with the test bridge; collects script errors so tests can assert there were none.
+export async function openPagina(context, { klok } = {}) {
+  const page = await context.newPage();
+  const fouten = [];
+  page.on("pageerror", (e) => fouten.push(String(e)));
+  if (klok) await page.clock.setFixedTime(klok);
+  await page.addInitScript(installeerBrug);
+  await page.goto(pathToFileURL(PAGINA).href);
+  page.scriptFouten = fouten;
+  return page;
+}
+
+export const aanroepen = (page, cmd) =>
+  page.evaluate((c) => window.__test.aanroepen.filter((a) => a.cmd === c), cmd);
+
+export const melding = (page) =>
+  page.evaluate(() => {
+    const m = document.getElementById("melding");
+    return m.hidden ? null : { tekst: m.textContent, soort: m.classList.contains("fout") ? "fout" : "waarschuwing" };
+  });
+
+export const zichtbaar = (page, id) => page.locator("#" + id).isVisible();
+
+export const huidigScherm = (page) =>
+  page.evaluate(() => [...document.querySelectorAll(".scherm")].filter((s) => !s.hidden).map((s) => s.id).join(","));
+
+export const verder = (page) => page.click("#knop_verder");
+export const terug = (page) => page.click("#knop_terug");
+
+// Presses "Ja" or "Nee" of the yes/no pair labelled by `lbl_<key>`.
+export async function jaNee(page, sleutel, waarde) {
+  await page.locator(`[aria-labelledby="lbl_${sleutel}"] button`, { hasText: waarde ? "Ja" : "Nee" }).click();
+}
+
+export async function kiesModus(page, modus) {
+  await page.click("#kaart_" + modus);
+}
+
+// Step 2 with valid answers.
+export async function vulOrganisatie(page, { naam = "Bakkerij De Korenschoof B.V.", kvk = "12345678", sbi = "10", medewerkers = "11_50", buitenEer = false } = {}) {
+  await page.fill("#organisatie_naam", naam);
+  await page.fill("#kvk_nummer", kvk);
+  await page.selectOption("#sbi_code", sbi);
+  await page.selectOption("#aantal_medewerkers", medewerkers);
+  await jaNee(page, "verwerkingen_buiten_eer", buitenEer);
+}
+
+// Step 3, card i (0-based) with a name, country and type.
+export async function vulSysteem(page, i, { naam = "CRM-systeem", land = "nl", type = "saas" } = {}) {
+  await page.fill(`#ds${i}_systeem_naam`, naam);
+  await page.selectOption(`#ds${i}_locatie_land`, land);
+  await page.selectOption(`#ds${i}_opslagtype`, type);
+}
+
+export async function vulToegang(page, { review = "kwartaal" } = {}) {
+  for (const k of ["rbac_geimplementeerd", "least_privilege_toegepast", "mfa_verplicht", "toegangslog_aanwezig"]) {
+    await jaNee(page, k, true);
+  }
+  await page.selectOption("#periodieke_toegangsreview", review);
+}
+
+// Walks a minimal valid wizard up to step 7 (index 6).
+export async function naarOverzicht(page, modus = "quick_scan") {
+  await kiesModus(page, modus);
+  await verder(page);
+  await vulOrganisatie(page);
+  await verder(page);
+  await vulSysteem(page, 0);
+  await verder(page);
+  await vulToegang(page);
+  await verder(page);
+  await verder(page);
+  if (modus !== "quick_scan") await verder(page);
+}

@@ -1,0 +1,199 @@
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startBrowser, openPagina, naarOverzicht, aanroepen, melding, huidigScherm, zichtbaar, vulSysteem, verder } from "./harness.mjs";
+
+let browser;
+before(async () => { browser = await startBrowser(); });
+after(async () => { await browser.sluit(); });
+
+const STOP_ANTWOORD = "VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker";
+const SCORE = { scorer_uitvoer: { compliance_percentage: 72.46, score_klasse: "Oranje", hoog: 3, midden: 5, laag: 0 } };
+
+// A page whose scan has been started and is waiting for the backend's answer.
+async function scanLoopt(opties) {
+  const page = await openPagina(browser.context, opties);
+  await naarOverzicht(page);
+  await page.fill("#rapport_opslag_locatie", "/home/anna/rapporten");
+  await page.click("#knop_verder");
+  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
+  return page;
+}
+
+const beantwoordScan = (page, antwoord) => page.evaluate((a) => window.__test.open.voer_scan_uit_command.ok(a), antwoord);
+const weigerScan = (page, fout) => page.evaluate((f) => window.__test.open.voer_scan_uit_command.fout(f), fout);
+const stuur = (page, verwerkt, totaal) => page.evaluate(([v, t]) => window.__test.stuur("scan_voortgang", { verwerkt: v, totaal: t }), [verwerkt, totaal]);
+const resultaatRijen = (page) => page.$$eval("#resultaat_inhoud .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
+const wachtOpScherm = (page, id) => page.waitForFunction((i) => !document.getElementById(i).hidden, id);
+
+test("starting the scan shows the progress screen and hides the wizard's bars", async () => {
+  const page = await scanLoopt();
+  assert.equal(await huidigScherm(page), "schermVoortgang");
+  assert.equal(await zichtbaar(page, "navigatie"), false);
+  assert.equal(await zichtbaar(page, "stapIndicator"), false);
+  assert.equal(await page.textContent("#voortgang_tekst"), "Regels worden gecontroleerd...");
+  assert.equal(await page.textContent("#voortgang_teller"), "Wachten op eerste regel...");
+  assert.equal(await zichtbaar(page, "scan_spinner"), true);
+});
+
+test("progress events set the counter, the bar width and the rounded percentage", async () => {
+  const page = await scanLoopt();
+  for (const [verwerkt, totaal, breedte, procent] of [
+    [1, 8, "12.5%", "13"],
+    [0, 0, "0%", "0"],
+    [5, 0, "0%", "0"],
+    [1, 3, "33.3333%", "33"],
+    [7, 8, "87.5%", "88"],
+    [8, 8, "100%", "100"],
+  ]) {
+    await stuur(page, verwerkt, totaal);
+    assert.equal(await page.textContent("#voortgang_teller"), `${verwerkt} / ${totaal} regels verwerkt`);
+    assert.equal(await page.$eval("#voortgang_balk", (b) => b.style.width), breedte);
+    assert.equal(await page.textContent("#voortgang_tekst"), `Bezig met verwerken... (${procent}%)`);
+  }
+});
+
+test("a successful scan shows the result with one decimal and keeps the wizard hidden", async () => {
+  for (const [percentage, getoond] of [[72.46, "72.5%"], [100, "100.0%"], [0, "0.0%"]]) {
+    const page = await scanLoopt();
+    await beantwoordScan(page, { scorer_uitvoer: { ...SCORE.scorer_uitvoer, compliance_percentage: percentage } });
+    await wachtOpScherm(page, "schermResultaat");
+    assert.equal(await page.textContent("#schermResultaat h2"), "Scan voltooid");
+    assert.equal(await page.textContent("#resultaat_inhoud .acc_kop"), "Scanresultaat");
+    assert.deepEqual(await resultaatRijen(page), [
+      ["Compliance", getoond], ["Beoordeling", "Oranje"], ["Hoog risico", "3"], ["Midden risico", "5"], ["Laag risico", "0"],
+    ]);
+    assert.equal(await zichtbaar(page, "navigatie"), false);
+    assert.equal(await zichtbaar(page, "stapIndicator"), false);
+    assert.equal(await melding(page), null);
+  }
+});
+
+test("stopping: two presses call stop_scan twice, the stop answer shows the stopped screen once", async () => {
+  const page = await scanLoopt();
+  await page.click("text=Scan stoppen");
+  await page.waitForFunction(() => document.getElementById("voortgang_tekst").textContent === "Scan wordt gestopt...");
+  await stuur(page, 3, 8);
+  assert.equal(await page.textContent("#voortgang_tekst"), "Bezig met verwerken... (38%)");
+  await page.click("text=Scan stoppen");
+  await page.waitForFunction(() => document.getElementById("voortgang_tekst").textContent === "Scan wordt gestopt...");
+  assert.deepEqual(await aanroepen(page, "stop_scan"), [{ cmd: "stop_scan", args: undefined }, { cmd: "stop_scan", args: undefined }]);
+
+  await weigerScan(page, STOP_ANTWOORD);
+  await wachtOpScherm(page, "schermResultaat");
+  assert.equal(await page.textContent("#schermResultaat h2"), "Scan voltooid");
+  assert.equal(await page.textContent("#resultaat_inhoud .waarschuwing_kader"),
+    "De scan is gestopt. Het gedeeltelijke resultaat wordt niet gebruikt voor een rapport. Ga terug naar stap 7 om opnieuw te starten, of sluit de applicatie.");
+  assert.equal(await page.locator("#schermResultaat button", { hasText: "Rapport genereren" }).isVisible(), true);
+  assert.equal(await zichtbaar(page, "navigatie"), false);
+
+  await page.click("text=Terug naar overzicht");
+  assert.equal(await huidigScherm(page), "scherm6");
+  assert.equal(await zichtbaar(page, "navigatie"), true);
+  assert.equal(await zichtbaar(page, "stapIndicator"), true);
+  assert.equal(await page.textContent("#knop_verder"), "Scan starten");
+  assert.equal(await page.inputValue("#rapport_opslag_locatie"), "/home/anna/rapporten");
+});
+
+test("an error text that merely contains GEANNULEERD also stops", async () => {
+  const page = await scanLoopt();
+  await weigerScan(page, "taak GEANNULEERD door runtime");
+  await wachtOpScherm(page, "schermResultaat");
+  assert.equal(await page.locator("#resultaat_inhoud .waarschuwing_kader").count(), 1);
+});
+
+test("a failed scan returns to step 7 as it was with the error, and a new start sends a new id", async () => {
+  const page = await scanLoopt({ klok: new Date("2025-01-15T08:30:12.345Z") });
+  const eerste = (await aanroepen(page, "voer_scan_uit_command"))[0].args.invoer.invoercontract;
+  await page.clock.setFixedTime(new Date("2025-01-15T08:31:00.000Z"));
+  await weigerScan(page, "Ruleset niet gevonden: velmo_quickscan_ruleset_v1_0_7.json");
+  await wachtOpScherm(page, "scherm6");
+  assert.equal(await huidigScherm(page), "scherm6");
+  assert.deepEqual(await melding(page), { tekst: "Scan mislukt: Ruleset niet gevonden: velmo_quickscan_ruleset_v1_0_7.json", soort: "fout" });
+  assert.equal(await zichtbaar(page, "navigatie"), true);
+  assert.equal(await zichtbaar(page, "stapIndicator"), true);
+  assert.equal(await page.textContent("#knop_verder"), "Scan starten");
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/rapporten/velmo_quickscan_20250115_093012.pdf", "not rebuilt");
+
+  await page.click("#knop_verder");
+  await page.waitForFunction(() => window.__test.aanroepen.filter((a) => a.cmd === "voer_scan_uit_command").length === 2);
+  const tweede = (await aanroepen(page, "voer_scan_uit_command"))[1].args.invoer.invoercontract;
+  assert.notEqual(tweede.metadata.scan_id, eerste.metadata.scan_id);
+  assert.equal(tweede.metadata.scan_id, "QS-" + Date.parse("2025-01-15T08:31:00.000Z"));
+  assert.equal(tweede.rapport_bestandsnaam, eerste.rapport_bestandsnaam);
+  assert.equal(await huidigScherm(page), "schermVoortgang");
+});
+
+test("the report request sends the answers and shows where the report went or why not", async () => {
+  const page = await scanLoopt({ klok: new Date("2025-01-15T08:30:12.345Z") });
+  const contract = (await aanroepen(page, "voer_scan_uit_command"))[0].args.invoer.invoercontract;
+  await beantwoordScan(page, SCORE);
+  await wachtOpScherm(page, "schermResultaat");
+
+  await page.click("text=Rapport genereren");
+  await page.waitForFunction(() => !document.getElementById("melding").hidden);
+  assert.deepEqual(await melding(page), { tekst: "Rapport opgeslagen: /home/anna/rapporten/velmo_quickscan_20250115_093012.pdf", soort: "waarschuwing" });
+  const [eerste] = await aanroepen(page, "genereer_rapport_command");
+  assert.deepEqual(eerste.args, {
+    invoer: {
+      organisatie_naam: "Bakkerij De Korenschoof B.V.",
+      kvk_nummer: "12345678",
+      rapport_pad: "/home/anna/rapporten/velmo_quickscan_20250115_093012.pdf",
+      scan_id: eerste.args.invoer.scan_id,
+      scan_modus: "quick_scan",
+    },
+  });
+  assert.match(eerste.args.invoer.scan_id, /^QS-\d+$/);
+  assert.notEqual(eerste.args.invoer.scan_id, contract.metadata.scan_id);
+
+  await page.evaluate(() => { window.__test.gedrag.genereer_rapport_command = { fout: "VELMO-RAPPORT-006: map aanmaken mislukt: Permission denied" }; });
+  await page.click("text=Rapport genereren");
+  await page.waitForFunction(() => document.getElementById("melding").classList.contains("fout"));
+  assert.deepEqual(await melding(page), { tekst: "Rapport genereren mislukt: VELMO-RAPPORT-006: map aanmaken mislukt: Permission denied", soort: "fout" });
+  assert.equal(await huidigScherm(page), "schermResultaat");
+  const rapporten = await aanroepen(page, "genereer_rapport_command");
+  assert.equal(rapporten.length, 2);
+  assert.notEqual(rapporten[1].args.invoer.scan_id, rapporten[0].args.invoer.scan_id);
+  assert.equal(rapporten[1].args.invoer.rapport_pad, rapporten[0].args.invoer.rapport_pad);
+});
+
+test("a report from the stopped screen shows the backend's refusal", async () => {
+  const page = await scanLoopt();
+  await weigerScan(page, STOP_ANTWOORD);
+  await wachtOpScherm(page, "schermResultaat");
+  await page.evaluate(() => { window.__test.gedrag.genereer_rapport_command = { fout: "VELMO-RAPPORT-003: geen scanresultaten beschikbaar" }; });
+  await page.click("text=Rapport genereren");
+  await page.waitForFunction(() => !document.getElementById("melding").hidden);
+  assert.deepEqual(await melding(page), { tekst: "Rapport genereren mislukt: VELMO-RAPPORT-003: geen scanresultaten beschikbaar", soort: "fout" });
+});
+
+test("names with quotes, ampersands and markup stay plain text everywhere", async () => {
+  const boos = `Jansen & "Zn" <script>window.__geraakt=1</script><img src=x onerror="window.__geraakt=2">`;
+  const page = await openPagina(browser.context);
+  await naarOverzicht(page);
+  await page.evaluate(() => toonStap(1));
+  await page.fill("#organisatie_naam", boos);
+  await page.evaluate(() => toonStap(2));
+  await page.fill("#ds0_systeem_naam", boos);
+  await page.fill("#ds0_verwerker_naam", boos);
+  await page.click("text=+ Systeem toevoegen");
+  assert.equal(await page.textContent("#dataopslag_items h3"), "Systeem 1: " + boos);
+  assert.equal(await page.inputValue("#ds0_systeem_naam"), boos);
+  assert.equal(await page.inputValue("#ds0_verwerker_naam"), boos);
+  await page.locator("#dataopslag_items .item_kaart").last().locator("button", { hasText: "Verwijderen" }).click();
+  await page.evaluate(() => toonStap(6));
+  assert.equal(await page.locator("#overzicht_inhoud .rij_waarde").first().textContent(), boos);
+  assert.equal(await page.locator("#overzicht_inhoud .rij_label").last().textContent(), "Systeem 1: " + boos);
+  await page.fill("#rapport_opslag_locatie", boos);
+  assert.match(await page.textContent("#rapport_bestandsnaam"), /^Jansen & "Zn" <script>/);
+  await page.click("#knop_verder");
+  const c = (await aanroepen(page, "voer_scan_uit_command"))[0].args.invoer.invoercontract;
+  assert.equal(c.organisatie.organisatie_naam, boos);
+  assert.equal(c.dataopslag[0].systeem_naam, boos);
+  assert.equal(c.rapport_opslag_locatie, boos);
+  await page.evaluate((s) => window.__test.open.voer_scan_uit_command.fout(s), boos);
+  await wachtOpScherm(page, "scherm6");
+  assert.equal((await melding(page)).tekst, "Scan mislukt: " + boos);
+  assert.equal(await page.evaluate(() => window.__geraakt), undefined);
+  assert.equal(await page.locator("main img, main script").count(), 0);
+  assert.deepEqual(page.scriptFouten, []);
+});
