@@ -1,0 +1,72 @@
+// Saves a 1200 × 800 screenshot of every step and screen of the page, for looking at it:
+//   node tests/ui/screenshots.mjs <output folder>
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import {
+  startBrowser, openPagina, verder, jaNee, kiesModus, vulOrganisatie, vulSysteem, vulToegang,
+} from "./harness.mjs";
+
+const uit = process.argv[2] ?? "screenshots";
+mkdirSync(uit, { recursive: true });
+const browser = await startBrowser();
+const page = await openPagina(browser.context, { klok: new Date("2025-01-15T08:30:12Z") });
+const foto = (naam, volledig = false) => page.screenshot({ path: join(uit, naam + ".png"), fullPage: volledig });
+
+await page.keyboard.press("Tab");
+await foto("01_stap1_focus");
+await verder(page);
+await foto("02_stap1_melding");
+await kiesModus(page, "quick_scan_met_documentcontrole");
+await verder(page);
+await vulOrganisatie(page, { naam: `Jansen & "Zn" <b>B.V.</b>`, sbi: "overig_handmatig" });
+await page.fill("#sbi_code_handmatig_omschrijving", "Groothandel in Antwerpen");
+await foto("03_stap2");
+await verder(page);
+await vulSysteem(page, 0, { naam: "CRM-systeem", type: "eu_cloud" });
+await page.selectOption("#ds0_cloud_provider", "hetzner");
+await page.selectOption("#ds0_verwerkingsgrondslag", "toestemming");
+await page.click(".chip:text-is('Contactgegevens')");
+await jaNee(page, "ds0_encryptie_at_rest", true);
+await page.click("text=+ Systeem toevoegen");
+await foto("04_stap3", true);
+await page.fill("#ds1_systeem_naam", "Archief");
+await verder(page);
+await foto("05_stap3_melding");
+await page.selectOption("#ds1_locatie_land", "nl");
+await page.selectOption("#ds1_opslagtype", "papier");
+await verder(page);
+await vulToegang(page);
+await foto("06_stap4", true);
+await verder(page);
+await jaNee(page, "verwerkingsregister_aanwezig", true);
+await jaNee(page, "inzageprocedure_aanwezig", true);
+await page.locator("#acc_geautomatiseerd .acc_kop").click();
+await foto("07_stap5", true);
+await verder(page);
+await page.click("text=+ Document toevoegen");
+await page.selectOption("#doc0_document_type", "privacybeleid");
+await page.fill("#doc0_bestandsnaam", "privacybeleid_2026.pdf");
+await foto("08_stap6");
+await verder(page);
+await page.fill("#rapport_opslag_locatie", "/home/gebruiker/rapporten");
+await foto("09_stap7", true);
+await verder(page);
+await page.evaluate(() => window.__test.stuur("scan_voortgang", { verwerkt: 5, totaal: 12 }));
+await page.waitForTimeout(400);
+await foto("10_voortgang");
+await page.evaluate(() => window.__test.open.voer_scan_uit_command.fout("Geen geldige datum in veld organisatorisch.verwerkingsregister_laatst_bijgewerkt"));
+await page.waitForTimeout(100);
+await foto("11_scan_mislukt");
+await verder(page);
+await page.evaluate(() => window.__test.open.voer_scan_uit_command.fout("VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker"));
+await page.waitForTimeout(100);
+await foto("12_gestopt");
+await page.click("text=Terug naar overzicht");
+await verder(page);
+await page.evaluate(() => window.__test.open.voer_scan_uit_command.ok({ scorer_uitvoer: { compliance_percentage: 72.46, score_klasse: "Oranje", hoog: 3, midden: 5, laag: 2 } }));
+await page.waitForTimeout(100);
+await page.click("text=Rapport genereren");
+await page.waitForTimeout(100);
+await foto("13_resultaat_rapport");
+await browser.sluit();
+console.log("screenshots in " + uit);
