@@ -1,10 +1,7 @@
 // The update check against real TLS: openssl s_server on 127.0.0.1 with certificates from a CA
 // made at test time, and manifests signed with a key pair made at test time.
-#include "velmo_quickscan/commands/update_command.hpp"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <signal.h>
@@ -25,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "velmo_quickscan/commands/update_command.hpp"
 
 namespace fs = std::filesystem;
 using velmo_quickscan::controleer_update;
@@ -57,7 +56,8 @@ Uitkomst voer_uit(const std::string& opdracht) {
     FILE* pijp = popen(opdracht.c_str(), "r");
     if (pijp == nullptr) return u;
     std::array<char, 4096> buf{};
-    for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), pijp)) > 0;) u.uitvoer.append(buf.data(), n);
+    for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), pijp)) > 0;)
+        u.uitvoer.append(buf.data(), n);
     const int status = pclose(pijp);
     u.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return u;
@@ -78,13 +78,14 @@ std::string naar_hex(const unsigned char* data, std::size_t n) {
 }
 
 std::string hoofdletters(std::string s) {
-    std::ranges::transform(s, s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::ranges::transform(s, s.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
 }
 
 // An Ed25519 key pair made with the OpenSSL C API.
 class Sleutelpaar {
-public:
+  public:
     Sleutelpaar() : pkey_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free) {}
 
     std::string publiek_hex() const {
@@ -97,14 +98,15 @@ public:
     std::string onderteken(const std::string& bericht) const {
         std::array<unsigned char, 64> sig{};
         std::size_t n = sig.size();
-        const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+        const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(),
+                                                                         &EVP_MD_CTX_free);
         EVP_DigestSignInit(md.get(), nullptr, nullptr, nullptr, pkey_.get());
-        EVP_DigestSign(md.get(), sig.data(), &n, reinterpret_cast<const unsigned char*>(bericht.data()),
-                       bericht.size());
+        EVP_DigestSign(md.get(), sig.data(), &n,
+                       reinterpret_cast<const unsigned char*>(bericht.data()), bericht.size());
         return naar_hex(sig.data(), n);
     }
 
-private:
+  private:
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey_;
 };
 
@@ -124,8 +126,9 @@ int vrije_poort() {
 // openssl s_server in -HTTP mode: it serves files under `docroot` that hold a whole HTTP
 // answer (status line, headers, body), so a test chooses the status as well as the body.
 class HttpsServer {
-public:
-    HttpsServer(const fs::path& docroot, const fs::path& cert, const fs::path& sleutel, const fs::path& log) {
+  public:
+    HttpsServer(const fs::path& docroot, const fs::path& cert, const fs::path& sleutel,
+                const fs::path& log) {
         pid_ = fork();
         if (pid_ == 0) {
             const int null = open("/dev/null", O_RDWR);
@@ -134,8 +137,8 @@ public:
             dup2(null, STDIN_FILENO);
             dup2(uit, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            execlp("openssl", "openssl", "s_server", "-HTTP", "-accept", "127.0.0.1:0", "-cert", cert.c_str(),
-                   "-key", sleutel.c_str(), static_cast<char*>(nullptr));
+            execlp("openssl", "openssl", "s_server", "-HTTP", "-accept", "127.0.0.1:0", "-cert",
+                   cert.c_str(), "-key", sleutel.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         // It prints "ACCEPT 127.0.0.1:<port>" once it listens.
@@ -146,8 +149,8 @@ public:
                 return;
             }
             const std::string tekst = lees(log);
-            if (const auto plek = tekst.find("ACCEPT 127.0.0.1:"); plek != std::string::npos &&
-                                                                  tekst.find('\n', plek) != std::string::npos) {
+            if (const auto plek = tekst.find("ACCEPT 127.0.0.1:");
+                plek != std::string::npos && tekst.find('\n', plek) != std::string::npos) {
                 poort_ = std::stoi(tekst.substr(plek + 17));
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -168,7 +171,7 @@ public:
         return "https://127.0.0.1:" + std::to_string(poort_) + pad;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int poort_ = 0;
 };
@@ -180,29 +183,31 @@ struct Omgeving {
     fs::path ca;  // the only CA the check under test trusts
     Sleutelpaar sleutel;
     Sleutelpaar andere_sleutel;
-    std::unique_ptr<HttpsServer> server;            // 127.0.0.1 and localhost, from the trusted CA
-    std::unique_ptr<HttpsServer> andere_host;       // trusted CA, but for another host name
-    std::unique_ptr<HttpsServer> onvertrouwde_ca;   // 127.0.0.1, from a CA nobody trusts
+    std::unique_ptr<HttpsServer> server;           // 127.0.0.1 and localhost, from the trusted CA
+    std::unique_ptr<HttpsServer> andere_host;      // trusted CA, but for another host name
+    std::unique_ptr<HttpsServer> onvertrouwde_ca;  // 127.0.0.1, from a CA nobody trusts
 };
 
 void maak_ca(const fs::path& map, const std::string& naam) {
-    openssl("req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj '/CN=" + naam +
-            "' -keyout '" + (map / (naam + ".key")).string() + "' -out '" + (map / (naam + ".pem")).string() + "'");
+    openssl("req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj '/CN=" +
+            naam + "' -keyout '" + (map / (naam + ".key")).string() + "' -out '" +
+            (map / (naam + ".pem")).string() + "'");
 }
 
-void maak_servercert(const fs::path& map, const std::string& ca, const std::string& naam, const std::string& san) {
+void maak_servercert(const fs::path& map, const std::string& ca, const std::string& naam,
+                     const std::string& san) {
     const fs::path ext = map / (naam + ".ext");
     schrijf(ext, "subjectAltName=" + san + "\nextendedKeyUsage=serverAuth\n");
     const std::string basis = (map / naam).string();
-    openssl("req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=" + naam + " -keyout '" + basis +
-            ".key' -out '" + basis + ".csr'");
-    openssl("x509 -req -days 2 -in '" + basis + ".csr' -CA '" + (map / (ca + ".pem")).string() + "' -CAkey '" +
-            (map / (ca + ".key")).string() + "' -CAcreateserial -extfile '" + ext.string() + "' -out '" + basis +
-            ".pem'");
+    openssl("req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=" + naam +
+            " -keyout '" + basis + ".key' -out '" + basis + ".csr'");
+    openssl("x509 -req -days 2 -in '" + basis + ".csr' -CA '" + (map / (ca + ".pem")).string() +
+            "' -CAkey '" + (map / (ca + ".key")).string() + "' -CAcreateserial -extfile '" +
+            ext.string() + "' -out '" + basis + ".pem'");
 }
 
 class UpdateTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         env_ = new Omgeving;
         std::string sjabloon = (fs::temp_directory_path() / "velmo-update-XXXXXX").string();
@@ -220,7 +225,8 @@ protected:
 
         const auto start = [](const std::string& naam) {
             auto s = std::make_unique<HttpsServer>(env_->docroot, env_->map / (naam + ".pem"),
-                                                   env_->map / (naam + ".key"), env_->map / (naam + ".log"));
+                                                   env_->map / (naam + ".key"),
+                                                   env_->map / (naam + ".log"));
             EXPECT_NE(s->poort(), 0) << "s_server " << naam << " did not start";
             return s;
         };
@@ -238,29 +244,37 @@ protected:
     }
 
     void SetUp() override {
-        for (const auto* s : {env_->server.get(), env_->andere_host.get(), env_->onvertrouwde_ca.get()}) {
+        for (const auto* s :
+             {env_->server.get(), env_->andere_host.get(), env_->onvertrouwde_ca.get()}) {
             ASSERT_TRUE(s != nullptr && s->poort() != 0) << "an HTTPS test server did not start";
         }
     }
 
     static UpdateBron bron(const std::string& url = env_->server->url()) {
-        return UpdateBron{.manifest_url = url, .publieke_sleutel_hex = env_->sleutel.publiek_hex(), .ca_bundel = env_->ca};
+        return UpdateBron{.manifest_url = url,
+                          .publieke_sleutel_hex = env_->sleutel.publiek_hex(),
+                          .ca_bundel = env_->ca};
     }
 
     // Serves `lichaam` under `pad` with the given status line.
     static void serveer(const std::string& lichaam, const std::string& status = "200 OK",
-                        const std::string& pad = kManifestPad, const std::string& type = "application/json") {
-        schrijf(env_->docroot / pad.substr(1), "HTTP/1.0 " + status + "\r\nContent-Type: " + type +
-                                                   "\r\nContent-Length: " + std::to_string(lichaam.size()) +
-                                                   "\r\n\r\n" + lichaam);
+                        const std::string& pad = kManifestPad,
+                        const std::string& type = "application/json") {
+        schrijf(env_->docroot / pad.substr(1),
+                "HTTP/1.0 " + status + "\r\nContent-Type: " + type +
+                    "\r\nContent-Length: " + std::to_string(lichaam.size()) + "\r\n\r\n" + lichaam);
     }
 
-    static std::string manifest(const std::string& versie, bool verplicht, const std::string& handtekening) {
-        return nlohmann::json{{"versie", versie}, {"verplicht", verplicht}, {"handtekening", handtekening}}.dump();
+    static std::string manifest(const std::string& versie, bool verplicht,
+                                const std::string& handtekening) {
+        return nlohmann::json{
+            {"versie", versie}, {"verplicht", verplicht}, {"handtekening", handtekening}}
+            .dump();
     }
 
     static std::string ondertekend(const std::string& versie, bool verplicht) {
-        return manifest(versie, verplicht, env_->sleutel.onderteken(versie + (verplicht ? "|true" : "|false")));
+        return manifest(versie, verplicht,
+                        env_->sleutel.onderteken(versie + (verplicht ? "|true" : "|false")));
     }
 
     static Omgeving* env_;
@@ -277,17 +291,30 @@ TEST_F(UpdateTest, AcceptsManifestsSignedWithTheKey) {
     };
     const Geval gevallen[] = {
         {"same version", "200 OK", ondertekend("0.1.0", false), {"0.1.0", "0.1.0", false, false}},
-        {"newer and mandatory", "200 OK", ondertekend("0.2.0", true), {"0.1.0", "0.2.0", true, true}},
-        {"lower version is still another version", "200 OK", ondertekend("0.0.9", false),
-         {"0.1.0", "0.0.9", true, false}},
-        {"trailing blank differs", "200 OK", ondertekend("0.1.0 ", false), {"0.1.0", "0.1.0 ", true, false}},
-        {"upper-case signature", "200 OK", manifest("0.2.0", true, hoofdletters(sig_020_true)),
+        {"newer and mandatory",
+         "200 OK",
+         ondertekend("0.2.0", true),
          {"0.1.0", "0.2.0", true, true}},
-        {"extra member outside the signature", "200 OK",
+        {"lower version is still another version",
+         "200 OK",
+         ondertekend("0.0.9", false),
+         {"0.1.0", "0.0.9", true, false}},
+        {"trailing blank differs",
+         "200 OK",
+         ondertekend("0.1.0 ", false),
+         {"0.1.0", "0.1.0 ", true, false}},
+        {"upper-case signature",
+         "200 OK",
+         manifest("0.2.0", true, hoofdletters(sig_020_true)),
+         {"0.1.0", "0.2.0", true, true}},
+        {"extra member outside the signature",
+         "200 OK",
          R"({"download_url":"https://elders.example/x","versie":"0.2.0","verplicht":true,"handtekening":")" +
              sig_020_true + "\"}",
          {"0.1.0", "0.2.0", true, true}},
-        {"status 404 with a signed body", "404 Not Found", ondertekend("0.3.0", false),
+        {"status 404 with a signed body",
+         "404 Not Found",
+         ondertekend("0.3.0", false),
          {"0.1.0", "0.3.0", true, false}},
     };
     for (const auto& g : gevallen) {
@@ -313,7 +340,8 @@ TEST_F(UpdateTest, RejectsBadManifestsWithTheirOwnMessage) {
          "VELMO-UPDATE-001: handtekeningverificatie mislukt"},
         {"versie changed after signing", "200 OK", manifest("0.2.1", true, sig),
          "VELMO-UPDATE-001: handtekeningverificatie mislukt"},
-        {"signed with another key", "200 OK", manifest("0.2.0", true, env_->andere_sleutel.onderteken("0.2.0|true")),
+        {"signed with another key", "200 OK",
+         manifest("0.2.0", true, env_->andere_sleutel.onderteken("0.2.0|true")),
          "VELMO-UPDATE-001: handtekeningverificatie mislukt"},
         {"installed version with a bad signature", "200 OK",
          manifest("0.1.0", false, env_->sleutel.onderteken("0.1.0|true")),
@@ -330,11 +358,12 @@ TEST_F(UpdateTest, RejectsBadManifestsWithTheirOwnMessage) {
         {"verplicht as a string", "200 OK",
          R"({"versie":"0.2.0","verplicht":"true","handtekening":")" + sig + "\"}", parseren},
         {"handtekening missing", "200 OK", R"({"versie":"0.2.0","verplicht":true})", parseren},
-        {"versie as a number", "200 OK", R"({"versie":2,"verplicht":true,"handtekening":")" + sig + "\"}",
-         parseren},
+        {"versie as a number", "200 OK",
+         R"({"versie":2,"verplicht":true,"handtekening":")" + sig + "\"}", parseren},
         {"not an object", "200 OK", "[\"0.2.0\", true]", parseren},
         {"empty body", "200 OK", "", parseren},
-        {"oversized body", "200 OK", std::string(200 * 1024, ' ') + ondertekend("0.2.0", true), parseren},
+        {"oversized body", "200 OK", std::string(200 * 1024, ' ') + ondertekend("0.2.0", true),
+         parseren},
     };
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.naam);
@@ -359,10 +388,14 @@ TEST_F(UpdateTest, ChecksTheConfiguredKey) {
         std::string verwacht;
     };
     const Geval gevallen[] = {
-        {"not hexadecimal", std::string(62, 'a') + "zz", "VELMO-UPDATE-001: ongeldige publieke sleutel configuratie"},
-        {"odd number of digits", std::string(63, 'a'), "VELMO-UPDATE-001: ongeldige publieke sleutel configuratie"},
-        {"31 bytes", std::string(62, 'a'), "VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte"},
-        {"33 bytes", std::string(66, 'a'), "VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte"},
+        {"not hexadecimal", std::string(62, 'a') + "zz",
+         "VELMO-UPDATE-001: ongeldige publieke sleutel configuratie"},
+        {"odd number of digits", std::string(63, 'a'),
+         "VELMO-UPDATE-001: ongeldige publieke sleutel configuratie"},
+        {"31 bytes", std::string(62, 'a'),
+         "VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte"},
+        {"33 bytes", std::string(66, 'a'),
+         "VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte"},
         {"empty", "", "VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte"},
         // y = p is out of range.
         {"y not below p", "ed" + std::string(60, 'f') + "7f", ongeldig},
@@ -382,7 +415,8 @@ TEST_F(UpdateTest, ChecksTheConfiguredKey) {
 
     auto hoofd = bron();
     hoofd.publieke_sleutel_hex = hoofdletters(hoofd.publieke_sleutel_hex);
-    EXPECT_TRUE(controleer_update(hoofd).has_value()) << "upper-case key digits are hexadecimal too";
+    EXPECT_TRUE(controleer_update(hoofd).has_value())
+        << "upper-case key digits are hexadecimal too";
 }
 
 TEST_F(UpdateTest, BuiltInKeyIsAValidPointThatRejectsOtherSigners) {
@@ -401,7 +435,9 @@ TEST_F(UpdateTest, BuiltInKeyIsAValidPointThatRejectsOtherSigners) {
 
 TEST_F(UpdateTest, FetchFailsWithoutAVerifiedHttpsServer) {
     serveer(ondertekend("0.2.0", true));
-    serveer("", "302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(env_->server->poort()) + kManifestPad,
+    serveer("",
+            "302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(env_->server->poort()) +
+                kManifestPad,
             "/velmo-quickscan/naar-http.json");
     struct Geval {
         const char* naam;
@@ -426,7 +462,8 @@ TEST_F(UpdateTest, FetchFailsWithoutAVerifiedHttpsServer) {
 
 TEST_F(UpdateTest, FollowsRedirectsToHttps) {
     serveer(ondertekend("0.2.0", false), "200 OK", "/velmo-quickscan/elders.json");
-    serveer("", "301 Moved Permanently\r\nLocation: " + env_->server->url("/velmo-quickscan/elders.json"));
+    serveer("", "301 Moved Permanently\r\nLocation: " +
+                    env_->server->url("/velmo-quickscan/elders.json"));
     const auto antwoord = controleer_update(bron());
     ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
     EXPECT_EQ(antwoord->beschikbare_versie, "0.2.0");
@@ -434,8 +471,9 @@ TEST_F(UpdateTest, FollowsRedirectsToHttps) {
 
 TEST(UpdateStatusJson, KeepsTheMemberOrder) {
     const UpdateStatus status{"0.1.0", "0.2.0", true, false};
-    EXPECT_EQ(nlohmann::ordered_json(status).dump(),
-              R"({"huidige_versie":"0.1.0","beschikbare_versie":"0.2.0","update_beschikbaar":true,"verplicht":false})");
+    EXPECT_EQ(
+        nlohmann::ordered_json(status).dump(),
+        R"({"huidige_versie":"0.1.0","beschikbare_versie":"0.2.0","update_beschikbaar":true,"verplicht":false})");
 }
 
 // The maker's scripts: make a key pair, sign a manifest, and the check accepts it.
@@ -443,27 +481,31 @@ TEST_F(UpdateTest, MakersScriptsProduceAManifestTheCheckAccepts) {
     const fs::path scripts = VELMO_SCRIPTS_DIR;
     const fs::path privé = env_->map / "maker" / "sleutel.pem";
 
-    const auto paar = voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" + privé.string() + "'");
+    const auto paar = voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
+                               privé.string() + "'");
     ASSERT_EQ(paar.code, 0);
     const std::string publiek = paar.uitvoer.substr(0, paar.uitvoer.find('\n'));
     ASSERT_EQ(publiek.size(), 64u) << paar.uitvoer;
-    EXPECT_EQ(fs::status(privé).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(privé).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     const std::string voor = lees(privé);
-    EXPECT_NE(voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" + privé.string() + "' 2>/dev/null")
+    EXPECT_NE(voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
+                       privé.string() + "' 2>/dev/null")
                   .code,
               0);
     EXPECT_EQ(lees(privé), voor) << "an existing key must never be overwritten";
 
     const fs::path in_repo = scripts.parent_path() / "build-test-sleutel.pem";
-    EXPECT_NE(voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" + in_repo.string() + "' 2>/dev/null")
+    EXPECT_NE(voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
+                       in_repo.string() + "' 2>/dev/null")
                   .code,
               0);
     EXPECT_FALSE(fs::exists(in_repo)) << "a private key inside the repository";
     fs::remove(in_repo);
 
-    const auto getekend = voer_uit("'" + (scripts / "onderteken-manifest").string() + "' 1.0.0 true '" +
-                                   privé.string() + "'");
+    const auto getekend = voer_uit("'" + (scripts / "onderteken-manifest").string() +
+                                   "' 1.0.0 true '" + privé.string() + "'");
     ASSERT_EQ(getekend.code, 0);
     serveer(getekend.uitvoer);
     auto b = bron();

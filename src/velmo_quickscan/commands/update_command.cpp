@@ -1,5 +1,10 @@
 #include "velmo_quickscan/commands/update_command.hpp"
 
+#include <curl/curl.h>
+#include <openssl/bn.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -8,11 +13,6 @@
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include <curl/curl.h>
-#include <openssl/bn.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
 
 namespace velmo_quickscan {
 
@@ -81,7 +81,8 @@ void zorg_voor_curl_global() {
 
 std::expected<std::string, std::string> haal_manifest(const UpdateBron& bron) {
     zorg_voor_curl_global();
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
+                                                                   &curl_easy_cleanup);
     if (!curl) return fout(kFoutOphalen, "HTTP-client kan niet worden aangemaakt");
 
     Ontvangst ontvangst;
@@ -107,7 +108,8 @@ std::expected<std::string, std::string> haal_manifest(const UpdateBron& bron) {
                  curl_easy_setopt(h, CURLOPT_TIMEOUT, kVerbindTijdSeconden + kLeesTijdSeconden),
                  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &schrijf_lichaam),
                  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ontvangst),
-                 ca_bundel.empty() ? CURLE_OK : curl_easy_setopt(h, CURLOPT_CAINFO, ca_bundel.c_str()),
+                 ca_bundel.empty() ? CURLE_OK
+                                   : curl_easy_setopt(h, CURLOPT_CAINFO, ca_bundel.c_str()),
              }) {
             if (rc != CURLE_OK) return rc;
         }
@@ -118,9 +120,10 @@ std::expected<std::string, std::string> haal_manifest(const UpdateBron& bron) {
     const CURLcode rc = curl_easy_perform(h);
     if (rc == CURLE_OK) return std::move(ontvangst.lichaam);
 
-    const std::string tekst = ontvangst.te_groot ? "antwoord groter dan " + std::to_string(kMaxManifestBytes) + " bytes"
-                              : foutbuffer[0] != '\0' ? std::string(foutbuffer.data())
-                                                      : std::string(curl_easy_strerror(rc));
+    const std::string tekst =
+        ontvangst.te_groot ? "antwoord groter dan " + std::to_string(kMaxManifestBytes) + " bytes"
+        : foutbuffer[0] != '\0' ? std::string(foutbuffer.data())
+                                : std::string(curl_easy_strerror(rc));
     // Once the final server has answered with a status line, what fails is reading the body.
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
@@ -140,15 +143,19 @@ std::expected<UpdateManifest, std::string> parseer_manifest(const std::string& l
 
 using BnPtr = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
 
-BnPtr nieuw_bn() { return BnPtr(BN_new(), &BN_free); }
+BnPtr nieuw_bn() {
+    return BnPtr(BN_new(), &BN_free);
+}
 
 // Decodes the y coordinate and sign bit of a compressed Ed25519 point and tells whether an x
 // exists (RFC 8032, 5.1.3). OpenSSL accepts any 32 raw bytes as a key, so this is checked here.
 bool is_ed25519_punt(std::span<const unsigned char, 32> sleutel) {
     const std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_new(), &BN_CTX_free);
-    BnPtr p = nieuw_bn(), d = nieuw_bn(), y = nieuw_bn(), y2 = nieuw_bn(), u = nieuw_bn(), v = nieuw_bn(),
-          x2 = nieuw_bn(), exponent = nieuw_bn(), legendre = nieuw_bn(), hulp = nieuw_bn();
-    if (!ctx || !p || !d || !y || !y2 || !u || !v || !x2 || !exponent || !legendre || !hulp) return false;
+    BnPtr p = nieuw_bn(), d = nieuw_bn(), y = nieuw_bn(), y2 = nieuw_bn(), u = nieuw_bn(),
+          v = nieuw_bn(), x2 = nieuw_bn(), exponent = nieuw_bn(), legendre = nieuw_bn(),
+          hulp = nieuw_bn();
+    if (!ctx || !p || !d || !y || !y2 || !u || !v || !x2 || !exponent || !legendre || !hulp)
+        return false;
 
     std::array<unsigned char, 32> y_bytes{};
     std::copy(sleutel.begin(), sleutel.end(), y_bytes.begin());
@@ -161,31 +168,39 @@ bool is_ed25519_punt(std::span<const unsigned char, 32> sleutel) {
         BN_set_bit(p.get(), 255) && BN_sub_word(p.get(), 19) &&
         // d = -121665 / 121666 mod p
         BN_set_word(hulp.get(), 121666) && BN_mod_inverse(d.get(), hulp.get(), p.get(), c) &&
-        BN_mul_word(d.get(), 121665) && BN_sub(d.get(), p.get(), d.get()) && BN_nnmod(d.get(), d.get(), p.get(), c) &&
+        BN_mul_word(d.get(), 121665) && BN_sub(d.get(), p.get(), d.get()) &&
+        BN_nnmod(d.get(), d.get(), p.get(), c) &&
         BN_lebin2bn(y_bytes.data(), static_cast<int>(y_bytes.size()), y.get());
     if (!berekend || BN_cmp(y.get(), p.get()) >= 0) return false;
 
     // x^2 = (y^2 - 1) / (d y^2 + 1); d is not a square, so the divisor is never zero.
-    const bool x2_berekend =
-        BN_mod_sqr(y2.get(), y.get(), p.get(), c) && BN_one(hulp.get()) &&
-        BN_mod_sub(u.get(), y2.get(), hulp.get(), p.get(), c) && BN_mod_mul(v.get(), d.get(), y2.get(), p.get(), c) &&
-        BN_mod_add(v.get(), v.get(), hulp.get(), p.get(), c) && BN_mod_inverse(v.get(), v.get(), p.get(), c) &&
-        BN_mod_mul(x2.get(), u.get(), v.get(), p.get(), c);
+    const bool x2_berekend = BN_mod_sqr(y2.get(), y.get(), p.get(), c) && BN_one(hulp.get()) &&
+                             BN_mod_sub(u.get(), y2.get(), hulp.get(), p.get(), c) &&
+                             BN_mod_mul(v.get(), d.get(), y2.get(), p.get(), c) &&
+                             BN_mod_add(v.get(), v.get(), hulp.get(), p.get(), c) &&
+                             BN_mod_inverse(v.get(), v.get(), p.get(), c) &&
+                             BN_mod_mul(x2.get(), u.get(), v.get(), p.get(), c);
     if (!x2_berekend) return false;
     if (BN_is_zero(x2.get())) return !x_oneven;  // x = 0 has no odd form
 
     // Euler's criterion: x^2 has a square root mod p exactly when x2^((p-1)/2) = 1.
-    return BN_sub(exponent.get(), p.get(), hulp.get()) && BN_rshift1(exponent.get(), exponent.get()) &&
-           BN_mod_exp(legendre.get(), x2.get(), exponent.get(), p.get(), c) && BN_is_one(legendre.get());
+    return BN_sub(exponent.get(), p.get(), hulp.get()) &&
+           BN_rshift1(exponent.get(), exponent.get()) &&
+           BN_mod_exp(legendre.get(), x2.get(), exponent.get(), p.get(), c) &&
+           BN_is_one(legendre.get());
 }
 
 bool verifieer_ed25519(const Bytes& sleutel, const Bytes& handtekening, std::string_view bericht) {
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, sleutel.data(), sleutel.size()), &EVP_PKEY_free);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    const bool geldig = pkey && md && EVP_DigestVerifyInit(md.get(), nullptr, nullptr, nullptr, pkey.get()) == 1 &&
-                        EVP_DigestVerify(md.get(), handtekening.data(), handtekening.size(),
-                                         reinterpret_cast<const unsigned char*>(bericht.data()), bericht.size()) == 1;
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, sleutel.data(), sleutel.size()),
+        &EVP_PKEY_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(),
+                                                                     &EVP_MD_CTX_free);
+    const bool geldig =
+        pkey && md && EVP_DigestVerifyInit(md.get(), nullptr, nullptr, nullptr, pkey.get()) == 1 &&
+        EVP_DigestVerify(md.get(), handtekening.data(), handtekening.size(),
+                         reinterpret_cast<const unsigned char*>(bericht.data()),
+                         bericht.size()) == 1;
     ERR_clear_error();  // a failed verification leaves entries nobody reads
     return geldig;
 }
@@ -217,7 +232,8 @@ std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bro
 
     const auto sleutel = van_hex(bron.publieke_sleutel_hex);
     if (!sleutel) return fout("VELMO-UPDATE-001: ongeldige publieke sleutel configuratie");
-    if (sleutel->size() != 32) return fout("VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte");
+    if (sleutel->size() != 32)
+        return fout("VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte");
     if (!is_ed25519_punt(std::span<const unsigned char, 32>(sleutel->data(), 32))) {
         return fout("VELMO-UPDATE-001: publieke sleutel is ongeldig");
     }
@@ -226,7 +242,8 @@ std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bro
 
     const auto handtekening = van_hex(manifest->handtekening);
     if (!handtekening) return fout("VELMO-UPDATE-001: ongeldige handtekening in manifest");
-    if (handtekening->size() != 64) return fout("VELMO-UPDATE-001: handtekening heeft verkeerde lengte");
+    if (handtekening->size() != 64)
+        return fout("VELMO-UPDATE-001: handtekening heeft verkeerde lengte");
     if (!verifieer_ed25519(*sleutel, *handtekening, bericht)) {
         return fout("VELMO-UPDATE-001: handtekeningverificatie mislukt");
     }
@@ -239,6 +256,8 @@ std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bro
     };
 }
 
-std::expected<UpdateStatus, std::string> controleer_update() { return controleer_update(ingebouwde_update_bron()); }
+std::expected<UpdateStatus, std::string> controleer_update() {
+    return controleer_update(ingebouwde_update_bron());
+}
 
 }  // namespace velmo_quickscan
