@@ -442,18 +442,22 @@ TEST_F(UpdateTest, FetchFailsWithoutAVerifiedHttpsServer) {
     struct Geval {
         const char* naam;
         std::string url;
+        bool alleen_systeem_roots = false;
     };
     const Geval gevallen[] = {
         {"nothing listening", "https://127.0.0.1:" + std::to_string(vrije_poort()) + kManifestPad},
         {"certificate for another host", env_->andere_host->url()},
         {"certificate from an untrusted CA", env_->onvertrouwde_ca->url()},
+        {"test CA unknown to the system's roots", env_->server->url(), true},
         {"plain http", "http://127.0.0.1:" + std::to_string(env_->server->poort()) + kManifestPad},
         {"redirect to plain http", env_->server->url("/velmo-quickscan/naar-http.json")},
     };
     const std::string ophalen = "VELMO-UPDATE-003: manifest ophalen mislukt: ";
     for (const auto& g : gevallen) {
         SCOPED_TRACE(g.naam);
-        const auto antwoord = controleer_update(bron(g.url));
+        auto b = bron(g.url);
+        if (g.alleen_systeem_roots) b.ca_bundel.reset();
+        const auto antwoord = controleer_update(b);
         ASSERT_FALSE(antwoord.has_value());
         EXPECT_TRUE(antwoord.error().starts_with(ophalen)) << antwoord.error();
         EXPECT_GT(antwoord.error().size(), ophalen.size()) << "no client error text";

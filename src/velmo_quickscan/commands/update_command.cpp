@@ -108,8 +108,10 @@ std::expected<std::string, std::string> haal_manifest(const UpdateBron& bron) {
                  curl_easy_setopt(h, CURLOPT_TIMEOUT, kVerbindTijdSeconden + kLeesTijdSeconden),
                  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &schrijf_lichaam),
                  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ontvangst),
+                 // A given bundle replaces the system's roots rather than adding to them.
                  ca_bundel.empty() ? CURLE_OK
                                    : curl_easy_setopt(h, CURLOPT_CAINFO, ca_bundel.c_str()),
+                 ca_bundel.empty() ? CURLE_OK : curl_easy_setopt(h, CURLOPT_CAPATH, nullptr),
              }) {
             if (rc != CURLE_OK) return rc;
         }
