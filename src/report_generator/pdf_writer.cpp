@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <png.h>
 #include <unicode/ucnv.h>
 
 #include "report_generator/utf8.hpp"
@@ -74,6 +75,39 @@ void HPDF_STDCALL record_error(HPDF_STATUS error_no, HPDF_STATUS detail_no, void
     auto* state = static_cast<DocumentState*>(user_data);
     state->error_no = error_no;
     state->detail_no = detail_no;
+}
+
+struct Pixels {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> alpha;
+};
+
+// Far beyond any logo; keeps a hostile file from asking for gigabytes.
+constexpr std::size_t max_png_bytes = 64U << 20U;
+
+std::expected<Pixels, std::string> decode_png(std::span<const std::uint8_t> png) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) return std::unexpected(image.message);
+    image.format = PNG_FORMAT_RGBA;
+    if (PNG_IMAGE_SIZE(image) > max_png_bytes) {
+        png_image_free(&image);
+        return std::unexpected("PNG te groot");
+    }
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) return std::unexpected(image.message);
+
+    Pixels pixels{image.width, image.height, {}, {}};
+    pixels.rgb.reserve(rgba.size() / 4 * 3);
+    pixels.alpha.reserve(rgba.size() / 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        pixels.rgb.insert(pixels.rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                          rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        pixels.alpha.push_back(rgba[i + 3]);
+    }
+    return pixels;
 }
 
 std::string page_contents(QPDFPageObjectHelper& page) {
@@ -231,8 +265,16 @@ std::expected<Font, std::string> Document::builtin_font(const char* name) {
 }
 
 std::expected<Image, std::string> Document::load_png(std::span<const std::uint8_t> png) {
-    HPDF_Image image = HPDF_LoadPngImageFromMem(state_->doc, png.data(), static_cast<HPDF_UINT>(png.size()));
-    if (image == nullptr) {
+    // Decoded here rather than by the PDF library, whose PNG reader aborts the process on
+    // a damaged file; the image goes in as raw RGB with its alpha as a soft mask.
+    auto pixels = decode_png(png);
+    if (!pixels) return std::unexpected(std::move(pixels.error()));
+    HPDF_Image image = HPDF_LoadRawImageFromMem(state_->doc, pixels->rgb.data(), pixels->width, pixels->height,
+                                                HPDF_CS_DEVICE_RGB, 8);
+    HPDF_Image mask = image == nullptr ? nullptr
+                                       : HPDF_LoadRawImageFromMem(state_->doc, pixels->alpha.data(), pixels->width,
+                                                                  pixels->height, HPDF_CS_DEVICE_GRAY, 8);
+    if (mask == nullptr || HPDF_Image_AddSMask(image, mask) != HPDF_OK) {
         std::string message = state_->last_error();
         HPDF_ResetError(state_->doc);
         return std::unexpected(std::move(message));

@@ -74,7 +74,7 @@ public:
     Page add_page(float width, float height);
     // A built-in font in WinAnsiEncoding, never embedded.
     std::expected<Font, std::string> builtin_font(const char* name);
-    // A failed decode leaves the document usable.
+    // Any PNG libpng reads; a damaged one is an error and leaves the document usable.
     std::expected<Image, std::string> load_png(std::span<const std::uint8_t> png);
     // The finished file: every page wrapped in its own layer of the given name.
     std::expected<std::vector<std::uint8_t>, SaveError> save(std::string_view title, std::string_view layer_name);

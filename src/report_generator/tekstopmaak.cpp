@@ -17,13 +17,10 @@ float breedte_van(std::size_t tekens, float grootte) {
     return static_cast<float>(tekens) * grootte * 0.5F;
 }
 
-// One text split over two bar lines, at the last space that keeps the first line
-// within the limit, or hard at the limit when there is none.
+// One text split over two bar lines at the last space that keeps the first line within
+// the limit. The label ("Bevinding: ", "Aanbeveling: ") always provides such a space.
 std::vector<std::string> splits_in_twee(const std::u32string& tekens) {
     const auto spatie = tekens.find_last_of(U' ', balk_regel_tekens);
-    if (spatie == std::u32string::npos) {
-        return {utf8::encode(tekens.substr(0, balk_regel_tekens)), utf8::encode(tekens.substr(balk_regel_tekens))};
-    }
     return {utf8::encode(tekens.substr(0, spatie)), utf8::encode(tekens.substr(spatie + 1))};
 }
 

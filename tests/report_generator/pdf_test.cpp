@@ -1,0 +1,410 @@
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ranges>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "report_generator/builder.hpp"
+#include "report_generator/pdf_lezen.hpp"
+#include "report_generator/renderer.hpp"
+#include "report_generator/report_generator.hpp"
+
+namespace report_generator {
+namespace {
+
+using pdf_lezen::aantal;
+using pdf_lezen::PdfBestand;
+using pdf_lezen::vind;
+using pdf_lezen::Vlak;
+using pdf_lezen::Woord;
+
+const std::vector<std::filesystem::path> geen_logo{"/nonexistent/orlenta_logo_transparent.png"};
+
+struct Uitkomst {
+    std::vector<std::uint8_t> pdf;
+    std::string foutstroom;
+};
+
+Uitkomst render(const RapportInvoer& invoer, const std::vector<std::filesystem::path>& logo = geen_logo) {
+    testing::internal::CaptureStderr();
+    auto pdf = render_naar_pdf(bouw_rapport(invoer), logo);
+    std::string foutstroom = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(pdf.has_value()) << pdf.error();
+    return {pdf.value_or(std::vector<std::uint8_t>{}), std::move(foutstroom)};
+}
+
+RapportInvoer basis() {
+    RapportInvoer invoer;
+    invoer.organisatie_naam = "Zorggroep Noord";
+    invoer.kvk_nummer = "87654321";
+    invoer.scan_id = "scan-42";
+    invoer.datum = "2026-12-15T10:00:00+00:00";
+    invoer.scan_modus = "quick_scan";
+    invoer.gebruiker = "anna";
+    invoer.score_klasse = "Groen";
+    return invoer;
+}
+
+RegelResultaat goed(int i) {
+    return {"G" + std::to_string(i), "Art. 5", "Rij " + std::to_string(i), "goed", "laag", "", ""};
+}
+
+std::string herhaal(const std::string& deel, int keer) {
+    std::string uit;
+    for (int i = 0; i < keer; ++i) uit += deel;
+    return uit;
+}
+
+void verwacht_op(const Woord& woord, double x, double basislijn) {
+    EXPECT_NEAR(woord.x, x, 0.05) << woord.tekst;
+    EXPECT_NEAR(woord.basislijn, basislijn, 0.05) << woord.tekst;
+}
+
+bool zelfde_kleur(const Vlak& vlak, double r, double g, double b) {
+    return std::abs(vlak.r - r) < 1e-3 && std::abs(vlak.g - g) < 1e-3 && std::abs(vlak.b - b) < 1e-3;
+}
+
+// The row bands of the findings table: 483 × 20, not the purple header band.
+std::vector<Vlak> rijbanden(const PdfBestand& pdf, int pagina) {
+    std::vector<Vlak> banden;
+    for (const auto& v : pdf.vlakken(pagina)) {
+        if (v.breedte == 483 && v.hoogte == 20 && !zelfde_kleur(v, 0.235, 0.204, 0.537)) banden.push_back(v);
+    }
+    return banden;
+}
+
+TEST(RapportPdf, LeegRapportHeeftVierSectiesMetFootersVanafPagina2) {
+    const auto uitkomst = render(basis());
+    const PdfBestand pdf(uitkomst.pdf);
+    ASSERT_EQ(pdf.paginas(), 4);
+    EXPECT_EQ(pdf.titel(), "Zorggroep Noord");
+
+    const auto voorblad = pdf.tekst(1);
+    for (const char* deel : {"Orlenta Velmo Quickscan", "Scan uitgevoerd voor:", "Zorggroep Noord", "Scan-ID: scan-42",
+                             "Datum: 2026-12-15T10:00:00+00:00", "Uitgevoerd door: anna"}) {
+        EXPECT_NE(voorblad.find(deel), std::string::npos) << deel;
+    }
+    EXPECT_EQ(voorblad.find("Pagina"), std::string::npos);
+    EXPECT_EQ(voorblad.find("87654321"), std::string::npos);
+
+    const auto samenvatting = pdf.tekst(2);
+    for (const char* deel : {"Samenvatting", "Conformiteit: 100%", "Hoog risico: 0", "Midden risico: 0",
+                             "Laag risico: 0", "Top bevindingen"}) {
+        EXPECT_NE(samenvatting.find(deel), std::string::npos) << deel;
+    }
+    EXPECT_NE(pdf.tekst(3).find("Bevindingen per artikel"), std::string::npos);
+    EXPECT_NE(pdf.tekst(4).find("De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument."),
+              std::string::npos);
+    for (int pagina = 2; pagina <= 4; ++pagina) {
+        const auto tekst = pdf.tekst(pagina);
+        EXPECT_NE(tekst.find("Dit rapport is een risico-indicatie, geen juridisch bindend advies. Raadpleeg een "
+                             "gespecialiseerd jurist bij twijfel."),
+                  std::string::npos);
+        EXPECT_EQ(aantal(tekst, "Pagina "), 1U);
+        EXPECT_NE(tekst.find("Pagina " + std::to_string(pagina)), std::string::npos);
+    }
+    // Only the title and the introduction on the action page; only the band on the findings page.
+    EXPECT_EQ(pdf.woorden(4).size(), 1 + 11 + 15 + 2U);
+    EXPECT_EQ(rijbanden(pdf, 3).size(), 0U);
+}
+
+TEST(RapportPdf, BasisFontsNietIngebedInWinAnsi) {
+    auto invoer = basis();
+    invoer.organisatie_naam = "Z\xC3\xBCrich \xE2\x80\x93 \xC5\x92uvre \xE2\x9C\x93 \xE6\x9D\xB1";  // Zürich – Œuvre ✓ 東
+    const PdfBestand pdf(render(invoer).pdf);
+    const auto fonts = pdf.fonts();
+    EXPECT_NE(fonts.find("Helvetica-Bold                       Type 1            WinAnsi          no "),
+              std::string::npos)
+        << fonts;
+    EXPECT_NE(fonts.find("Helvetica                            Type 1            WinAnsi          no "),
+              std::string::npos)
+        << fonts;
+    EXPECT_EQ(aantal(fonts, "Type 1"), 2U);
+    // WinAnsi holds ü, – and Œ; the check mark and the CJK character become "?".
+    EXPECT_NE(pdf.tekst(1).find("Z\xC3\xBCrich \xE2\x80\x93 \xC5\x92uvre ? ?"), std::string::npos);
+    EXPECT_EQ(pdf.titel(), invoer.organisatie_naam);
+}
+
+TEST(RapportPdf, ElkePaginaHeeftEenEigenLaagLaag1) {
+    auto invoer = basis();
+    for (int i = 0; i < 40; ++i) invoer.resultaten.push_back(goed(i));
+    const PdfBestand pdf(render(invoer).pdf);
+    const int paginas = pdf.paginas();
+    ASSERT_EQ(paginas, 5);
+
+    const auto json = pdf.structuur();
+    const auto& objecten = json["qpdf"][1];
+    const auto object = [&](const nlohmann::json& ref) { return objecten["obj:" + ref.get<std::string>()]["value"]; };
+    std::vector<std::string> groepen;
+    for (const auto& pagina : json["pages"]) {
+        const auto groep_ref = object(pagina["object"])["/Resources"]["/Properties"]["/oc1"];
+        const auto groep = object(groep_ref);
+        EXPECT_EQ(groep["/Type"], "/OCG");
+        EXPECT_EQ(groep["/Name"], "u:Laag 1");
+        groepen.push_back(groep_ref);
+    }
+    EXPECT_EQ(std::set<std::string>(groepen.begin(), groepen.end()).size(), groepen.size());
+    const auto root = object(objecten["trailer"]["value"]["/Root"]);
+    const auto eigenschappen = root["/OCProperties"];
+    EXPECT_EQ(eigenschappen["/OCGs"], nlohmann::json(groepen));
+    EXPECT_EQ(eigenschappen["/D"]["/Order"], nlohmann::json(groepen));
+
+    for (int pagina = 1; pagina <= paginas; ++pagina) {
+        const auto inhoud = pdf.inhoud(pagina);
+        EXPECT_EQ(inhoud.rfind("/OC /oc1 BDC\n", 0), 0U) << pagina;
+        EXPECT_EQ(aantal(inhoud, "BDC"), 1U);
+        EXPECT_EQ(inhoud.substr(inhoud.find_last_not_of('\n') - 2, 3), "EMC") << pagina;
+    }
+}
+
+TEST(RapportPdf, AnkersStaanOpHunPlaats) {
+    auto invoer = basis();
+    invoer.resultaten.push_back({"VQS-1", "Art. 32", "Versleuteling van opgeslagen gegevens", "verkeerd", "hoog",
+                                 "Niet alle systemen versleutelen opgeslagen gegevens.",
+                                 "Schakel versleuteling in op alle systemen."});
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_EQ(pdf.paginas(), 4);
+
+    const auto voorblad = pdf.woorden(1);
+    verwacht_op(vind(voorblad, "Orlenta"), (595 - 23 * 10) / 2.0, 746);
+    verwacht_op(vind(voorblad, "Scan"), (595 - 21 * 5.5) / 2.0, 290);
+    verwacht_op(vind(voorblad, "Zorggroep"), (595 - 15 * 8) / 2.0, 270);
+    verwacht_op(vind(voorblad, "Scan-ID:"), 56, 100);
+    verwacht_op(vind(voorblad, "Datum:"), 56, 86);
+
+    const auto samenvatting = pdf.woorden(2);
+    verwacht_op(vind(samenvatting, "Samenvatting"), 56, 768);
+    verwacht_op(vind(samenvatting, "Conformiteit:"), 56, 742);
+    verwacht_op(vind(samenvatting, "Laag"), 56, 688);
+    verwacht_op(vind(samenvatting, "Top"), 56, 660);
+    verwacht_op(vind(samenvatting, "Art."), 56, 640);
+
+    const auto bevindingen = pdf.woorden(3);
+    verwacht_op(vind(bevindingen, "Bevindingen"), 56, 768);
+    verwacht_op(vind(bevindingen, "Artikel"), 59, 733);
+    verwacht_op(vind(bevindingen, "Titel"), 124, 733);
+    verwacht_op(vind(bevindingen, "Status"), 324, 733);
+    verwacht_op(vind(bevindingen, "Risico"), 394, 733);
+    verwacht_op(vind(bevindingen, "Art."), 59, 713);
+    verwacht_op(vind(bevindingen, "Versleuteling"), 124, 713);
+    verwacht_op(vind(bevindingen, "Verkeerd"), 324, 713);
+    verwacht_op(vind(bevindingen, "Hoog"), 394, 713);
+    verwacht_op(vind(bevindingen, "Bevinding:"), 65, 694);
+    verwacht_op(vind(bevindingen, "Aanbeveling:"), 65, 682.5);
+    verwacht_op(vind(bevindingen, "Dit"), 56, 61);
+    verwacht_op(vind(bevindingen, "Pagina"), 539 - 8 * 3.5, 61);
+
+    // The bar below the row: tinted background and accent stripe in the risk's colours.
+    const auto vlakken = pdf.vlakken(3);
+    const auto tint = std::ranges::find_if(vlakken, [](const Vlak& v) { return v.y == 670 && v.hoogte == 36; });
+    ASSERT_NE(tint, vlakken.end());
+    EXPECT_TRUE(zelfde_kleur(*tint, 0.992, 0.925, 0.918));
+    EXPECT_EQ(tint->breedte, 483);
+    ASSERT_NE(tint + 1, vlakken.end());
+    EXPECT_TRUE(zelfde_kleur(tint[1], 0.753, 0.224, 0.169));
+    EXPECT_EQ(tint[1].x, 56);
+    EXPECT_EQ(tint[1].breedte, 3);
+
+    const auto acties = pdf.woorden(4);
+    verwacht_op(vind(acties, "Actielijst"), 56, 768);
+    verwacht_op(vind(acties, "De"), 56, 746);
+    verwacht_op(vind(acties, "1."), 78, 721);
+    verwacht_op(vind(acties, "Aanbeveling:"), 72, 708);
+    verwacht_op(vind(acties, "Afgehandeld"), 72, 696);
+    verwacht_op(vind(acties, "Naam:"), 276, 696);
+    const auto inhoud = pdf.inhoud(4);
+    EXPECT_NE(inhoud.find("0.75 w\n56 719.5 10 10 re\nS"), std::string::npos) << inhoud;
+    EXPECT_NE(inhoud.find("[1 2 ] 0 d\n136 696 m\n256 696 l\nS\n[] 0 d"), std::string::npos);
+    EXPECT_NE(inhoud.find("[1 2 ] 0 d\n300 696 m\n440 696 l\nS\n[] 0 d"), std::string::npos);
+}
+
+TEST(RapportPdf, ConformiteitAfgerondMetHalfNaarEven) {
+    const std::vector<std::pair<double, std::string>> gevallen{
+        {62.5, "62%"}, {87.5, "88%"}, {99.6, "100%"}, {0.4, "0%"}, {100.0, "100%"}};
+    for (const auto& [waarde, tekst] : gevallen) {
+        auto invoer = basis();
+        invoer.compliance_percentage = waarde;
+        const PdfBestand pdf(render(invoer).pdf);
+        EXPECT_NE(pdf.tekst(2).find("Conformiteit: " + tekst), std::string::npos) << waarde;
+    }
+}
+
+TEST(RapportPdf, TopBevindingenEnTellingenOpDeSamenvatting) {
+    auto invoer = basis();
+    invoer.hoog = 2;
+    invoer.midden = 1;
+    invoer.laag = 12;
+    const std::string lange_titel = herhaal("Zeer lange titel ", 8);
+    invoer.resultaten = {{"a", "Art. 6", "Grondslag", "verkeerd", "midden", "", ""},
+                         {"b", "Art. 32", lange_titel, "verkeerd", "hoog", "", ""},
+                         {"c", "Art. 33", "Datalek", "deels", "hoog", "", ""}};
+    const PdfBestand pdf(render(invoer).pdf);
+    const auto tekst = pdf.tekst(2);
+    EXPECT_NE(tekst.find("Hoog risico: 2"), std::string::npos);
+    EXPECT_NE(tekst.find("Laag risico: 12"), std::string::npos);
+    // Highest risk first, drawn at full length; deels findings stay out.
+    const auto woorden = pdf.woorden(2);
+    verwacht_op(vind(woorden, "Art."), 56, 640);
+    EXPECT_NEAR(vind(woorden, "Grondslag").basislijn, 625, 0.05);
+    EXPECT_LT(tekst.find("Art. 32 | " + lange_titel.substr(0, 40)), tekst.find("Art. 6 | Grondslag"));
+    EXPECT_EQ(tekst.find("Datalek"), std::string::npos);
+    // The table shortens the same title.
+    EXPECT_NE(pdf.tekst(3).find("Zeer lange titel Zeer lange titel Zeer lange\xE2\x80\xA6"), std::string::npos);
+}
+
+TEST(RapportPdf, PaginaEindeNa32EnDan34GoedeRijen) {
+    auto invoer = basis();
+    for (int i = 0; i < 67; ++i) invoer.resultaten.push_back(goed(i));
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_EQ(pdf.paginas(), 6);
+    EXPECT_EQ(aantal(pdf.tekst(3), "Goed"), 32U);
+    EXPECT_EQ(aantal(pdf.tekst(4), "Goed"), 34U);
+    EXPECT_EQ(aantal(pdf.tekst(5), "Goed"), 1U);
+    // A continuation page repeats the band at 786 but not the title, and has its own footer.
+    const auto vervolg = pdf.woorden(4);
+    verwacht_op(vind(vervolg, "Artikel"), 59, 773);
+    verwacht_op(vind(vervolg, "Art."), 59, 753);
+    EXPECT_EQ(pdf.tekst(4).find("Bevindingen per artikel"), std::string::npos);
+    EXPECT_NE(pdf.tekst(3).find("Pagina 3"), std::string::npos);
+    EXPECT_NE(pdf.tekst(4).find("Pagina 4"), std::string::npos);
+    EXPECT_NE(pdf.tekst(6).find("Actielijst"), std::string::npos);
+    const auto laatste = rijbanden(pdf, 4).back();
+    EXPECT_EQ(laatste.y, 766 - 34 * 20);
+}
+
+TEST(RapportPdf, ZebrarijenLopenDoorOverDePaginagrens) {
+    auto invoer = basis();
+    // A 38 pt row first, so the first page holds an odd number of rows (31).
+    invoer.resultaten.push_back({"A", "Art. 1", "Met balk", "deels", "midden", "Korte toelichting.", ""});
+    for (int i = 0; i < 40; ++i) invoer.resultaten.push_back(goed(i));
+    const PdfBestand pdf(render(invoer).pdf);
+
+    const auto eerste = rijbanden(pdf, 3);
+    const auto tweede = rijbanden(pdf, 4);
+    ASSERT_EQ(eerste.size(), 31U);
+    ASSERT_EQ(tweede.size(), 10U);
+    std::vector<const Vlak*> alle;
+    for (const auto& v : eerste) alle.push_back(&v);
+    for (const auto& v : tweede) alle.push_back(&v);
+    for (std::size_t rij = 0; rij < alle.size(); ++rij) {
+        const bool wit = rij % 2 == 0;
+        EXPECT_TRUE(wit ? zelfde_kleur(*alle[rij], 1, 1, 1) : zelfde_kleur(*alle[rij], 0.961, 0.961, 0.961)) << rij;
+    }
+    EXPECT_EQ(tweede.front().y, 746);
+}
+
+// Action items whose recommendation wraps to the given numbers of lines (9 pt over 467 pt
+// holds 103 characters, so every 100-character word takes a line of its own).
+RapportInvoer acties_met_regels(const std::vector<int>& regels) {
+    auto invoer = basis();
+    int nummer = 0;
+    for (const int n : regels) {
+        std::string aanbeveling;
+        for (int i = 1; i < n; ++i) aanbeveling += (i > 1 ? " " : "") + herhaal("x", 100);
+        invoer.resultaten.push_back({"A" + std::to_string(++nummer), "Art. 5", "Actie", "deels", "laag", "", aanbeveling});
+    }
+    return invoer;
+}
+
+// Page and baseline of the item line "N. …".
+std::pair<int, double> actiepunt(const PdfBestand& pdf, int nummer) {
+    for (int pagina = pdf.paginas(); pagina >= 1; --pagina) {
+        for (const auto& woord : pdf.woorden(pagina)) {
+            if (woord.tekst == std::to_string(nummer) + "." && woord.x == 78) return {pagina, woord.basislijn};
+        }
+    }
+    ADD_FAILURE() << "actiepunt " << nummer << " niet gevonden";
+    return {0, 0};
+}
+
+TEST(RapportPdf, ActiepuntPastOp151EnSchuiftOp150) {
+    {
+        // Nine items bring y from 721 to 151; the tenth needs 3 × 12 + 34 = 70 and fits.
+        const PdfBestand pdf(render(acties_met_regels({2, 2, 2, 2, 2, 3, 3, 3, 3, 3})).pdf);
+        const int actiepagina = pdf.paginas();
+        const auto [pagina1, y1] = actiepunt(pdf, 1);
+        EXPECT_EQ(pagina1, actiepagina);
+        EXPECT_NEAR(y1, 721, 0.05);
+        const auto [pagina, y] = actiepunt(pdf, 10);
+        EXPECT_EQ(pagina, actiepagina);
+        EXPECT_NEAR(y, 151, 0.05);
+        const auto woorden = pdf.woorden(actiepagina);
+        const auto laatste_afteken = std::ranges::find(woorden | std::views::reverse, "Afgehandeld", &Woord::tekst);
+        ASSERT_NE(laatste_afteken, (woorden | std::views::reverse).end());
+        verwacht_op(*laatste_afteken, 72, 151 - 13 - 3 * 12);
+    }
+    {
+        // Item 10 moves to a continuation page at 786; five more bring y to 150, where the
+        // sixteenth no longer fits.
+        const PdfBestand pdf(render(acties_met_regels({2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 6, 6, 6, 6, 8, 3})).pdf);
+        const int laatste = pdf.paginas();
+        const auto [pagina10, y10] = actiepunt(pdf, 10);
+        EXPECT_EQ(pagina10, laatste - 1);
+        EXPECT_NEAR(y10, 786, 0.05);
+        const auto [pagina15, y15] = actiepunt(pdf, 15);
+        EXPECT_EQ(pagina15, laatste - 1);
+        EXPECT_NEAR(y15, 150 + 34 + 8 * 12, 0.05);
+        const auto [pagina16, y16] = actiepunt(pdf, 16);
+        EXPECT_EQ(pagina16, laatste);
+        EXPECT_NEAR(y16, 786, 0.05);
+        // No title or introduction again; the footer on both pages.
+        EXPECT_EQ(pdf.tekst(laatste).find("Actielijst"), std::string::npos);
+        EXPECT_NE(pdf.tekst(laatste - 1).find("Pagina " + std::to_string(laatste - 1)), std::string::npos);
+        EXPECT_NE(pdf.tekst(laatste).find("Pagina " + std::to_string(laatste)), std::string::npos);
+    }
+}
+
+TEST(RapportPdf, VoorbladLogoUitHetEersteBestaandeBestand) {
+    const std::vector<std::filesystem::path> kandidaten{"/nonexistent/logo.png", VELMO_TEST_LOGO};
+    const auto uitkomst = render(basis(), kandidaten);
+    EXPECT_EQ(uitkomst.foutstroom, "[report_generator] voorblad-logo: geladen van schijf\n");
+    const PdfBestand pdf(uitkomst.pdf);
+    // 400 × 200 pixels: 160 × 80 pt, centred, bottom edge at 505.
+    EXPECT_NE(pdf.inhoud(1).find("160 0 0 80 217.5 505 cm\n/X1 Do"), std::string::npos);
+    const auto json = pdf.structuur();
+    ASSERT_EQ(json["pages"][0]["images"].size(), 1U);
+    EXPECT_EQ(json["pages"][0]["images"][0]["width"], 400);
+}
+
+TEST(RapportPdf, OntbrekendOfKapotLogoLaatLegeRuimte) {
+    const auto map = std::filesystem::temp_directory_path() / ("logo-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(map);
+    const auto geen_png = map / "geen.png";
+    std::ofstream(geen_png) << "dit is geen PNG";
+    const auto afgekapt = map / "afgekapt.png";
+    {
+        std::ifstream echt(VELMO_TEST_LOGO, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(echt)), std::istreambuf_iterator<char>());
+        std::ofstream(afgekapt, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const std::vector<std::vector<std::filesystem::path>> gevallen{
+        geen_logo, {map}, {geen_png, VELMO_TEST_LOGO}, {afgekapt}};
+    for (const auto& kandidaten : gevallen) {
+        SCOPED_TRACE(kandidaten.front().string());
+        const auto uitkomst = render(basis(), kandidaten);
+        EXPECT_EQ(uitkomst.foutstroom, "[report_generator] voorblad-logo: niet gevonden, lege ruimte getoond\n");
+        const PdfBestand pdf(uitkomst.pdf);
+        EXPECT_EQ(pdf.paginas(), 4);
+        EXPECT_TRUE(pdf.structuur()["pages"][0]["images"].empty());
+    }
+    std::filesystem::remove_all(map);
+}
+
+TEST(RapportPdf, GenereerRapportVindtHetMeegeleverdeLogo) {
+    testing::internal::CaptureStderr();
+    const auto pdf = genereer_rapport(basis());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[report_generator] voorblad-logo: geladen van schijf\n");
+    ASSERT_TRUE(pdf.has_value()) << pdf.error();
+    EXPECT_EQ(PdfBestand(*pdf).paginas(), 4);
+}
+
+}  // namespace
+}  // namespace report_generator
