@@ -1,0 +1,205 @@
+#include "velmo_quickscan/commands/rapport_command.hpp"
+
+#include <array>
+#include <cstdlib>
+#include <iostream>
+#include <system_error>
+
+#include "report_generator/report_generator.hpp"
+#include "scan_engine_qs/bestand.hpp"
+#include "scan_engine_qs/moment.hpp"
+#include "scan_engine_qs/utf8.hpp"
+#include "velmo_quickscan/bestand.hpp"
+#include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/resource_map.hpp"
+
+namespace velmo_quickscan {
+
+namespace {
+
+bool is_utf8(std::string_view tekst) { return !scan_engine_qs::utf8::eerste_ongeldige_byte(tekst); }
+
+std::string tekst_of_leeg(const nlohmann::json& object, const char* sleutel) {
+    const auto waarde = object.find(sleutel);
+    return waarde != object.end() && waarde->is_string() ? waarde->get<std::string>() : std::string();
+}
+
+// USER, else USERNAME, each only when it holds valid text.
+std::string gebruikersnaam() {
+    for (const char* variabele : {"USER", "USERNAME"}) {
+        const char* waarde = std::getenv(variabele);
+        if (waarde != nullptr && is_utf8(waarde)) {
+            return waarde;
+        }
+    }
+    return "Onbekend";
+}
+
+}  // namespace
+
+std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(const nlohmann::json& argumenten) {
+    auto invoer = neem_invoer(argumenten, rapport_command_naam);
+    if (!invoer) {
+        return std::unexpected(std::move(invoer.error()));
+    }
+    RapportCommandInvoer gelezen;
+    const std::array<std::pair<const char*, std::string*>, 5> velden{{
+        {"organisatie_naam", &gelezen.organisatie_naam},
+        {"kvk_nummer", &gelezen.kvk_nummer},
+        {"rapport_pad", &gelezen.rapport_pad},
+        {"scan_id", &gelezen.scan_id},
+        {"scan_modus", &gelezen.scan_modus},
+    }};
+    for (const auto& [sleutel, doel] : velden) {
+        const auto waarde = (*invoer)->find(sleutel);
+        if (waarde == (*invoer)->end() || !waarde->is_string()) {
+            return std::unexpected(argumentfout("invoer", rapport_command_naam,
+                                                std::string("sleutel '") + sleutel + "' ontbreekt of is geen tekst"));
+        }
+        *doel = waarde->get<std::string>();
+    }
+    return gelezen;
+}
+
+std::expected<Toelichtingen, std::string> lees_toelichtingen(const std::filesystem::path& ruleset_pad) {
+    auto tekst = scan_engine_qs::lees_bestand(ruleset_pad);
+    if (!tekst) {
+        return std::unexpected("VELMO-RAPPORT-008: ruleset lezen mislukt: " + tekst.error());
+    }
+    if (!is_utf8(*tekst)) {
+        return std::unexpected(std::string("VELMO-RAPPORT-008: ruleset lezen mislukt: geen geldige UTF-8-tekst"));
+    }
+    nlohmann::json ruleset;
+    try {
+        ruleset = nlohmann::json::parse(*tekst);
+    } catch (const nlohmann::json::exception& fout) {
+        return std::unexpected(std::string("VELMO-RAPPORT-009: ruleset JSON parsen mislukt: ") + fout.what());
+    }
+    const auto regels = ruleset.is_object() ? ruleset.find("regels") : ruleset.end();
+    if (!ruleset.is_object() || regels == ruleset.end() || !regels->is_array()) {
+        return std::unexpected(std::string("VELMO-RAPPORT-009: ruleset JSON mist 'regels'-array"));
+    }
+
+    Toelichtingen toelichtingen;
+    for (const auto& regel : *regels) {
+        if (!regel.is_object()) {
+            continue;
+        }
+        const auto rule_id = regel.find("rule_id");
+        if (rule_id == regel.end() || !rule_id->is_string()) {
+            continue;
+        }
+        toelichtingen.insert_or_assign(rule_id->get<std::string>(),
+                                       Toelichting{tekst_of_leeg(regel, "toelichting"), tekst_of_leeg(regel, "aanbeveling")});
+    }
+    return toelichtingen;
+}
+
+report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& invoer,
+                                                    std::vector<scan_engine_qs::RegelResultaat> resultaten,
+                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                                    const Toelichtingen& toelichtingen) {
+    report_generator::RapportInvoer rapport;
+    rapport.organisatie_naam = invoer.organisatie_naam;
+    rapport.kvk_nummer = invoer.kvk_nummer;
+    rapport.scan_id = invoer.scan_id;
+    rapport.datum = scan_engine_qs::schrijf_rfc3339_utc(scan_engine_qs::moment_van(std::chrono::system_clock::now()));
+    rapport.scan_modus = invoer.scan_modus;
+    rapport.gebruiker = gebruikersnaam();
+
+    rapport.resultaten.reserve(resultaten.size());
+    for (auto& resultaat : resultaten) {
+        report_generator::RegelResultaat regel;
+        regel.rule_id = std::move(resultaat.rule_id);
+        regel.artikel = std::move(resultaat.artikel);
+        regel.titel = std::move(resultaat.titel);
+        regel.status = scan_engine_qs::tekst(resultaat.status);
+        regel.risico_niveau = scan_engine_qs::tekst(resultaat.risico_niveau);
+        if (const auto gevonden = toelichtingen.find(regel.rule_id); gevonden != toelichtingen.end()) {
+            regel.toelichting = gevonden->second.toelichting;
+            regel.aanbeveling = gevonden->second.aanbeveling;
+        }
+        rapport.resultaten.push_back(std::move(regel));
+    }
+
+    const auto& score = scorer_uitvoer.risico_score;
+    rapport.score_klasse = risk_scorer::tekst(score.score_klasse);
+    rapport.compliance_percentage = score.compliance_percentage;
+    rapport.hoog = score.hoog;
+    rapport.midden = score.midden;
+    rapport.laag = score.laag;
+    return rapport;
+}
+
+std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::path& pad, std::string_view bytes) {
+    if (const auto map = pad.parent_path(); !map.empty()) {
+        std::error_code fout;
+        std::filesystem::create_directories(map, fout);
+        if (fout) {
+            return std::unexpected("VELMO-RAPPORT-004: map aanmaken mislukt: " + fout.message());
+        }
+    }
+    if (auto geschreven = schrijf_bestand(pad, bytes, Schrijfwijze::Vervangen); !geschreven) {
+        return std::unexpected("VELMO-RAPPORT-005: schrijven naar schijf mislukt: " + geschreven.error());
+    }
+    return {};
+}
+
+std::expected<void, std::string> maak_rapport(const RapportCommandInvoer& invoer,
+                                              std::vector<scan_engine_qs::RegelResultaat> resultaten,
+                                              risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                              const std::filesystem::path& ruleset_pad) {
+    const auto toelichtingen = lees_toelichtingen(ruleset_pad);
+    if (!toelichtingen) {
+        return std::unexpected(toelichtingen.error());
+    }
+    const auto rapport_invoer =
+        naar_rapport_invoer(invoer, std::move(resultaten), std::move(scorer_uitvoer), *toelichtingen);
+    const auto pdf = report_generator::genereer_rapport(rapport_invoer);
+    if (!pdf) {
+        return std::unexpected("VELMO-RAPPORT-003: PDF-generatie mislukt: " + pdf.error());
+    }
+    return schrijf_rapport_bestand(
+        invoer.rapport_pad, std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()));
+}
+
+std::expected<std::string, std::string> genereer_rapport_command(const AppHandle& app, const ScanSessie& sessie,
+                                                                 const RapportCommandInvoer& invoer,
+                                                                 const std::filesystem::path& log_pad) {
+    const Moment rapport_start = std::chrono::steady_clock::now();
+    const std::string vergrendeling_mislukt = "VELMO-RAPPORT-006: state vergrendeling mislukt";
+
+    auto resultaten = sessie.resultaten.lees();
+    if (!resultaten) {
+        return std::unexpected(vergrendeling_mislukt);
+    }
+    if (!*resultaten) {
+        return std::unexpected(
+            std::string("VELMO-RAPPORT-007: geen scanresultaten beschikbaar, voer eerst een scan uit"));
+    }
+    auto scorer_uitvoer = sessie.scorer_uitvoer.lees();
+    if (!scorer_uitvoer) {
+        return std::unexpected(vergrendeling_mislukt);
+    }
+    if (!*scorer_uitvoer) {
+        return std::unexpected(std::string("VELMO-RAPPORT-007: geen scorer-uitvoer beschikbaar, voer eerst een scan uit"));
+    }
+
+    const auto resource_dir = app.resource_dir();
+    if (!resource_dir) {
+        return std::unexpected("resource_dir niet beschikbaar: " + resource_dir.error());
+    }
+    if (auto gemaakt = maak_rapport(invoer, std::move(**resultaten), std::move(**scorer_uitvoer),
+                                    *resource_dir / ruleset_bestand);
+        !gemaakt) {
+        return std::unexpected(std::move(gemaakt.error()));
+    }
+
+    const Moment rapport_eind = std::chrono::steady_clock::now();
+    if (auto gelogd = schrijf_benchmark_log(sessie, rapport_start, rapport_eind, log_pad); !gelogd) {
+        std::cerr << "VELMO-BENCHMARK-001: benchmarklogregel schrijven mislukt: " + gelogd.error() + "\n";
+    }
+    return invoer.rapport_pad;
+}
+
+}  // namespace velmo_quickscan

@@ -1,0 +1,115 @@
+#include "velmo_quickscan/commands/scan_command.hpp"
+
+#include <exception>
+#include <memory>
+
+#include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/engine.hpp"
+#include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/resource_map.hpp"
+#include "velmo_quickscan/scan_modus_keuze.hpp"
+
+namespace velmo_quickscan {
+
+namespace {
+
+// Turns whatever aborted the job into its answer.
+std::string taak_onderbroken(const std::exception_ptr& fout) {
+    std::string beschrijving;
+    try {
+        std::rethrow_exception(fout);
+    } catch (const std::exception& e) {
+        beschrijving = e.what();
+    } catch (...) {
+        beschrijving = "onbekende fout";
+    }
+    return "Scan-taak onderbroken: " + beschrijving;
+}
+
+nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score) {
+    nlohmann::ordered_json samenvatting;
+    samenvatting["compliance_percentage"] = score.compliance_percentage;
+    samenvatting["score_klasse"] = risk_scorer::tekst(score.score_klasse);
+    samenvatting["hoog"] = score.hoog;
+    samenvatting["midden"] = score.midden;
+    samenvatting["laag"] = score.laag;
+    nlohmann::ordered_json uitvoer;
+    uitvoer["scorer_uitvoer"] = std::move(samenvatting);
+    return uitvoer;
+}
+
+}  // namespace
+
+std::expected<ScanCommandInvoer, std::string> lees_scan_command_invoer(const nlohmann::json& argumenten) {
+    auto invoer = neem_invoer(argumenten, scan_command_naam);
+    if (!invoer) {
+        return std::unexpected(std::move(invoer.error()));
+    }
+    const auto contract = (*invoer)->find("invoercontract");
+    if (contract == (*invoer)->end()) {
+        return std::unexpected(argumentfout("invoer", scan_command_naam, "sleutel 'invoercontract' ontbreekt"));
+    }
+    return ScanCommandInvoer{*contract};
+}
+
+void stop_scan(ScanSessie& sessie) { sessie.stop_verzocht.store(true); }
+
+std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHandle& app, ScanSessie& sessie,
+                                                                         ScanCommandInvoer invoer) {
+    const Moment scan_start = std::chrono::steady_clock::now();
+    sessie.reset();
+
+    scan_engine_qs::EngineInvoer engine_invoer;
+    engine_invoer.stop_vlag = std::make_shared<std::atomic<bool>>(false);
+    // A page that misses an event is no reason to abandon the scan.
+    engine_invoer.voortgang = [&app](std::uint64_t verwerkt, std::uint64_t totaal) {
+        (void)app.emit(voortgang_event, nlohmann::ordered_json{{"verwerkt", verwerkt}, {"totaal", totaal}});
+    };
+
+    const auto resource_dir = app.resource_dir();
+    if (!resource_dir) {
+        return std::unexpected("resource_dir niet beschikbaar: " + resource_dir.error());
+    }
+    nlohmann::json contract_kopie = invoer.invoercontract;
+    engine_invoer.ruleset_pad = *resource_dir / ruleset_bestand;
+    engine_invoer.parameters_pad = *resource_dir / parameters_bestand;
+    engine_invoer.scan_modus = scan_modus_uit_invoercontract(invoer.invoercontract);
+    engine_invoer.invoercontract = std::move(invoer.invoercontract);
+
+    scan_engine_qs::ScanUitkomst<scan_engine_qs::EngineUitvoer> uitkomst;
+    try {
+        uitkomst = scan_engine_qs::voer_scan_uit(std::move(engine_invoer));
+    } catch (...) {
+        return std::unexpected(taak_onderbroken(std::current_exception()));
+    }
+    if (!uitkomst) {
+        return std::unexpected(scan_engine_qs::tekstvorm(uitkomst.error()));
+    }
+    if (sessie.stop_verzocht.load()) {
+        return std::unexpected(std::string(geannuleerd_antwoord));
+    }
+
+    auto scorer_uitvoer = risk_scorer::bereken_score(uitkomst->resultaten);
+    const Moment scoring_eind = std::chrono::steady_clock::now();
+    auto antwoord = score_samenvatting(scorer_uitvoer.risico_score);
+
+    sessie.sla_resultaten_op(std::move(uitkomst->resultaten), std::move(scorer_uitvoer));
+    sessie.sla_benchmark_op(scan_start, uitkomst->evaluatie_start, uitkomst->evaluatie_eind, scoring_eind,
+                            std::move(contract_kopie));
+    return antwoord;
+}
+
+void start_scan_taak(TaakPool& pool, AppHandle& app, ScanSessie& sessie, ScanCommandInvoer invoer,
+                     ScanAfhandeling klaar) {
+    pool.voeg_toe([&app, &sessie, invoer = std::move(invoer), klaar = std::move(klaar)]() mutable {
+        std::expected<nlohmann::ordered_json, std::string> antwoord;
+        try {
+            antwoord = voer_scan_uit_command(app, sessie, std::move(invoer));
+        } catch (...) {
+            antwoord = std::unexpected(taak_onderbroken(std::current_exception()));
+        }
+        klaar(std::move(antwoord));
+    });
+}
+
+}  // namespace velmo_quickscan

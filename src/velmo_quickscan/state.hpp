@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <expected>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "risk_scorer/types.hpp"
+#include "scan_engine_qs/types.hpp"
+
+namespace velmo_quickscan {
+
+using Moment = std::chrono::steady_clock::time_point;
+
+// A slot whose lock was abandoned by an exception: its content can no longer be trusted.
+struct SlotMislukt {
+    bool operator==(const SlotMislukt&) const = default;
+};
+
+// One lock-protected value that may be absent. An exception that leaves `wijzig` or `lees`
+// while the lock is held marks the slot failed for good; writers then skip it and readers
+// are told.
+template <class T>
+class Slot {
+public:
+    // Runs `werk` on the stored value under the lock, unless the slot has failed.
+    template <class F>
+    void wijzig(F&& werk) {
+        Bewaker bewaker(*this);
+        if (!mislukt_) {
+            std::forward<F>(werk)(waarde_);
+        }
+    }
+
+    // A copy taken under the lock.
+    std::expected<std::optional<T>, SlotMislukt> lees() const {
+        Bewaker bewaker(*this);
+        if (mislukt_) {
+            return std::unexpected(SlotMislukt{});
+        }
+        return waarde_;
+    }
+
+    void zet(std::optional<T> nieuw) {
+        wijzig([&](std::optional<T>& waarde) { waarde = std::move(nieuw); });
+    }
+
+private:
+    class Bewaker {
+    public:
+        explicit Bewaker(const Slot& slot)
+            : slot_(slot), slot_lock_(slot.mutex_), bij_start_(std::uncaught_exceptions()) {}
+        ~Bewaker() {
+            if (std::uncaught_exceptions() > bij_start_) {
+                slot_.mislukt_ = true;
+            }
+        }
+        Bewaker(const Bewaker&) = delete;
+        Bewaker& operator=(const Bewaker&) = delete;
+
+    private:
+        const Slot& slot_;
+        std::lock_guard<std::mutex> slot_lock_;
+        int bij_start_;
+    };
+
+    mutable std::mutex mutex_;
+    mutable bool mislukt_ = false;
+    std::optional<T> waarde_;
+};
+
+// The state kept between command calls: the last successful scan, its timings and contract,
+// and the stop request. Seven independent locks; no code path holds two at once.
+struct ScanSessie {
+    Slot<std::vector<scan_engine_qs::RegelResultaat>> resultaten;
+    Slot<risk_scorer::ScorerUitvoer> scorer_uitvoer;
+    Slot<Moment> scan_start;
+    Slot<Moment> evaluatie_start;
+    Slot<Moment> evaluatie_eind;
+    Slot<Moment> scoring_eind;
+    Slot<nlohmann::json> invoercontract;
+    std::atomic<bool> stop_verzocht{false};
+
+    void reset();
+    void sla_resultaten_op(std::vector<scan_engine_qs::RegelResultaat> nieuwe_resultaten,
+                           risk_scorer::ScorerUitvoer nieuwe_scorer_uitvoer);
+    void sla_benchmark_op(Moment nieuwe_scan_start, Moment nieuwe_evaluatie_start,
+                          Moment nieuwe_evaluatie_eind, Moment nieuwe_scoring_eind,
+                          nlohmann::json nieuw_invoercontract);
+};
+
+}  // namespace velmo_quickscan

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "velmo_quickscan/state.hpp"
+
+namespace velmo_quickscan::test {
+
+// The content of a slot that has not failed.
+template <class T>
+std::optional<T> inhoud(const Slot<T>& slot) {
+    auto lezing = slot.lees();
+    if (!lezing) {
+        throw std::runtime_error("slot mislukt");
+    }
+    return std::move(*lezing);
+}
+
+
+// A fresh folder under the temporary directory, removed with everything in it.
+class TijdelijkeMap {
+public:
+    TijdelijkeMap() {
+        std::string sjabloon = (std::filesystem::temp_directory_path() / "velmo-test-XXXXXX").string();
+        if (mkdtemp(sjabloon.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp mislukt");
+        }
+        pad_ = sjabloon;
+    }
+    ~TijdelijkeMap() {
+        std::error_code genegeerd;
+        std::filesystem::remove_all(pad_, genegeerd);
+    }
+    TijdelijkeMap(const TijdelijkeMap&) = delete;
+    TijdelijkeMap& operator=(const TijdelijkeMap&) = delete;
+
+    const std::filesystem::path& pad() const { return pad_; }
+    std::filesystem::path operator/(const std::string& naam) const { return pad_ / naam; }
+
+private:
+    std::filesystem::path pad_;
+};
+
+inline void schrijf_tekst(const std::filesystem::path& pad, const std::string& tekst) {
+    std::ofstream uit(pad, std::ios::binary);
+    uit << tekst;
+}
+
+inline std::string lees_tekst(const std::filesystem::path& pad) {
+    std::ifstream in(pad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A field rule; its check is true for a contract with {"a": "b"}.
+inline nlohmann::json veldregel(const std::string& rule_id, const std::string& check = "a == b",
+                                const std::string& scan_modus = "quick_scan") {
+    return {{"rule_id", rule_id},
+            {"artikel", "Art. 5"},
+            {"titel", "Titel " + rule_id},
+            {"check", check},
+            {"scan_modus", scan_modus},
+            {"risico_niveau", "hoog"},
+            {"boete_categorie", "categorie2"},
+            {"status_bij_falen", "verkeerd"},
+            {"gekoppeld_veld", "a"},
+            {"toelichting", "Toelichting " + rule_id},
+            {"aanbeveling", "Aanbeveling " + rule_id}};
+}
+
+inline nlohmann::json documentregel(const std::string& rule_id, const std::string& document_type) {
+    auto regel = veldregel(rule_id, "document", "quick_scan_met_documentcontrole_alleen");
+    regel.erase("gekoppeld_veld");
+    regel["vereist_document_type"] = document_type;
+    return regel;
+}
+
+// A resource folder as the program installs it, holding the given rules.
+inline void schrijf_resources(const std::filesystem::path& map, const nlohmann::json& regels) {
+    const nlohmann::json ruleset = {
+        {"_meta", {{"ruleset_versie", "test"}, {"gekoppeld_datamodel", "test"}, {"gekoppelde_parameters", "test"}}},
+        {"regels", regels}};
+    const nlohmann::json parameters = {
+        {"parameters",
+         {{"verwerkingsregister_actualiteit_maanden", {{"waarde", 12}}}, {"ruleset_actualiteit_dagen", {{"waarde", 30}}}}}};
+    schrijf_tekst(map / "velmo_quickscan_ruleset_v1_0_7.json", ruleset.dump());
+    schrijf_tekst(map / "velmo_quickscan_ruleset_parameters_v1_3.json", parameters.dump());
+}
+
+inline nlohmann::json veldregels(int aantal) {
+    auto regels = nlohmann::json::array();
+    for (int i = 1; i <= aantal; ++i) {
+        regels.push_back(veldregel("R" + std::to_string(i)));
+    }
+    return regels;
+}
+
+}  // namespace velmo_quickscan::test

@@ -1,0 +1,291 @@
+#include "velmo_quickscan/commands/rapport_command.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+#include "hulp.hpp"
+#include "test_app_handle.hpp"
+#include "velmo_quickscan/commands/scan_command.hpp"
+
+namespace velmo_quickscan {
+namespace {
+
+using nlohmann::json;
+using scan_engine_qs::RegelResultaat;
+using scan_engine_qs::RegelStatus;
+using scan_engine_qs::RisicoNiveau;
+using test::TestAppHandle;
+using test::TijdelijkeMap;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string tekst_van(const std::expected<std::string, std::string>& antwoord) {
+    return antwoord ? "antwoord " + *antwoord : antwoord.error();
+}
+
+std::string uitvoer_van(const std::string& opdracht) {
+    std::string uitvoer;
+    if (FILE* pijp = popen(opdracht.c_str(), "r")) {
+        char blok[4096];
+        for (std::size_t n; (n = fread(blok, 1, sizeof blok, pijp)) > 0;) {
+            uitvoer.append(blok, n);
+        }
+        pclose(pijp);
+    }
+    return uitvoer;
+}
+
+// Sets or clears an environment variable for one scope.
+class Omgeving {
+public:
+    Omgeving(const char* naam, const char* waarde) : naam_(naam) {
+        if (const char* oud = std::getenv(naam)) {
+            oud_ = oud;
+        }
+        waarde ? setenv(naam, waarde, 1) : unsetenv(naam);
+    }
+    ~Omgeving() { oud_ ? setenv(naam_, oud_->c_str(), 1) : unsetenv(naam_); }
+    Omgeving(const Omgeving&) = delete;
+    Omgeving& operator=(const Omgeving&) = delete;
+
+private:
+    const char* naam_;
+    std::optional<std::string> oud_;
+};
+
+TEST(LeesRapportCommandInvoer, NeedsAllFiveKeysAsStrings) {
+    const json volledig = {{"organisatie_naam", "Bakkerij"}, {"kvk_nummer", "12345678"}, {"rapport_pad", "/tmp/r.pdf"},
+                           {"scan_id", "QS-1"}, {"scan_modus", "quick_scan"}, {"extra", 1}};
+    const auto gelezen = lees_rapport_command_invoer(json{{"invoer", volledig}});
+    ASSERT_TRUE(gelezen.has_value()) << gelezen.error();
+    EXPECT_EQ(gelezen->rapport_pad, "/tmp/r.pdf");
+    EXPECT_EQ(gelezen->scan_modus, "quick_scan");
+
+    std::vector<json> fout = {json(), json{{"invoer", "tekst"}}};
+    for (const char* sleutel : {"organisatie_naam", "kvk_nummer", "rapport_pad", "scan_id", "scan_modus"}) {
+        json zonder = volledig;
+        zonder.erase(sleutel);
+        fout.push_back({{"invoer", zonder}});
+        json getal = volledig;
+        getal[sleutel] = 5;
+        fout.push_back({{"invoer", getal}});
+    }
+    for (const auto& argumenten : fout) {
+        const auto antwoord = lees_rapport_command_invoer(argumenten);
+        ASSERT_FALSE(antwoord.has_value()) << argumenten.dump();
+        EXPECT_THAT(antwoord.error(), HasSubstr("'invoer'"));
+        EXPECT_THAT(antwoord.error(), HasSubstr("genereer_rapport_command"));
+    }
+}
+
+TEST(LeesToelichtingen, LastRuleWinsAndOnlyStringTextsCount) {
+    TijdelijkeMap map;
+    test::schrijf_tekst(map / "r.json", json{{"regels",
+                                             {{{"rule_id", "A"}, {"toelichting", "eerste"}, {"aanbeveling", "x"}},
+                                              {{"rule_id", "A"}, {"toelichting", "laatste"}, {"aanbeveling", "y"}},
+                                              {{"rule_id", "B"}, {"toelichting", 7}, {"aanbeveling", "doe iets"}},
+                                              {{"rule_id", 3}, {"toelichting", "geen id"}},
+                                              "geen object",
+                                              {{"rule_id", "C"}}}}}
+                                                .dump());
+    const auto toelichtingen = lees_toelichtingen(map / "r.json");
+    ASSERT_TRUE(toelichtingen.has_value()) << toelichtingen.error();
+    ASSERT_EQ(toelichtingen->size(), 3u);
+    EXPECT_EQ(toelichtingen->at("A").toelichting, "laatste");
+    EXPECT_EQ(toelichtingen->at("A").aanbeveling, "y");
+    EXPECT_EQ(toelichtingen->at("B").toelichting, "");
+    EXPECT_EQ(toelichtingen->at("B").aanbeveling, "doe iets");
+    EXPECT_EQ(toelichtingen->at("C").toelichting, "");
+}
+
+TEST(NaarRapportInvoer, CarriesResultsInOrderWithTheirExplanations) {
+    const RapportCommandInvoer invoer{"Bakkerij", "12345678", "/tmp/r.pdf", "QS-9", "quick_scan"};
+    std::vector<RegelResultaat> resultaten = {
+        {"Titel 1", "R1", "Art. 5", RegelStatus::Deels, RisicoNiveau::Midden, scan_engine_qs::BoeteCategorie::Categorie1},
+        {"Titel 2", "R2", "Art. 32", RegelStatus::Goed, RisicoNiveau::Hoog, scan_engine_qs::BoeteCategorie::Categorie2}};
+    risk_scorer::ScorerUitvoer scorer;
+    scorer.risico_score.compliance_percentage = 50.0;
+    scorer.risico_score.score_klasse = risk_scorer::ScoreKlasse::Oranje;
+    scorer.risico_score.midden = 1;
+    const Toelichtingen toelichtingen = {{"R2", {"uitleg", "advies"}}};
+
+    const auto rapport = naar_rapport_invoer(invoer, resultaten, scorer, toelichtingen);
+    EXPECT_EQ(rapport.organisatie_naam, "Bakkerij");
+    EXPECT_EQ(rapport.kvk_nummer, "12345678");
+    EXPECT_EQ(rapport.scan_id, "QS-9");
+    EXPECT_EQ(rapport.scan_modus, "quick_scan");
+    EXPECT_TRUE(std::regex_match(rapport.datum,
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")))
+        << rapport.datum;
+    ASSERT_EQ(rapport.resultaten.size(), 2u);
+    EXPECT_EQ(rapport.resultaten[0],
+              (report_generator::RegelResultaat{"R1", "Art. 5", "Titel 1", "deels", "midden", "", ""}));
+    EXPECT_EQ(rapport.resultaten[1],
+              (report_generator::RegelResultaat{"R2", "Art. 32", "Titel 2", "goed", "hoog", "uitleg", "advies"}));
+    EXPECT_EQ(rapport.score_klasse, "Oranje");
+    EXPECT_EQ(rapport.compliance_percentage, 50.0);
+    EXPECT_EQ(rapport.midden, 1u);
+}
+
+TEST(NaarRapportInvoer, UserComesFromUserThenUsername) {
+    const struct {
+        const char* user;
+        const char* username;
+        const char* gebruiker;
+    } gevallen[] = {
+        {"alice", "bob", "alice"},
+        {nullptr, "bob", "bob"},
+        {nullptr, nullptr, "Onbekend"},
+        {"", "bob", ""},
+        {"\xff", "bob", "bob"},
+    };
+    for (const auto& geval : gevallen) {
+        Omgeving user("USER", geval.user);
+        Omgeving username("USERNAME", geval.username);
+        EXPECT_EQ(naar_rapport_invoer({}, {}, {}, {}).gebruiker, geval.gebruiker);
+    }
+}
+
+class RapportCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::schrijf_resources(resources.pad(),
+                                json::array({test::veldregel("R1"), test::veldregel("R2", "a == c")}));
+        ASSERT_TRUE(voer_scan_uit_command(app, sessie, ScanCommandInvoer{{{"a", "b"}}}).has_value());
+    }
+
+    RapportCommandInvoer invoer_naar(const std::filesystem::path& pad) const {
+        return {"Bakkerij De Korenaar", "12345678", pad.string(), "QS-1700000000000", "quick_scan"};
+    }
+
+    std::expected<std::string, std::string> rapport(const std::filesystem::path& pad) {
+        return genereer_rapport_command(app, sessie, invoer_naar(pad), uit / "log" / "benchmark_log.jsonl");
+    }
+
+    TijdelijkeMap resources;
+    TijdelijkeMap uit;
+    TestAppHandle app{resources.pad()};
+    ScanSessie sessie;
+};
+
+TEST_F(RapportCommand, WritesTheReportIntoNewFoldersAndLogsOneLine) {
+    const auto pad = uit / "a" / "b" / "c" / "rapport.pdf";
+    EXPECT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());
+
+    const auto tekst = uitvoer_van("pdftotext -layout '" + pad.string() + "' - 2>&1");
+    EXPECT_THAT(tekst, HasSubstr("Bakkerij De Korenaar"));
+    EXPECT_THAT(tekst, HasSubstr("Titel R2"));
+    EXPECT_THAT(tekst, HasSubstr("Aanbeveling R2"));
+    EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), HasSubstr("Pages:"));
+
+    const auto log = test::lees_tekst(uit / "log" / "benchmark_log.jsonl");
+    ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_EQ(json::parse(log).size(), 9u);
+}
+
+TEST_F(RapportCommand, SameScanServesRepeatedReportsThatReplaceTheFile) {
+    const auto pad = uit / "rapport.pdf";
+    test::schrijf_tekst(pad, std::string(1 << 20, 'x'));
+    EXPECT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());
+    const auto eerste = std::filesystem::file_size(pad);
+    EXPECT_LT(eerste, 1u << 20);
+    EXPECT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());
+    EXPECT_THAT(test::lees_tekst(pad), StartsWith("%PDF-"));
+    const auto log = test::lees_tekst(uit / "log" / "benchmark_log.jsonl");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+}
+
+TEST_F(RapportCommand, BenchmarkLogFailureOnlyWritesALineToStandardError) {
+    test::schrijf_tekst(uit / "bestand", "geen map");
+    const auto pad = uit / "rapport.pdf";
+    ::testing::internal::CaptureStderr();
+    const auto antwoord = genereer_rapport_command(app, sessie, invoer_naar(pad), uit / "bestand" / "log.jsonl");
+    const auto stderr_tekst = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tekst_van(antwoord), "antwoord " + pad.string());
+    EXPECT_TRUE(std::filesystem::exists(pad));
+    EXPECT_TRUE(std::regex_search(
+        stderr_tekst, std::regex("(^|\n)VELMO-BENCHMARK-001: benchmarklogregel schrijven mislukt: [^\n]+\n")))
+        << stderr_tekst;
+}
+
+TEST_F(RapportCommand, FileAndFolderErrors) {
+    test::schrijf_tekst(uit / "bestand", "geen map");
+    std::filesystem::create_directory(uit / "map");
+    const struct {
+        std::filesystem::path pad;
+        const char* begin;
+    } gevallen[] = {
+        {uit / "bestand" / "sub" / "r.pdf", "VELMO-RAPPORT-004: map aanmaken mislukt: "},
+        {uit / "map", "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
+        {"", "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
+    };
+    for (const auto& geval : gevallen) {
+        const auto antwoord = rapport(geval.pad);
+        ASSERT_FALSE(antwoord.has_value()) << geval.pad;
+        EXPECT_THAT(antwoord.error(), StartsWith(geval.begin));
+        EXPECT_GT(antwoord.error().size(), std::string_view(geval.begin).size());
+    }
+    EXPECT_FALSE(std::filesystem::exists(uit / "log"));
+}
+
+TEST_F(RapportCommand, RulesetErrors) {
+    const auto ruleset = resources / "velmo_quickscan_ruleset_v1_0_7.json";
+    const struct {
+        std::optional<std::string> inhoud;
+        const char* begin;
+    } gevallen[] = {
+        {std::nullopt, "VELMO-RAPPORT-008: ruleset lezen mislukt: "},
+        {"{\"regels\": [], \"x\": \"\xc3\x28\"}", "VELMO-RAPPORT-008: ruleset lezen mislukt: "},
+        {"{\"regels\": [", "VELMO-RAPPORT-009: ruleset JSON parsen mislukt: "},
+        {"{\"regels\": {}}", "VELMO-RAPPORT-009: ruleset JSON mist 'regels'-array"},
+        {"[]", "VELMO-RAPPORT-009: ruleset JSON mist 'regels'-array"},
+    };
+    for (const auto& geval : gevallen) {
+        std::filesystem::remove(ruleset);
+        if (geval.inhoud) {
+            test::schrijf_tekst(ruleset, *geval.inhoud);
+        }
+        const auto pad = uit / "r.pdf";
+        const auto antwoord = rapport(pad);
+        ASSERT_FALSE(antwoord.has_value()) << geval.begin;
+        EXPECT_THAT(antwoord.error(), StartsWith(geval.begin));
+        EXPECT_FALSE(std::filesystem::exists(pad));
+    }
+    const auto zonder_map = genereer_rapport_command(TestAppHandle(std::unexpected(std::string("weg"))), sessie,
+                                                     invoer_naar(uit / "r.pdf"), uit / "log.jsonl");
+    EXPECT_EQ(tekst_van(zonder_map), "resource_dir niet beschikbaar: weg");
+}
+
+TEST_F(RapportCommand, MissingScanData) {
+    sessie.reset();
+    EXPECT_EQ(tekst_van(rapport(uit / "r.pdf")),
+              "VELMO-RAPPORT-007: geen scanresultaten beschikbaar, voer eerst een scan uit");
+    sessie.resultaten.zet(std::vector<RegelResultaat>{});
+    EXPECT_EQ(tekst_van(rapport(uit / "r.pdf")),
+              "VELMO-RAPPORT-007: geen scorer-uitvoer beschikbaar, voer eerst een scan uit");
+    EXPECT_FALSE(std::filesystem::exists(uit / "r.pdf"));
+}
+
+TEST_F(RapportCommand, FailedSlotLockIsRefusedAndLaterScansSkipThatSlot) {
+    for (auto* slot_mislukt : {+[](ScanSessie& s) {
+                                   s.resultaten.wijzig([](auto&) { throw std::runtime_error("afgebroken"); });
+                               },
+                               +[](ScanSessie& s) {
+                                   s.scorer_uitvoer.wijzig([](auto&) { throw std::runtime_error("afgebroken"); });
+                               }}) {
+        ScanSessie eigen;
+        EXPECT_THROW(slot_mislukt(eigen), std::runtime_error);
+        ASSERT_TRUE(voer_scan_uit_command(app, eigen, ScanCommandInvoer{{{"a", "b"}}}).has_value());
+        EXPECT_TRUE(test::inhoud(eigen.scan_start).has_value());
+        EXPECT_EQ(tekst_van(genereer_rapport_command(app, eigen, invoer_naar(uit / "r.pdf"), uit / "log.jsonl")),
+                  "VELMO-RAPPORT-006: state vergrendeling mislukt");
+    }
+    EXPECT_FALSE(std::filesystem::exists(uit / "r.pdf"));
+}
+
+}  // namespace
+}  // namespace velmo_quickscan

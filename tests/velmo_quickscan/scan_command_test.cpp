@@ -1,0 +1,241 @@
+#include "velmo_quickscan/commands/scan_command.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <latch>
+#include <stdexcept>
+
+#include "hulp.hpp"
+#include "test_app_handle.hpp"
+
+namespace velmo_quickscan {
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+using test::TestAppHandle;
+using test::TijdelijkeMap;
+using test::inhoud;
+
+const json contract = {{"a", "b"}, {"scan_configuratie", {{"scan_modus", "quick_scan"}}}};
+
+ScanCommandInvoer invoer_van(const json& invoercontract) { return ScanCommandInvoer{invoercontract}; }
+
+// The error text, or the answer marked as such, so a mismatch prints readably.
+std::string tekst_van(const std::expected<ordered_json, std::string>& antwoord) {
+    return antwoord ? "antwoord " + antwoord->dump() : antwoord.error();
+}
+
+std::vector<std::uint64_t> verwerkt_reeks(const TestAppHandle& app, std::uint64_t totaal) {
+    std::vector<std::uint64_t> reeks;
+    for (const auto& event : app.events()) {
+        EXPECT_EQ(event.naam, "scan_voortgang");
+        EXPECT_EQ(event.payload.dump(), ordered_json({{"verwerkt", event.payload["verwerkt"]}, {"totaal", totaal}}).dump());
+        reeks.push_back(event.payload["verwerkt"].get<std::uint64_t>());
+    }
+    return reeks;
+}
+
+std::vector<std::uint64_t> een_tot(std::uint64_t n) {
+    std::vector<std::uint64_t> reeks;
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        reeks.push_back(i);
+    }
+    return reeks;
+}
+
+void verwacht_leeg(const ScanSessie& sessie) {
+    EXPECT_FALSE(inhoud(sessie.resultaten).has_value());
+    EXPECT_FALSE(inhoud(sessie.scorer_uitvoer).has_value());
+    EXPECT_FALSE(inhoud(sessie.scan_start).has_value());
+    EXPECT_FALSE(inhoud(sessie.invoercontract).has_value());
+}
+
+TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
+    const auto gelezen = lees_scan_command_invoer(json{{"invoer", {{"invoercontract", nullptr}, {"x", 1}}}});
+    ASSERT_TRUE(gelezen.has_value()) << gelezen.error();
+    EXPECT_TRUE(gelezen->invoercontract.is_null());
+
+    for (const json& argumenten : {json(), json::object(), json{{"invoer", 5}}, json{{"invoer", json::object()}},
+                                   json{{"Invoer", {{"invoercontract", json::object()}}}}}) {
+        const auto fout = lees_scan_command_invoer(argumenten);
+        ASSERT_FALSE(fout.has_value()) << argumenten.dump();
+        EXPECT_NE(fout.error().find("'invoer'"), std::string::npos) << fout.error();
+        EXPECT_NE(fout.error().find("voer_scan_uit_command"), std::string::npos) << fout.error();
+    }
+}
+
+class ScanCommand : public ::testing::Test {
+protected:
+    TijdelijkeMap map;
+    TestAppHandle app{map.pad()};
+    ScanSessie sessie;
+};
+
+TEST_F(ScanCommand, SendsOneEventPerRuleInOrderAndStoresTheScan) {
+    test::schrijf_resources(map.pad(), json::array({test::veldregel("R1"), test::veldregel("R2", "a == c"),
+                                                    test::veldregel("R3"), test::veldregel("R4", "a == c")}));
+    const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
+    ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+    EXPECT_EQ(antwoord->dump(),
+              R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0}})");
+    EXPECT_EQ(verwerkt_reeks(app, 4), een_tot(4));
+
+    const auto resultaten = inhoud(sessie.resultaten);
+    ASSERT_TRUE(resultaten.has_value());
+    ASSERT_EQ(resultaten->size(), 4u);
+    EXPECT_EQ((*resultaten)[1].rule_id, "R2");
+    EXPECT_EQ((*resultaten)[1].status, scan_engine_qs::RegelStatus::Verkeerd);
+    EXPECT_EQ(inhoud(sessie.scorer_uitvoer)->risico_score.hoog, 2u);
+    EXPECT_EQ(inhoud(sessie.invoercontract), contract);
+    const auto start = *inhoud(sessie.scan_start);
+    const auto evaluatie_start = *inhoud(sessie.evaluatie_start);
+    const auto evaluatie_eind = *inhoud(sessie.evaluatie_eind);
+    const auto scoring_eind = *inhoud(sessie.scoring_eind);
+    EXPECT_LE(start, evaluatie_start);
+    EXPECT_LE(evaluatie_start, evaluatie_eind);
+    EXPECT_LE(evaluatie_eind, scoring_eind);
+}
+
+TEST_F(ScanCommand, NoApplicableRuleMeansNoEventAndAFullScore) {
+    test::schrijf_resources(map.pad(), json::array({test::documentregel("D1", "dpia")}));
+    const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
+    ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+    EXPECT_EQ(antwoord->dump(),
+              R"({"scorer_uitvoer":{"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0}})");
+    EXPECT_TRUE(app.events().empty());
+    EXPECT_EQ(inhoud(sessie.resultaten), std::vector<scan_engine_qs::RegelResultaat>{});
+}
+
+// The extended scan chosen in the wizard runs the document rules; anything else does not.
+TEST_F(ScanCommand, ModeComesFromTheContract) {
+    test::schrijf_resources(map.pad(), json::array({test::veldregel("R1"), test::documentregel("D1", "dpia")}));
+    const struct {
+        json scan_configuratie;
+        std::uint64_t totaal;
+    } gevallen[] = {
+        {{{"scan_modus", "quick_scan_met_documentcontrole"}}, 2},
+        {{{"scan_modus", "quick_scan"}}, 1},
+        {{{"scan_modus", "Quick_scan_met_documentcontrole"}}, 1},
+        {{{"scan_modus", nullptr}}, 1},
+        {json::object(), 1},
+        {"quick_scan_met_documentcontrole", 1},
+    };
+    for (const auto& geval : gevallen) {
+        TestAppHandle eigen_app(map.pad());
+        const auto antwoord = voer_scan_uit_command(
+            eigen_app, sessie, invoer_van({{"a", "b"}, {"scan_configuratie", geval.scan_configuratie}}));
+        ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+        EXPECT_EQ(verwerkt_reeks(eigen_app, geval.totaal), een_tot(geval.totaal)) << geval.scan_configuratie.dump();
+        EXPECT_EQ(inhoud(sessie.resultaten)->size(), geval.totaal);
+    }
+}
+
+TEST_F(ScanCommand, EngineErrorIsAnsweredInItsTextFormWithNoEventsAfterIt) {
+    test::schrijf_resources(map.pad(), json::array({test::veldregel("R1"), test::veldregel("R2"),
+                                                    test::veldregel("R3", "voor elk item in dataopslag: x == y"),
+                                                    test::veldregel("R4")}));
+    ASSERT_TRUE(voer_scan_uit_command(app, sessie, invoer_van(contract)).has_value());
+
+    TestAppHandle tweede_app(map.pad());
+    const auto antwoord = voer_scan_uit_command(tweede_app, sessie, invoer_van({{"a", "b"}, {"dataopslag", "tekst"}}));
+    ASSERT_FALSE(antwoord.has_value());
+    EXPECT_EQ(antwoord.error(), R"(OngekendeSyntax("Veld dataopslag is geen array"))");
+    EXPECT_EQ(verwerkt_reeks(tweede_app, 4), een_tot(2));
+    verwacht_leeg(sessie);
+}
+
+TEST_F(ScanCommand, MissingRulesetIsTheEnginesLoadError) {
+    const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
+    ASSERT_FALSE(antwoord.has_value());
+    EXPECT_TRUE(antwoord.error().starts_with("RulesetLaadfout(\"")) << antwoord.error();
+    EXPECT_TRUE(app.events().empty());
+    verwacht_leeg(sessie);
+}
+
+TEST_F(ScanCommand, MissingResourceFolderLeavesTheSessionEmpty) {
+    test::schrijf_resources(map.pad(), test::veldregels(1));
+    ASSERT_TRUE(voer_scan_uit_command(app, sessie, invoer_van(contract)).has_value());
+    TestAppHandle zonder_map(std::unexpected(std::string("geen map")));
+    const auto antwoord = voer_scan_uit_command(zonder_map, sessie, invoer_van(contract));
+    EXPECT_EQ(tekst_van(antwoord), "resource_dir niet beschikbaar: geen map");
+    verwacht_leeg(sessie);
+}
+
+TEST_F(ScanCommand, StopBeforeTheScanIsClearedByIt) {
+    test::schrijf_resources(map.pad(), test::veldregels(3));
+    stop_scan(sessie);
+    stop_scan(sessie);
+    EXPECT_TRUE(sessie.stop_verzocht.load());
+    ASSERT_TRUE(voer_scan_uit_command(app, sessie, invoer_van(contract)).has_value());
+    EXPECT_FALSE(sessie.stop_verzocht.load());
+    EXPECT_TRUE(inhoud(sessie.resultaten).has_value());
+}
+
+TEST_F(ScanCommand, FailingJobIsAnsweredAsInterruptedAndLeavesTheSessionEmpty) {
+    test::schrijf_resources(map.pad(), test::veldregels(3));
+    ASSERT_TRUE(voer_scan_uit_command(app, sessie, invoer_van(contract)).has_value());
+    app.bij_emit = [](const ordered_json&) { throw std::runtime_error("venster weg"); };
+    std::promise<std::expected<ordered_json, std::string>> antwoord;
+    TaakPool pool;
+    start_scan_taak(pool, app, sessie, invoer_van(contract), [&](auto uitkomst) { antwoord.set_value(uitkomst); });
+    EXPECT_EQ(tekst_van(antwoord.get_future().get()), "Scan-taak onderbroken: venster weg");
+    verwacht_leeg(sessie);
+}
+
+// The scan runs on a worker and is held at its first event until the main thread has
+// pressed stop: the run still goes to the end, then its output is discarded.
+TEST_F(ScanCommand, StopDuringTheScanLetsItFinishThenDiscardsIt) {
+    test::schrijf_resources(map.pad(), test::veldregels(5));
+    std::latch gestopt(1);
+    app.bij_emit = [&](const ordered_json& payload) {
+        if (payload["verwerkt"] == 1) {
+            gestopt.wait();
+        }
+    };
+    std::promise<std::expected<ordered_json, std::string>> antwoord;
+    TaakPool pool;
+    start_scan_taak(pool, app, sessie, invoer_van(contract), [&](auto uitkomst) { antwoord.set_value(uitkomst); });
+    while (app.events().empty()) {
+        std::this_thread::yield();
+    }
+    stop_scan(sessie);
+    gestopt.count_down();
+
+    EXPECT_EQ(tekst_van(antwoord.get_future().get()), "VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker");
+    EXPECT_EQ(verwerkt_reeks(app, 5), een_tot(5));
+    verwacht_leeg(sessie);
+    EXPECT_TRUE(sessie.stop_verzocht.load());
+}
+
+// The first scan is held until the second has answered, so the first finishes last and
+// its results are the ones left.
+TEST_F(ScanCommand, OfTwoScansAtOnceTheLastToFinishIsStored) {
+    TijdelijkeMap andere_map;
+    test::schrijf_resources(map.pad(), test::veldregels(3));
+    test::schrijf_resources(andere_map.pad(), test::veldregels(1));
+    TestAppHandle tweede_app(andere_map.pad());
+
+    std::promise<std::expected<ordered_json, std::string>> eerste, tweede;
+    auto tweede_klaar = tweede.get_future().share();
+    app.bij_emit = [&](const ordered_json& payload) {
+        if (payload["verwerkt"] == 1) {
+            tweede_klaar.wait();
+        }
+    };
+    TaakPool pool;
+    start_scan_taak(pool, app, sessie, invoer_van(contract), [&](auto uitkomst) { eerste.set_value(uitkomst); });
+    while (app.events().empty()) {
+        std::this_thread::yield();
+    }
+    start_scan_taak(pool, tweede_app, sessie, invoer_van(contract), [&](auto uitkomst) { tweede.set_value(uitkomst); });
+
+    EXPECT_TRUE(tweede_klaar.get().has_value());
+    EXPECT_TRUE(eerste.get_future().get().has_value());
+    EXPECT_EQ(inhoud(sessie.resultaten)->size(), 3u);
+    EXPECT_EQ(inhoud(sessie.scorer_uitvoer)->resultaten.size(), 3u);
+}
+
+}  // namespace
+}  // namespace velmo_quickscan
