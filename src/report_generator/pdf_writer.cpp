@@ -220,7 +220,10 @@ void Page::stroke_rect(float x, float y, float width, float height) {
 }
 
 void Page::text(const Font& font, float size, float x, float y, std::string_view utf8) {
-    const std::string encoded = document_->winansi(utf8);
+    // The library refuses longer strings and would then fail the whole document; a line
+    // this long runs far off the page anyway.
+    std::string encoded = document_->winansi(utf8);
+    if (encoded.size() > HPDF_LIMIT_MAX_STRING_LEN) encoded.resize(HPDF_LIMIT_MAX_STRING_LEN);
     HPDF_Page_BeginText(handle_);
     HPDF_Page_SetFontAndSize(handle_, font.handle(), size);
     HPDF_Page_MoveTextPos(handle_, x, y);
@@ -252,9 +255,12 @@ std::expected<Document, std::string> Document::create() {
 }
 
 Page Document::add_page(float width, float height) {
+    // A failed page stays null: drawing on it does nothing and save() reports the error.
     HPDF_Page page = HPDF_AddPage(state_->doc);
-    HPDF_Page_SetWidth(page, width);
-    HPDF_Page_SetHeight(page, height);
+    if (page != nullptr) {
+        HPDF_Page_SetWidth(page, width);
+        HPDF_Page_SetHeight(page, height);
+    }
     return Page(page, state_.get());
 }
 

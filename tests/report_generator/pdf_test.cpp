@@ -133,6 +133,17 @@ TEST(RapportPdf, BasisFontsNietIngebedInWinAnsi) {
     EXPECT_EQ(pdf.titel(), invoer.organisatie_naam);
 }
 
+TEST(RapportPdf, VreemdeEnOverlangeTekstenBrekenHetDocumentNiet) {
+    auto invoer = basis();
+    invoer.organisatie_naam = herhaal("x", 70000);  // beyond the writer's string limit
+    invoer.resultaten.push_back({"a", "Art. 1", "(Noord) \\ zuid", "verkeerd", "hoog", herhaal("t", 70000),
+                                 herhaal("a", 70000)});
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_EQ(pdf.paginas(), 4);
+    EXPECT_NE(pdf.tekst(3).find("(Noord) \\ zuid"), std::string::npos);
+    EXPECT_NE(pdf.tekst(4).find("1. Art. 1 | (Noord) \\ zuid"), std::string::npos);
+}
+
 TEST(RapportPdf, ElkePaginaHeeftEenEigenLaagLaag1) {
     auto invoer = basis();
     for (int i = 0; i < 40; ++i) invoer.resultaten.push_back(goed(i));
