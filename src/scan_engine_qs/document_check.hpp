@@ -1,6 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "scan_engine_qs/types.hpp"
 
@@ -17,8 +19,21 @@ struct DocumentcontroleResultaat {
     bool operator==(const DocumentcontroleResultaat&) const = default;
 };
 
+// Path and file name of the first listed document of a type; both empty without one.
+struct DocumentVerwijzing {
+    std::string bestandspad;
+    std::string bestandsnaam;
+
+    bool operator==(const DocumentVerwijzing&) const = default;
+};
+
+DocumentVerwijzing zoek_document(const nlohmann::json& invoercontract,
+                                 std::string_view document_type);
+
+// Existence, modification time and SHA-256 of the file, links followed. A missing file is
+// a finding ("verkeerd"); anything else that goes wrong is PadOnbereikbaar.
 ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& pad,
-                                                             const std::string& bestandsnaam,
-                                                             const std::string& rule_id);
+                                                            const std::string& bestandsnaam,
+                                                            const std::string& rule_id);
 
 }  // namespace scan_engine_qs

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "scan_engine_qs/document_check.hpp"
@@ -31,6 +32,10 @@ struct EngineUitvoer {
     std::chrono::steady_clock::time_point evaluatie_start;
     std::chrono::steady_clock::time_point evaluatie_eind;
 };
+
+// "[SCAN-METRICS] doorlooptijd_seconden=0.042 totaal_regels=... scan_modus=QuickScan\n".
+std::string metriekregel(std::chrono::nanoseconds duur, std::uint64_t totaal,
+                         std::uint64_t veldregels, std::uint64_t documentregels, ScanModus modus);
 
 // Runs one whole scan on the calling thread; writes the metrics line to stderr on success.
 ScanUitkomst<EngineUitvoer> voer_scan_uit(EngineInvoer invoer);

@@ -1,0 +1,268 @@
+#include "scan_engine_qs/evaluator.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "scan_engine_qs/moment.hpp"
+#include "scan_engine_qs/utf8.hpp"
+
+namespace scan_engine_qs {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view voor_elk = "voor elk ";
+constexpr std::string_view voor_elk_item_in = "voor elk item in ";
+constexpr std::string_view en = " AND ";
+constexpr std::string_view gelijk = " == ";
+constexpr std::string_view ongelijk = " != ";
+constexpr std::string_view in_lijst = " in [";
+constexpr std::string_view binnen = " binnen ";
+constexpr std::string_view maanden = " maanden";
+constexpr std::string_view maanden_parameter = "verwerkingsregister_actualiteit_maanden";
+
+std::unexpected<ScanFout> syntaxfout(std::string bericht) {
+    return std::unexpected(ScanFout{ScanFout::Soort::OngekendeSyntax, std::move(bericht)});
+}
+
+// Both sides of the first occurrence of the marker.
+std::optional<std::pair<std::string_view, std::string_view>> splits(std::string_view tekst,
+                                                                    std::string_view marker) {
+    const auto positie = tekst.find(marker);
+    if (positie == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::pair{tekst.substr(0, positie), tekst.substr(positie + marker.size())};
+}
+
+// The lookup behind veld_waarde, without the copy.
+const json& zoek(const json& wortel, std::string_view pad) {
+    static const json niets;
+    const json* huidig = &wortel;
+    std::size_t begin = 0;
+    for (;;) {
+        const auto punt = pad.find('.', begin);
+        const auto sleutel =
+            pad.substr(begin, punt == std::string_view::npos ? pad.npos : punt - begin);
+        if (!huidig->is_object()) {
+            return niets;
+        }
+        const auto gevonden = huidig->find(sleutel);
+        if (gevonden == huidig->end()) {
+            return niets;
+        }
+        huidig = &*gevonden;
+        if (punt == std::string_view::npos) {
+            return *huidig;
+        }
+        begin = punt + 1;
+    }
+}
+
+// The text through which a value is compared; arrays and objects have none.
+std::optional<std::string> tekst_van(const json& waarde) {
+    switch (waarde.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return waarde.get<bool>() ? "true" : "false";
+        case json::value_t::string:
+            return waarde.get<std::string>();
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return waarde.dump();
+        default:
+            return std::nullopt;
+    }
+}
+
+ScanUitkomst<bool> vergelijk(std::string_view tekst, const json& wortel, std::string_view marker) {
+    const auto delen = splits(tekst, marker);
+    if (!delen) {
+        return syntaxfout(std::string{tekst});
+    }
+    const auto pad = utf8::trim(delen->first);
+    const auto literal = utf8::trim(delen->second);
+    return tekst_van(zoek(wortel, pad)) == literal;
+}
+
+// Digits with one optional leading "+", at most 2^32 - 1.
+std::optional<std::uint32_t> lees_aantal(std::string_view tekst) {
+    if (tekst.starts_with('+')) {
+        tekst.remove_prefix(1);
+    }
+    std::uint32_t aantal = 0;
+    const auto* eind = tekst.data() + tekst.size();
+    const auto [positie, fout] = std::from_chars(tekst.data(), eind, aantal);
+    if (tekst.empty() || fout != std::errc{} || positie != eind) {
+        return std::nullopt;
+    }
+    return aantal;
+}
+
+ScanUitkomst<bool> evalueer_datumvenster(std::string_view venster, const json& wortel,
+                                         const ParameterWaarden& parameters) {
+    const auto delen = splits(venster, binnen);
+    if (!delen) {
+        return syntaxfout(std::string{venster});
+    }
+    const auto pad = utf8::trim(delen->first);
+    auto rest = utf8::trim(delen->second);
+
+    std::uint32_t aantal = 0;
+    if (rest.starts_with('{')) {
+        rest.remove_prefix(std::min(rest.find_first_not_of('{'), rest.size()));
+        const auto naam = utf8::trim(rest.substr(0, rest.find('}')));
+        if (naam != maanden_parameter) {
+            return syntaxfout("Onbekende parameter: " + std::string{naam});
+        }
+        aantal = parameters.verwerkingsregister_actualiteit_maanden;
+    } else {
+        const auto gelezen = lees_aantal(rest.substr(0, utf8::eerste_witruimte(rest)));
+        if (!gelezen) {
+            return syntaxfout(std::string{venster});
+        }
+        aantal = *gelezen;
+    }
+
+    const auto& waarde = zoek(wortel, pad);
+    if (!waarde.is_string()) {
+        return false;
+    }
+    const auto& tekst = waarde.get_ref<const std::string&>();
+    const auto datum = lees_rfc3339(tekst);
+    if (!datum) {
+        return syntaxfout("Geen geldige datum in veld " + std::string{pad} + ": " + tekst);
+    }
+    const auto grens = maanden_eerder(moment_van(std::chrono::system_clock::now()), aantal);
+    if (!grens) {
+        return syntaxfout("Datumberekening mislukt");
+    }
+    return *datum >= *grens;
+}
+
+ScanUitkomst<bool> evalueer_voor_elk(std::string_view check, const json& wortel) {
+    const auto delen = splits(check, ": ");
+    if (!delen) {
+        return syntaxfout(std::string{check});
+    }
+    const auto kop = utf8::trim(delen->first);
+    const auto voorwaarde = utf8::trim(delen->second);
+    if (!kop.starts_with(voor_elk_item_in)) {
+        return syntaxfout(std::string{kop});
+    }
+    const auto pad = utf8::trim(kop.substr(voor_elk_item_in.size()));
+    const auto& lijst = zoek(wortel, pad);
+    if (lijst.is_null()) {
+        return true;
+    }
+    if (!lijst.is_array()) {
+        return syntaxfout("Veld " + std::string{pad} + " is geen array");
+    }
+    // Inside a for-each the inequality is tried first, then the list.
+    const auto evalueer = voorwaarde.contains(ongelijk)   ? evalueer_ongelijke_vergelijking
+                          : voorwaarde.contains(in_lijst) ? evalueer_in_lijst
+                                                          : evalueer_eenvoudige_vergelijking;
+    for (const auto& element : lijst) {
+        const auto uitkomst = evalueer(voorwaarde, element);
+        if (!uitkomst || !*uitkomst) {
+            return uitkomst;
+        }
+    }
+    return true;
+}
+
+ScanUitkomst<bool> evalueer_conjunctie(std::string_view check, const json& wortel,
+                                       const ParameterWaarden& parameters) {
+    const auto delen = splits(check, en);
+    const auto eerste = evalueer_eenvoudige_vergelijking(utf8::trim(delen->first), wortel);
+    if (!eerste || !*eerste) {
+        return eerste;
+    }
+    const auto tweede = utf8::trim(delen->second);
+    if (tweede.contains(binnen) && tweede.contains(maanden)) {
+        return evalueer_datumvenster(tweede, wortel, parameters);
+    }
+    return evalueer_eenvoudige_vergelijking(tweede, wortel);
+}
+
+}  // namespace
+
+json veld_waarde(const json& wortel, std::string_view pad) {
+    return zoek(wortel, pad);
+}
+
+bool waarden_gelijk(const json& waarde, std::string_view literal) {
+    return tekst_van(waarde) == literal;
+}
+
+ScanUitkomst<bool> evalueer_eenvoudige_vergelijking(std::string_view tekst, const json& wortel) {
+    return vergelijk(tekst, wortel, gelijk);
+}
+
+ScanUitkomst<bool> evalueer_ongelijke_vergelijking(std::string_view tekst, const json& wortel) {
+    const auto is_gelijk = vergelijk(tekst, wortel, ongelijk);
+    if (!is_gelijk) {
+        return is_gelijk;
+    }
+    return !*is_gelijk;
+}
+
+ScanUitkomst<bool> evalueer_in_lijst(std::string_view tekst, const json& wortel) {
+    const auto delen = splits(tekst, in_lijst);
+    if (!delen) {
+        return syntaxfout(std::string{tekst});
+    }
+    const auto pad = utf8::trim(delen->first);
+    auto items = utf8::trim(delen->second);
+    while (items.ends_with(']')) {
+        items.remove_suffix(1);
+    }
+    // Numbers never match a list; arrays and objects have no text.
+    const auto& waarde = zoek(wortel, pad);
+    const auto gezocht = waarde.is_number() ? std::nullopt : tekst_van(waarde);
+    if (!gezocht) {
+        return false;
+    }
+    // Every piece between commas is an item, empty ones included.
+    for (std::size_t begin = 0;;) {
+        const auto komma = items.find(',', begin);
+        if (utf8::trim(items.substr(begin, komma == items.npos ? items.npos : komma - begin)) ==
+            *gezocht) {
+            return true;
+        }
+        if (komma == items.npos) {
+            return false;
+        }
+        begin = komma + 1;
+    }
+}
+
+ScanUitkomst<bool> evalueer_check(std::string_view check, const json& wortel,
+                                  const ParameterWaarden& parameters) {
+    const auto c = utf8::trim(check);
+    if (c.starts_with(voor_elk)) {
+        return evalueer_voor_elk(c, wortel);
+    }
+    if (c.contains(en)) {
+        return evalueer_conjunctie(c, wortel, parameters);
+    }
+    if (c.contains(gelijk)) {
+        return evalueer_eenvoudige_vergelijking(c, wortel);
+    }
+    if (c.contains(ongelijk)) {
+        return evalueer_ongelijke_vergelijking(c, wortel);
+    }
+    if (c.contains(in_lijst)) {
+        return evalueer_in_lijst(c, wortel);
+    }
+    return syntaxfout(std::string{c});
+}
+
+}  // namespace scan_engine_qs

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+// Small UTF-8 helpers shared by the loader, the evaluator and the error text form.
+namespace scan_engine_qs::utf8 {
+
+// Removes leading and trailing characters with the Unicode property White_Space.
+// Bytes that are not valid UTF-8 are never white space, so any input is safe.
+std::string_view trim(std::string_view tekst);
+
+// The offset of the first white-space character, or the size when there is none.
+std::size_t eerste_witruimte(std::string_view tekst);
+
+// The offset of the first byte that is not valid UTF-8, or nothing when all of it is.
+// NUL characters are valid.
+std::optional<std::size_t> eerste_ongeldige_byte(std::string_view tekst);
+
+}  // namespace scan_engine_qs::utf8

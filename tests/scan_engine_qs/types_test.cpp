@@ -1,0 +1,65 @@
+#include "scan_engine_qs/types.hpp"
+
+#include <gtest/gtest.h>
+
+#include "scan_engine_qs/utf8.hpp"
+
+namespace scan_engine_qs {
+namespace {
+
+using Soort = ScanFout::Soort;
+
+TEST(Tekstvorm, NaamEnBerichtMetEscapes) {
+    struct Geval {
+        ScanFout fout;
+        std::string verwacht;
+    };
+    const Geval gevallen[] = {
+        {{Soort::Geannuleerd, ""}, "Geannuleerd"},
+        {{Soort::OngekendeSyntax, "Veld dataopslag is geen array"},
+         R"(OngekendeSyntax("Veld dataopslag is geen array"))"},
+        {{Soort::RulesetLaadfout, "a\"b\\c\nd"}, R"(RulesetLaadfout("a\"b\\c\nd"))"},
+        {{Soort::ParametersLaadfout, "tab\tcr\rnul" + std::string(1, '\0')},
+         R"(ParametersLaadfout("tab\tcr\rnul\0"))"},
+        {{Soort::PadOnbereikbaar, "café ünïcode € 日本 😀"},
+         R"(PadOnbereikbaar("café ünïcode € 日本 😀"))"},
+        // Controls, format characters, separators other than the ASCII space, private use
+        // and unassigned code points are not printable.
+        {{Soort::PadOnbereikbaar, "\x01\x7f\u0085|\u00a0|\u200b|\u2028|\u3000|\ue000|\U000e0001"},
+         R"(PadOnbereikbaar("\u{1}\u{7f}\u{85}|\u{a0}|\u{200b}|\u{2028}|\u{3000}|\u{e000}|\u{e0001}"))"},
+        {{Soort::PadOnbereikbaar, "\U0010ffff"}, R"(PadOnbereikbaar("\u{10ffff}"))"},
+        // Bytes that are not UTF-8 cannot be shown as they are.
+        {{Soort::PadOnbereikbaar,
+          "a\xff"
+          "b\xc3"},
+         R"(PadOnbereikbaar("a\u{fffd}b\u{fffd}"))"},
+        {{Soort::OngekendeSyntax, ""}, R"(OngekendeSyntax(""))"},
+    };
+    for (const auto& [fout, verwacht] : gevallen) {
+        EXPECT_EQ(tekstvorm(fout), verwacht);
+    }
+}
+
+TEST(Utf8, TrimVerwijdertAlleUnicodeWitruimteAanDeRanden) {
+    const std::string alle_witruimte =
+        "\t\n\v\f\r \u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008"
+        "\u2009\u200A\u2028\u2029\u202F\u205F\u3000";
+    EXPECT_EQ(utf8::trim(alle_witruimte + "a \u00A0 b" + alle_witruimte), "a \u00A0 b");
+    EXPECT_EQ(utf8::trim(alle_witruimte), "");
+    // Zero-width space and BOM are format characters, not white space.
+    EXPECT_EQ(utf8::trim("\u200Bx\uFEFF"), "\u200Bx\uFEFF");
+    // A lone lead byte before a space stays; only whole characters go.
+    EXPECT_EQ(utf8::trim("x\xe2 "), "x\xe2");
+}
+
+TEST(Utf8, OngeldigeBytesWordenGevonden) {
+    EXPECT_EQ(utf8::eerste_ongeldige_byte("gewoon € tekst"), std::nullopt);
+    EXPECT_EQ(utf8::eerste_ongeldige_byte(std::string("nul\0nul", 7)), std::nullopt);
+    EXPECT_EQ(utf8::eerste_ongeldige_byte("ab\xc3("), 2U);
+    EXPECT_EQ(utf8::eerste_ongeldige_byte("\xed\xa0\x80"), 0U);  // surrogate
+    EXPECT_EQ(utf8::eerste_ongeldige_byte(std::string("\0\xff", 2)), 1U);
+    EXPECT_EQ(utf8::eerste_ongeldige_byte("eind\xe2\x82"), 4U);  // cut short
+}
+
+}  // namespace
+}  // namespace scan_engine_qs
