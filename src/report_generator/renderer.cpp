@@ -38,11 +38,11 @@ float gecentreerd(std::string_view inhoud, float grootte) {
     return (pagina_breedte - geschatte_breedte(inhoud, grootte)) / 2.0F;
 }
 
-// Whole percent, an exact half going to the even neighbour.
+// Whole percent, an exact half going to the even neighbour (the default rounding mode).
 std::string procent(double waarde) {
-    char tekst[32];
-    std::snprintf(tekst, sizeof tekst, "%.0f%%", std::nearbyint(waarde));
-    return tekst;
+    char uit[32];
+    std::snprintf(uit, sizeof uit, "%.0f%%", std::nearbyint(waarde));
+    return uit;
 }
 
 class Renderer {
