@@ -10,8 +10,8 @@
 
 namespace {
 
-void bij_uitslag(WebKitUserContentManager*, JSCValue* waarde, gpointer) {
-    gchar* tekst = jsc_value_to_string(waarde);
+void bij_uitslag(WebKitUserContentManager*, WebKitJavascriptResult* uitslag, gpointer) {
+    gchar* tekst = jsc_value_to_string(webkit_javascript_result_get_js_value(uitslag));
     std::printf("%s\n", tekst);
     std::fflush(stdout);
     g_free(tekst);
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     opties.bij_view = [](WebKitWebView* view) {
         WebKitUserContentManager* inhoud = webkit_web_view_get_user_content_manager(view);
         g_signal_connect(inhoud, "script-message-received::testuitslag", G_CALLBACK(bij_uitslag), nullptr);
-        webkit_user_content_manager_register_script_message_handler(inhoud, "testuitslag", nullptr);
+        webkit_user_content_manager_register_script_message_handler(inhoud, "testuitslag");
     };
     velmo_quickscan::shell::start_applicatie(opties);
 }

@@ -1,0 +1,189 @@
+// The real window under Xvfb: the test harness shows a test page that drives the bridge and
+// reports what it saw; the application itself is started for the start-up and close checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "proces.hpp"
+#include "sluitverzoek.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr auto ruim = 90s;
+const std::string titel = "Orlenta Velmo Quickscan";
+
+std::string lees(const fs::path& pad) {
+    std::ifstream bestand{pad, std::ios::binary};
+    std::ostringstream inhoud;
+    inhoud << bestand.rdbuf();
+    return inhoud.str();
+}
+
+// One X server for the whole suite, on a display number it picks itself.
+class Scherm {
+public:
+    Scherm() : xvfb_{{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {}} {
+        const auto nummer = xvfb_.wacht_op_regel("", 30s);
+        if (nummer) naam_ = ":" + *nummer;
+    }
+    const std::string& naam() const { return naam_; }
+
+private:
+    e2e::Proces xvfb_;
+    std::string naam_;
+};
+
+std::map<std::string, std::optional<std::string>> omgeving(const std::string& scherm) {
+    return {{"DISPLAY", scherm}, {"WAYLAND_DISPLAY", std::nullopt}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
+}
+
+std::string xdotool(const std::string& scherm, const std::string& args) {
+    return e2e::uitvoer_van("DISPLAY=" + scherm + " timeout 60 xdotool " + args + " 2>/dev/null");
+}
+
+// The mapped top-level window with our title (GTK also keeps an unmapped leader window).
+std::string venster_id(const std::string& scherm, const std::string& naam) {
+    std::istringstream ids{xdotool(scherm, "search --sync --onlyvisible --name '^" + naam + "$'")};
+    std::string id;
+    ids >> id;
+    return id;
+}
+
+void sluit_venster(const std::string& scherm, const std::string& id) {
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(e2e::stuur_sluitverzoek(scherm, std::stoul(id)));
+}
+
+class Venster : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scherm_ = std::make_unique<Scherm>();
+        ASSERT_FALSE(scherm_->naam().empty()) << "Xvfb start niet";
+        werkmap_ = fs::temp_directory_path() / ("velmo-e2e-" + std::to_string(getpid()));
+        fs::create_directories(werkmap_);
+        rapport_pad_ = werkmap_ / "nieuw" / "diep" / "rapport.pdf";
+        auto pagina = lees(fs::path{VELMO_E2E_DIR} / "bridge_page.html");
+        pagina.replace(pagina.find("@RAPPORT_PAD@"), 13, rapport_pad_.string());
+        std::ofstream{werkmap_ / "pagina.html"} << pagina;
+        app_ = std::make_unique<e2e::Proces>(
+            std::vector<std::string>{VELMO_TESTVENSTER, (werkmap_ / "pagina.html").string(),
+                                     std::string{VELMO_E2E_DIR} + "/resources"},
+            omgeving(scherm_->naam()));
+        if (const auto regel = app_->wacht_op_regel("BRIDGE ", ruim)) bridge_ = json::parse(regel->substr(7));
+    }
+    static void TearDownTestSuite() {
+        app_.reset();
+        scherm_.reset();
+        fs::remove_all(werkmap_);
+    }
+
+    static inline std::unique_ptr<Scherm> scherm_;
+    static inline std::unique_ptr<e2e::Proces> app_;
+    static inline fs::path werkmap_;
+    static inline fs::path rapport_pad_;
+    static inline json bridge_;
+};
+
+TEST_F(Venster, HasTitleAndInnerSize) {
+    const auto id = venster_id(scherm_->naam(), titel);
+    ASSERT_FALSE(id.empty());
+    EXPECT_NE(xdotool(scherm_->naam(), "getwindowgeometry " + id).find("Geometry: 1200x800"), std::string::npos);
+    e2e::uitvoer_van("DISPLAY=" + scherm_->naam() + " import -window root " + VELMO_SCREENSHOT);
+}
+
+TEST_F(Venster, BridgeIsThereBeforeThePageScript) {
+    ASSERT_FALSE(bridge_.is_null()) << "de testpagina meldde niets";
+    EXPECT_EQ(bridge_["bridge_voor_script"], true);
+    EXPECT_EQ(bridge_["leden"], json({"object", "object", "object"}));
+}
+
+TEST_F(Venster, CommandsAnswerThroughTheBridge) {
+    ASSERT_FALSE(bridge_.is_null());
+    EXPECT_EQ(bridge_["stop"], json::parse(R"([{"ok":null},{"ok":null}])"));
+
+    const auto& scan = bridge_["scan"];
+    ASSERT_TRUE(scan.contains("ok")) << scan;
+    const auto& samenvatting = scan["ok"]["scorer_uitvoer"];
+    std::vector<std::string> sleutels;
+    for (const auto& [sleutel, waarde] : samenvatting.items()) sleutels.push_back(sleutel);
+    EXPECT_EQ(sleutels, (std::vector<std::string>{"compliance_percentage", "score_klasse", "hoog", "midden", "laag"}));
+    EXPECT_EQ(scan["ok"].size(), 1u);
+
+    EXPECT_EQ(bridge_["rapport_voor_scan"]["fout"],
+              "VELMO-RAPPORT-007: geen scanresultaten beschikbaar, voer eerst een scan uit");
+    EXPECT_EQ(bridge_["rapport"]["ok"], rapport_pad_.string()) << bridge_["rapport"];
+    EXPECT_EQ(lees(rapport_pad_).substr(0, 5), "%PDF-");
+
+    const auto update = bridge_["update"].value("fout", std::string{});
+    EXPECT_TRUE(update.starts_with("VELMO-UPDATE-003: manifest ophalen mislukt: ")) << bridge_["update"];
+}
+
+TEST_F(Venster, UnknownNamesAndBadArgumentsAreRefused) {
+    ASSERT_FALSE(bridge_.is_null());
+    const std::vector<std::string> namen{"bestaat_niet", "Stop_scan", "stop_scan ", "STOP_SCAN", "42"};
+    ASSERT_EQ(bridge_["onbekend"].size(), namen.size());
+    for (std::size_t i = 0; i < namen.size(); ++i) {
+        EXPECT_EQ(bridge_["onbekend"][i]["fout"], "command " + namen[i] + " not found");
+    }
+    for (const auto* geval : {"scan_zonder_invoer", "scan_zonder_contract", "rapport_zonder_invoer"}) {
+        const auto fout = bridge_[geval].value("fout", std::string{});
+        EXPECT_NE(fout.find("invoer"), std::string::npos) << geval << ": " << bridge_[geval];
+        EXPECT_NE(fout.find("_command"), std::string::npos) << geval << ": " << bridge_[geval];
+    }
+}
+
+TEST_F(Venster, ProgressEventsArriveInOrderBeforeTheAnswer) {
+    ASSERT_FALSE(bridge_.is_null());
+    json verwacht = json::array();
+    for (int i = 1; i <= 5; ++i) verwacht.push_back({{"verwerkt", i}, {"totaal", 5}});
+    EXPECT_EQ(bridge_["events"], verwacht);
+}
+
+TEST_F(Venster, OtherAddressesAndNewWindowsStayOut) {
+    const auto regel = app_->wacht_op_regel("NAVIGATIE ", ruim);
+    ASSERT_TRUE(regel);
+    const auto navigatie = json::parse(regel->substr(10));
+    EXPECT_EQ(navigatie["adres"], "velmo://app/index.html");
+    EXPECT_EQ(navigatie["nieuw_venster"], true);
+    EXPECT_EQ(navigatie["bridge"], "object");
+}
+
+TEST_F(Venster, FolderDialogCancelAnswersNull) {
+    const auto dialoog = venster_id(scherm_->naam(), "Testmap kiezen");
+    ASSERT_FALSE(dialoog.empty());
+    xdotool(scherm_->naam(), "windowfocus --sync " + dialoog + " key Escape");
+    const auto regel = app_->wacht_op_regel("DIALOOG ", ruim);
+    ASSERT_TRUE(regel);
+    EXPECT_EQ(json::parse(regel->substr(8)), json::parse(R"({"ok":null})"));
+}
+
+TEST_F(Venster, ClosingTheWindowEndsTheProcess) {
+    sluit_venster(scherm_->naam(), venster_id(scherm_->naam(), titel));
+    EXPECT_EQ(app_->wacht_op_einde(ruim), 0);
+}
+
+TEST(Applicatie, StartsWithItsPageAndEndsWhenClosed) {
+    Scherm scherm;
+    e2e::Proces app{{VELMO_APP}, omgeving(scherm.naam())};
+    const auto id = venster_id(scherm.naam(), titel);
+    ASSERT_FALSE(id.empty());
+    sluit_venster(scherm.naam(), id);
+    EXPECT_EQ(app.wacht_op_einde(ruim), 0);
+}
+
+TEST(Applicatie, WithoutADisplayExitsWith101) {
+    e2e::Proces app{{VELMO_APP}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, true};
+    EXPECT_EQ(app.wacht_op_einde(ruim), 101);
+    EXPECT_TRUE(app.lees_stderr().starts_with("Applicatie starten mislukt: ")) << app.lees_stderr();
+}
+
+}  // namespace

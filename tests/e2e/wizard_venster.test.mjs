@@ -1,0 +1,128 @@
+// The whole road in the real window under Xvfb with the real backend: the wizard is walked with
+// the answers of a fixture contract, the scan runs, the result shows the engine's figures and the
+// report is written and read back. A screenshot of every step and screen is saved.
+// Environment: VELMO_TESTVENSTER (the window test harness), VELMO_UI_PAGE, VELMO_FIXTURES,
+// VELMO_E2E_UIT (folder for screenshots and reports).
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync, mkdirSync, rmSync, existsSync } from "node:fs";
+import { join, resolve, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { createInterface } from "node:readline";
+
+const hier = dirname(fileURLToPath(import.meta.url));
+const HARNAS = process.env.VELMO_TESTVENSTER;
+const PAGINA = process.env.VELMO_UI_PAGE ?? join(hier, "../../src/velmo_quickscan/ui/index.html");
+const FIXTURES = process.env.VELMO_FIXTURES ?? join(hier, "../fixtures");
+const UIT = resolve(process.env.VELMO_E2E_UIT ?? "wizard_e2e");
+
+// A calendar date as the user types it: `dagenGeleden` days before today, in UTC.
+function datumGeleden(dagenGeleden) {
+  return new Date(Date.now() - dagenGeleden * 86400000).toISOString().slice(0, 10);
+}
+
+function scenario(fixture, { registerDatum, rapportMap }) {
+  const c = JSON.parse(readFileSync(join(FIXTURES, fixture), "utf8"));
+  const organisatorisch = { ...c.organisatorisch, verwerkingsregister_laatst_bijgewerkt: registerDatum };
+  const documenten = c.scan_configuratie.deep_dive_documenten.map((d) => ({ ...d, bestandspad: join(FIXTURES, d.bestandspad) }));
+  const verwachtContract = {
+    scan_configuratie: { ...c.scan_configuratie, deep_dive_documenten: documenten },
+    organisatie: c.organisatie,
+    dataopslag: c.dataopslag,
+    toegangsrechten: c.toegangsrechten,
+    organisatorisch: { ...organisatorisch, verwerkingsregister_laatst_bijgewerkt: registerDatum + "T00:00:00Z" },
+    rapport_opslag_locatie: rapportMap,
+  };
+  return {
+    invoer: {
+      scan_modus: c.metadata.scan_modus, organisatie: c.organisatie, dataopslag: c.dataopslag,
+      toegangsrechten: c.toegangsrechten, organisatorisch, documenten, rapport_map: rapportMap,
+    },
+    verwachtContract,
+  };
+}
+
+function startXvfb() {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1200x800x24", "-nolisten", "tcp"], { stdio: ["ignore", "ignore", "inherit", "pipe"] });
+  return new Promise((ok, fout) => {
+    let tekst = "";
+    xvfb.stdio[3].on("data", (d) => {
+      tekst += d;
+      if (tekst.includes("\n")) ok({ proces: xvfb, scherm: ":" + tekst.trim() });
+    });
+    xvfb.on("exit", (code) => fout(new Error("Xvfb stopte met " + code)));
+  });
+}
+
+// Runs the harness with the page plus the driver and answers its screenshot requests.
+async function rijDoor(naam, invoer) {
+  const map = join(UIT, naam);
+  rmSync(map, { recursive: true, force: true });
+  mkdirSync(map, { recursive: true });
+  const bestuurder = readFileSync(join(hier, "wizard_bestuurder.js"), "utf8").replace("__SCENARIO__", () => JSON.stringify(invoer));
+  const html = readFileSync(PAGINA, "utf8").replace("</body>", () => "<script>\n" + bestuurder + "\n</script>\n</body>");
+  assert.notEqual(html.indexOf(bestuurder), -1);
+  const paginaBestand = join(map, "pagina.html");
+  writeFileSync(paginaBestand, html);
+
+  const x = await startXvfb();
+  const venster = spawn(HARNAS, [paginaBestand], {
+    env: { ...process.env, DISPLAY: x.scherm, WEBKIT_DISABLE_COMPOSITING_MODE: "1", GDK_BACKEND: "x11" },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  try {
+    return await new Promise((ok, fout) => {
+      const klok = setTimeout(() => fout(new Error("geen einde binnen 240 s")), 240000);
+      venster.on("exit", (code) => fout(new Error("het venster stopte met " + code)));
+      createInterface({ input: venster.stdout }).on("line", (regel) => {
+        const [soort, ...rest] = regel.split(" ");
+        const data = rest.join(" ");
+        if (soort === "foto") execFileSync("import", ["-display", x.scherm, "-window", "root", join(map, data + ".png")]);
+        else if (soort === "klaar") { clearTimeout(klok); ok(JSON.parse(data)); }
+        else if (soort === "fout") { clearTimeout(klok); fout(new Error(JSON.parse(data))); }
+      });
+    });
+  } finally {
+    venster.kill("SIGTERM");
+    x.proces.kill("SIGTERM");
+  }
+}
+
+function leesPdf(pad) {
+  const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [pad], { encoding: "utf8" }))[1]);
+  const tekst = execFileSync("pdftotext", ["-layout", pad, "-"], { encoding: "utf8" });
+  return { pages, tekst };
+}
+
+const ritten = [
+  ["quick_scan", "contract_midden.json", datumGeleden(400), "Oranje"],
+  ["quick_scan_met_documentcontrole", "contract_documenten.json", datumGeleden(20), "Groen"],
+];
+
+for (const [naam, fixture, registerDatum, klasse] of ritten) {
+  test(`the whole road in the real window: ${naam}`, { skip: !HARNAS && "VELMO_TESTVENSTER not set" }, async () => {
+    const rapportMap = join(UIT, naam, "rapporten");
+    const { invoer, verwachtContract } = scenario(fixture, { registerDatum, rapportMap });
+    const uitslag = await rijDoor(naam, invoer);
+
+    for (const [sleutel, waarde] of Object.entries(verwachtContract)) assert.deepEqual(uitslag.contract[sleutel], waarde, sleutel);
+    assert.equal(uitslag.contract.metadata.scan_modus, invoer.scan_modus);
+
+    // The report is written from the stored scan, so its figures are the engine's.
+    assert.equal(uitslag.melding, "Rapport opgeslagen: " + uitslag.bestandsnaam);
+    assert.match(uitslag.bestandsnaam, new RegExp("^" + rapportMap + "/velmo_quickscan_\\d{8}_\\d{6}\\.pdf$"));
+    assert.ok(existsSync(uitslag.bestandsnaam));
+    const pdf = leesPdf(uitslag.bestandsnaam);
+    assert.ok(pdf.pages >= 4, "pages: " + pdf.pages);
+    const uitPdf = (label) => new RegExp(label + ":\\s*([\\d.,]+)").exec(pdf.tekst)?.[1];
+    const getoond = Object.fromEntries(uitslag.rijen);
+    assert.deepEqual(Object.keys(getoond), ["Compliance", "Beoordeling", "Hoog risico", "Midden risico", "Laag risico"]);
+    assert.match(getoond.Compliance, /^\d{1,3}\.\d%$/);
+    assert.ok(Math.abs(parseFloat(getoond.Compliance) - parseFloat(uitPdf("Conformiteit").replace(",", "."))) <= 0.5,
+      `page ${getoond.Compliance}, report ${uitPdf("Conformiteit")}`);
+    for (const rij of ["Hoog risico", "Midden risico", "Laag risico"]) assert.equal(getoond[rij], uitPdf(rij), rij);
+    assert.equal(getoond.Beoordeling, klasse);
+    for (const tekst of [invoer.organisatie.organisatie_naam]) assert.ok(pdf.tekst.includes(tekst), "report lacks " + tekst);
+  });
+}
