@@ -1,0 +1,37 @@
+#include "cli/invoer.hpp"
+
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "scan_engine_qs/bestand.hpp"
+
+namespace cli {
+
+namespace {
+
+std::expected<std::string, std::string> lees_standaardinvoer() {
+    std::ostringstream tekst;
+    tekst << std::cin.rdbuf();
+    if (std::cin.bad()) {
+        return std::unexpected(std::string{"standaardinvoer kan niet worden gelezen"});
+    }
+    return tekst.str();
+}
+
+}  // namespace
+
+std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad) {
+    const auto tekst = pad == "-" ? lees_standaardinvoer() : scan_engine_qs::lees_bestand(pad);
+    if (!tekst) {
+        return std::unexpected("INVOER kan niet worden gelezen: " + tekst.error());
+    }
+    const auto bron = pad == "-" ? std::string{"standaardinvoer"} : std::string{pad};
+    try {
+        return nlohmann::json::parse(*tekst);
+    } catch (const nlohmann::json::exception& fout) {
+        return std::unexpected(bron + " is geen JSON: " + fout.what());
+    }
+}
+
+}  // namespace cli

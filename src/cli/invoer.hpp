@@ -1,0 +1,14 @@
+#pragma once
+
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// The JSON document in the file at `pad`, or on standard input for "-". The error is a
+// message for the user: the file cannot be read, or its text is not JSON.
+std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad);
+
+}  // namespace cli

@@ -1,0 +1,47 @@
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "cli/subcommandos.hpp"
+
+namespace {
+
+struct Subcommando {
+    std::string_view naam;
+    std::string_view gebruik;
+    int (*voer_uit)(cli::Argumenten);
+};
+
+// Add a subcommand here and declare it in subcommandos.hpp.
+constexpr Subcommando subcommandos[] = {
+    {"scan",
+     "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
+     "INVOER",
+     cli::scan_subcommando},
+};
+
+int gebruik() {
+    std::fputs("gebruik:\n", stderr);
+    for (const auto& subcommando : subcommandos) {
+        std::fprintf(stderr, "  velmo_quickscan_cli %.*s\n", static_cast<int>(subcommando.gebruik.size()),
+                     subcommando.gebruik.data());
+    }
+    return cli::gebruiksfout;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> argumenten(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (argumenten.empty()) {
+        return gebruik();
+    }
+    for (const auto& subcommando : subcommandos) {
+        if (argumenten.front() == subcommando.naam) {
+            return subcommando.voer_uit(cli::Argumenten{argumenten}.subspan(1));
+        }
+    }
+    std::fprintf(stderr, "onbekend subcommando: %.*s\n", static_cast<int>(argumenten.front().size()),
+                 argumenten.front().data());
+    return gebruik();
+}

@@ -1,0 +1,135 @@
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "cli/invoer.hpp"
+#include "cli/json_uitvoer.hpp"
+#include "cli/subcommandos.hpp"
+#include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/engine.hpp"
+#include "velmo_quickscan/resource_map.hpp"
+#include "velmo_quickscan/scan_modus_keuze.hpp"
+
+namespace cli {
+
+namespace {
+
+struct ScanOpties {
+    std::optional<std::filesystem::path> ruleset;
+    std::optional<std::filesystem::path> parameters;
+    std::optional<scan_engine_qs::ScanModus> modus;
+    std::string invoer;
+};
+
+std::unexpected<std::string> fout(std::string bericht) {
+    return std::unexpected(std::move(bericht));
+}
+
+std::expected<scan_engine_qs::ScanModus, std::string> lees_modus(std::string_view tekst) {
+    if (tekst == "quick_scan") {
+        return scan_engine_qs::ScanModus::QuickScan;
+    }
+    if (tekst == "quick_scan_met_documentcontrole") {
+        return scan_engine_qs::ScanModus::QuickScanMetDocumentcontrole;
+    }
+    return fout("onbekende modus: " + std::string{tekst} +
+                " (quick_scan of quick_scan_met_documentcontrole)");
+}
+
+std::expected<ScanOpties, std::string> lees_opties(Argumenten argumenten) {
+    ScanOpties opties;
+    std::optional<std::string_view> invoer;
+    bool alleen_operanden = false;
+    for (std::size_t i = 0; i < argumenten.size(); ++i) {
+        const auto argument = argumenten[i];
+        const bool is_optie = !alleen_operanden && argument.starts_with("--");
+        if (!is_optie) {
+            if (invoer) {
+                return fout("meer dan één INVOER opgegeven");
+            }
+            invoer = argument;
+            continue;
+        }
+        if (argument == "--") {
+            alleen_operanden = true;
+            continue;
+        }
+        if (argument != "--ruleset" && argument != "--parameters" && argument != "--modus") {
+            return fout("onbekende optie: " + std::string{argument});
+        }
+        if (i + 1 == argumenten.size()) {
+            return fout("optie " + std::string{argument} + " mist een waarde");
+        }
+        const auto waarde = argumenten[++i];
+        if (argument == "--modus") {
+            if (opties.modus) {
+                return fout("optie --modus staat er twee keer");
+            }
+            const auto modus = lees_modus(waarde);
+            if (!modus) {
+                return std::unexpected(modus.error());
+            }
+            opties.modus = *modus;
+            continue;
+        }
+        auto& pad = argument == "--ruleset" ? opties.ruleset : opties.parameters;
+        if (pad) {
+            return fout("optie " + std::string{argument} + " staat er twee keer");
+        }
+        pad = std::filesystem::path{waarde};
+    }
+    if (!invoer) {
+        return fout("INVOER ontbreekt (een pad, of - voor standaardinvoer)");
+    }
+    opties.invoer = *invoer;
+    return opties;
+}
+
+int meld(int status, const std::string& bericht) {
+    std::cerr << "velmo_quickscan_cli scan: " << bericht << '\n';
+    return status;
+}
+
+}  // namespace
+
+int scan_subcommando(Argumenten argumenten) {
+    auto opties = lees_opties(argumenten);
+    if (!opties) {
+        return meld(gebruiksfout, opties.error() +
+                                      "\ngebruik: velmo_quickscan_cli scan [--ruleset PAD] "
+                                      "[--parameters PAD] [--modus quick_scan|"
+                                      "quick_scan_met_documentcontrole] INVOER");
+    }
+    auto contract = lees_json_invoer(opties->invoer);
+    if (!contract) {
+        return meld(gebruiksfout, contract.error());
+    }
+    // Only look for the installed files when one of them is needed.
+    if (!opties->ruleset || !opties->parameters) {
+        const auto map = velmo_quickscan::vind_resource_map();
+        if (!map) {
+            return meld(gebruiksfout, "geïnstalleerde regelset niet gevonden: " + map.error());
+        }
+        opties->ruleset = opties->ruleset.value_or(*map / velmo_quickscan::ruleset_bestand);
+        opties->parameters = opties->parameters.value_or(*map / velmo_quickscan::parameters_bestand);
+    }
+    const auto modus =
+        opties->modus.value_or(velmo_quickscan::scan_modus_uit_invoercontract(*contract));
+
+    auto uitvoer = scan_engine_qs::voer_scan_uit({*opties->ruleset, *opties->parameters,
+                                                  std::move(*contract), {}, {}, modus});
+    if (!uitvoer) {
+        std::cerr << scan_engine_qs::tekstvorm(uitvoer.error()) << '\n';
+        return scan_mislukt;
+    }
+    const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
+    const auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
+    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    if (!std::cout.flush()) {
+        return meld(scan_mislukt, "standaarduitvoer kan niet worden geschreven");
+    }
+    return gelukt;
+}
+
+}  // namespace cli

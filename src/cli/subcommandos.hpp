@@ -1,0 +1,19 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// The subcommands of velmo_quickscan_cli. Each gets the arguments after its own name and
+// gives the process exit status.
+namespace cli {
+
+inline constexpr int gelukt = 0;
+inline constexpr int scan_mislukt = 1;
+inline constexpr int gebruiksfout = 2;
+
+using Argumenten = std::span<const std::string_view>;
+
+// scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] INVOER
+int scan_subcommando(Argumenten argumenten);
+
+}  // namespace cli
