@@ -68,8 +68,8 @@
         [...kaart.querySelectorAll(".chip")].find((c) => c.textContent === CATEGORIE_LABELS[code]).click();
       }
       kies(p + "bewaartermijn", systeem.bewaartermijn);
-      jaNee(p + "encryptie_at_rest", systeem.encryptie_at_rest);
-      jaNee(p + "encryptie_in_transit", systeem.encryptie_in_transit);
+      if (systeem.encryptie_at_rest !== null) jaNee(p + "encryptie_at_rest", systeem.encryptie_at_rest);
+      if (systeem.encryptie_in_transit !== null) jaNee(p + "encryptie_in_transit", systeem.encryptie_in_transit);
       kies(p + "verwerkingsgrondslag", systeem.verwerkingsgrondslag);
       if (systeem.toestemming_aantoonbaar !== null) jaNee(p + "toestemming_aantoonbaar", systeem.toestemming_aantoonbaar);
     }
