@@ -170,6 +170,7 @@ std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& 
 
     QPDFWriter writer(document);
     writer.setOutputMemory();
+    writer.setMinimumPDFVersion("1.5");  // optional content needs 1.5
     writer.setDeterministicID(true);
     writer.write();
     const auto buffer = writer.getBufferSharedPointer();

@@ -64,6 +64,10 @@ std::string PdfBestand::titel() const {
     return veld(voer_uit("pdfinfo -enc UTF-8 " + aangehaald(pad_)), "Title");
 }
 
+std::string PdfBestand::versie() const {
+    return veld(voer_uit("pdfinfo " + aangehaald(pad_)), "PDF version");
+}
+
 std::string PdfBestand::fonts() const {
     return voer_uit("pdffonts " + aangehaald(pad_));
 }

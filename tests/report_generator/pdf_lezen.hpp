@@ -31,6 +31,7 @@ public:
 
     int paginas() const;
     std::string titel() const;
+    std::string versie() const;
     std::string fonts() const;  // pdffonts output
     std::string tekst(int pagina) const;
     std::vector<Woord> woorden(int pagina) const;

@@ -150,6 +150,7 @@ TEST(RapportPdf, ElkePaginaHeeftEenEigenLaagLaag1) {
     const PdfBestand pdf(render(invoer).pdf);
     const int paginas = pdf.paginas();
     ASSERT_EQ(paginas, 5);
+    EXPECT_EQ(pdf.versie(), "1.5");
 
     const auto json = pdf.structuur();
     const auto& objecten = json["qpdf"][1];
