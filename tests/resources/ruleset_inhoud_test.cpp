@@ -1,0 +1,133 @@
+// Content rules for the installed ruleset and parameter files: they must load with the real
+// loader, and every rule must fit the report and match its article's fine bracket.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "scan_engine_qs/loader.hpp"
+
+namespace {
+
+using scan_engine_qs::BoeteCategorie;
+using scan_engine_qs::Regel;
+using scan_engine_qs::RegelStatus;
+using scan_engine_qs::ScanModusFilter;
+
+const std::string ruleset_pad =
+    std::string(VELMO_BUILD_RESOURCE_DIR) + "/velmo_quickscan_ruleset_v1_0_7.json";
+const std::string parameters_pad =
+    std::string(VELMO_BUILD_RESOURCE_DIR) + "/velmo_quickscan_ruleset_parameters_v1_3.json";
+
+std::size_t tekens(const std::string& utf8) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+}
+
+// GDPR Art. 83(4) and 83(5): which articles fall under which fine bracket.
+std::optional<BoeteCategorie> categorie_van(int artikel) {
+    const bool cat1 = artikel == 8 || artikel == 11 || (artikel >= 25 && artikel <= 39) ||
+                      artikel == 42 || artikel == 43;
+    const bool cat2 = (artikel >= 5 && artikel <= 7) || artikel == 9 ||
+                      (artikel >= 12 && artikel <= 22) || (artikel >= 44 && artikel <= 49);
+    if (cat1) return BoeteCategorie::Categorie1;
+    if (cat2) return BoeteCategorie::Categorie2;
+    return std::nullopt;
+}
+
+class InstalledRuleset : public testing::Test {
+protected:
+    void SetUp() override {
+        auto geladen = scan_engine_qs::laad_ruleset(ruleset_pad);
+        ASSERT_TRUE(geladen.has_value()) << scan_engine_qs::tekstvorm(geladen.error());
+        ruleset_ = std::move(*geladen);
+        std::ifstream in(ruleset_pad);
+        ruw_ = nlohmann::json::parse(in);
+        ASSERT_EQ(ruw_.at("regels").size(), ruleset_.regels.size());
+    }
+    const std::vector<Regel>& regels() const { return ruleset_.regels; }
+    // The report's texts, which the engine's record does not carry.
+    const nlohmann::json& ruw(std::size_t i) const { return ruw_.at("regels").at(i); }
+
+private:
+    scan_engine_qs::Ruleset ruleset_;
+    nlohmann::json ruw_;
+};
+
+TEST_F(InstalledRuleset, LoadsWithEnoughRulesAndUniqueIds) {
+    EXPECT_GE(regels().size(), 40U);
+    std::set<std::string> ids;
+    for (const auto& regel : regels()) {
+        EXPECT_TRUE(ids.insert(regel.rule_id).second) << "duplicate " << regel.rule_id;
+    }
+}
+
+TEST_F(InstalledRuleset, ParametersLoadWithTwelveMonthWindow) {
+    const auto parameters = scan_engine_qs::laad_parameters(parameters_pad);
+    ASSERT_TRUE(parameters.has_value()) << scan_engine_qs::tekstvorm(parameters.error());
+    EXPECT_EQ(parameters->verwerkingsregister_actualiteit_maanden, 12U);
+}
+
+TEST_F(InstalledRuleset, EveryRuleFitsTheReportAndItsFineBracket) {
+    const std::regex artikel_vorm(R"(Art\. ([0-9]{1,2}))");
+    for (std::size_t i = 0; i < regels().size(); ++i) {
+        const Regel& regel = regels()[i];
+        SCOPED_TRACE(regel.rule_id);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(regel.artikel, m, artikel_vorm)) << regel.artikel;
+        EXPECT_LE(regel.artikel.size(), 13U);
+        EXPECT_EQ(categorie_van(std::stoi(m[1].str())), regel.boete_categorie) << regel.artikel;
+        EXPECT_FALSE(regel.titel.empty());
+        EXPECT_LE(tekens(regel.titel), 45U) << regel.titel;
+
+        const auto toelichting = ruw(i).value("toelichting", std::string{});
+        const auto aanbeveling = ruw(i).value("aanbeveling", std::string{});
+        EXPECT_FALSE(toelichting.empty());
+        EXPECT_LE(tekens(toelichting), 95U) << toelichting;
+        EXPECT_GE(tekens(aanbeveling), 40U) << "aanbeveling too thin to act on: " << aanbeveling;
+    }
+}
+
+TEST_F(InstalledRuleset, OneExtendedScanDocumentRulePerOfferedType) {
+    std::map<std::string, int> per_type;
+    for (const auto& regel : regels()) {
+        if (!regel.vereist_document_type) continue;
+        ++per_type[*regel.vereist_document_type];
+        EXPECT_EQ(regel.scan_modus, ScanModusFilter::QuickScanMetDocumentcontroleAlleen)
+            << regel.rule_id;
+    }
+    const std::map<std::string, int> verwacht{
+        {"verwerkingsregister", 1}, {"verwerkersovereenkomst", 1}, {"privacybeleid", 1},
+        {"datalekprocedure", 1},    {"dpia", 1},                   {"informatiebeveiligingsbeleid", 1}};
+    EXPECT_EQ(per_type, verwacht);
+}
+
+TEST_F(InstalledRuleset, RecordOfProcessingHasADateWindowOnTheParameter) {
+    const auto gevonden = std::ranges::find_if(regels(), [](const Regel& regel) {
+        return regel.check.find("organisatorisch.verwerkingsregister_laatst_bijgewerkt binnen "
+                                "{verwerkingsregister_actualiteit_maanden} maanden") !=
+               std::string::npos;
+    });
+    ASSERT_NE(gevonden, regels().end());
+    EXPECT_EQ(gevonden->artikel, "Art. 30");
+    EXPECT_EQ(gevonden->parameter_ref, "verwerkingsregister_actualiteit_maanden");
+}
+
+TEST_F(InstalledRuleset, UndocumentedProceduresArePartialFindings) {
+    // A procedure that exists but is not written down is incomplete, not absent.
+    int gedocumenteerd = 0;
+    for (const auto& regel : regels()) {
+        if (regel.check.find("_gedocumenteerd") == std::string::npos) continue;
+        ++gedocumenteerd;
+        EXPECT_EQ(regel.status_bij_falen, RegelStatus::Deels) << regel.rule_id;
+    }
+    EXPECT_EQ(gedocumenteerd, 7);  // six data-subject rights and automated decisions
+}
+
+}  // namespace
