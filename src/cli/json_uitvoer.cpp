@@ -47,9 +47,10 @@ ordered_json lijst(const std::vector<T>& records) {
 
 }  // namespace
 
-ordered_json scan_uitvoer(const std::vector<scan_engine_qs::RegelResultaat>& resultaten,
-                          const std::vector<scan_engine_qs::DocumentcontroleResultaat>& documentcontroles,
-                          const risk_scorer::RisicoScore& score) {
+ordered_json scan_uitvoer(
+    const std::vector<scan_engine_qs::RegelResultaat>& resultaten,
+    const std::vector<scan_engine_qs::DocumentcontroleResultaat>& documentcontroles,
+    const risk_scorer::RisicoScore& score) {
     return {{"resultaten", lijst(resultaten)},
             {"documentcontroles", lijst(documentcontroles)},
             {"risico_score", naar_json(score)}};

@@ -23,8 +23,8 @@ constexpr Subcommando subcommandos[] = {
 int gebruik() {
     std::fputs("gebruik:\n", stderr);
     for (const auto& subcommando : subcommandos) {
-        std::fprintf(stderr, "  velmo_quickscan_cli %.*s\n", static_cast<int>(subcommando.gebruik.size()),
-                     subcommando.gebruik.data());
+        std::fprintf(stderr, "  velmo_quickscan_cli %.*s\n",
+                     static_cast<int>(subcommando.gebruik.size()), subcommando.gebruik.data());
     }
     return cli::gebruiksfout;
 }
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             return subcommando.voer_uit(cli::Argumenten{argumenten}.subspan(1));
         }
     }
-    std::fprintf(stderr, "onbekend subcommando: %.*s\n", static_cast<int>(argumenten.front().size()),
-                 argumenten.front().data());
+    std::fprintf(stderr, "onbekend subcommando: %.*s\n",
+                 static_cast<int>(argumenten.front().size()), argumenten.front().data());
     return gebruik();
 }

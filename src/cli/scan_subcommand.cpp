@@ -112,19 +112,21 @@ int scan_subcommando(Argumenten argumenten) {
             return meld(gebruiksfout, "geïnstalleerde regelset niet gevonden: " + map.error());
         }
         opties->ruleset = opties->ruleset.value_or(*map / velmo_quickscan::ruleset_bestand);
-        opties->parameters = opties->parameters.value_or(*map / velmo_quickscan::parameters_bestand);
+        opties->parameters =
+            opties->parameters.value_or(*map / velmo_quickscan::parameters_bestand);
     }
     const auto modus =
         opties->modus.value_or(velmo_quickscan::scan_modus_uit_invoercontract(*contract));
 
-    auto uitvoer = scan_engine_qs::voer_scan_uit({*opties->ruleset, *opties->parameters,
-                                                  std::move(*contract), {}, {}, modus});
+    auto uitvoer = scan_engine_qs::voer_scan_uit(
+        {*opties->ruleset, *opties->parameters, std::move(*contract), {}, {}, modus});
     if (!uitvoer) {
         std::cerr << scan_engine_qs::tekstvorm(uitvoer.error()) << '\n';
         return scan_mislukt;
     }
     const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
-    const auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
+    const auto json =
+        scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
         return meld(scan_mislukt, "standaarduitvoer kan niet worden geschreven");

@@ -13,7 +13,8 @@ inline constexpr int gebruiksfout = 2;
 
 using Argumenten = std::span<const std::string_view>;
 
-// scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] INVOER
+// scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole]
+// INVOER
 int scan_subcommando(Argumenten argumenten);
 
 }  // namespace cli

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "cli/proces.hpp"
+#include "scan_engine_qs/moment.hpp"
+#include "scan_engine_qs/tijdelijke_map.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string cli = VELMO_BIN_DIR "/velmo_quickscan_cli";
+const std::regex metriekregel{
+    R"(\[SCAN-METRICS\] doorlooptijd_seconden=\d+\.\d{3} totaal_regels=(\d+) veldregels=(\d+) )"
+    R"(documentregels=(\d+) scan_modus=(QuickScan|QuickScanMetDocumentcontrole)\n)"};
+
+json lees_fixture(const std::string& naam) {
+    return json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} / naam));
+}
+
+std::vector<std::string> sleutels(const json& object) {
+    std::vector<std::string> uit;
+    for (const auto& [sleutel, waarde] : object.items()) {
+        uit.push_back(sleutel);
+    }
+    return uit;
+}
+
+// Keys in the order they are printed; json sorts, so compare against the printed text.
+void verwacht_sleutelvolgorde(const std::string& tekst, const std::vector<std::string>& volgorde) {
+    std::size_t vorige = 0;
+    for (const auto& sleutel : volgorde) {
+        const auto positie = tekst.find("\"" + sleutel + "\":", vorige);
+        ASSERT_NE(positie, std::string::npos) << sleutel;
+        vorige = positie;
+    }
+}
+
+class ScanCli : public ::testing::Test {
+  protected:
+    std::string schrijf(const std::string& naam, const json& inhoud) {
+        return map_.schrijf(naam, inhoud.dump()).string();
+    }
+    // Every call writes its own file, so a table can hold several rulesets.
+    std::string ruleset(const std::vector<json>& regels) {
+        return schrijf("regels" + std::to_string(++rulesets_) + ".json",
+                       {{"_meta",
+                         {{"ruleset_versie", "t"},
+                          {"gekoppeld_datamodel", "t"},
+                          {"gekoppelde_parameters", "t"}}},
+                        {"regels", regels}});
+    }
+    std::string parameters() {
+        return schrijf("parameters.json", json::parse(R"({"parameters": {
+                           "verwerkingsregister_actualiteit_maanden": {"waarde": 12},
+                           "ruleset_actualiteit_dagen": {"waarde": 365}}})"));
+    }
+
+    TijdelijkeMap map_;
+    int rulesets_ = 0;
+};
+
+json regel(const std::string& id, const std::string& check, const std::string& niveau,
+           const std::string& modus = "quick_scan") {
+    return {{"rule_id", id},
+            {"artikel", "Art. 32"},
+            {"titel", "Titel " + id},
+            {"check", check},
+            {"scan_modus", modus},
+            {"risico_niveau", niveau},
+            {"boete_categorie", "categorie1"},
+            {"status_bij_falen", "deels"},
+            {"gekoppeld_veld", "x"}};
+}
+
+TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
+    const auto document = map_.schrijf("dpia.txt", "abc");
+    auto dpia = regel("D1", "", "hoog", "quick_scan_met_documentcontrole_alleen");
+    dpia.erase("gekoppeld_veld");
+    dpia["vereist_document_type"] = "dpia";
+    const auto regels =
+        ruleset({regel("V1", "a == ja", "laag"), regel("V2", "a == nee", "midden"), dpia});
+    const json contract = {{"a", "ja"},
+                           {"scan_configuratie",
+                            {{"scan_modus", "quick_scan_met_documentcontrole"},
+                             {"deep_dive_documenten",
+                              {{{"document_type", "dpia"},
+                                {"bestandsnaam", "dpia.txt"},
+                                {"bestandspad", document.string()}}}}}}};
+    const auto afloop = voer_uit(cli, {"scan", "--ruleset", regels, "--parameters", parameters(),
+                                       schrijf("c.json", contract)});
+
+    ASSERT_EQ(afloop.status, 0) << afloop.fout;
+    std::smatch delen;
+    ASSERT_TRUE(std::regex_match(afloop.fout, delen, metriekregel)) << afloop.fout;
+    EXPECT_EQ(delen[1], "3");
+    EXPECT_EQ(delen[4], "QuickScanMetDocumentcontrole");  // taken from the contract
+
+    const auto uit = json::parse(afloop.uit);
+    verwacht_sleutelvolgorde(afloop.uit, {"resultaten",
+                                          "titel",
+                                          "rule_id",
+                                          "artikel",
+                                          "status",
+                                          "risico_niveau",
+                                          "boete_categorie",
+                                          "documentcontroles",
+                                          "bestandsnaam",
+                                          "bestandspad",
+                                          "gewijzigd_op",
+                                          "sha256",
+                                          "rule_id",
+                                          "status",
+                                          "risico_score",
+                                          "boete_risico",
+                                          "categorie1_omschrijving",
+                                          "categorie2_omschrijving",
+                                          "aantal_categorie1",
+                                          "aantal_categorie2",
+                                          "bevonden_artikelen",
+                                          "compliance_percentage",
+                                          "laag",
+                                          "midden",
+                                          "hoog",
+                                          "score_klasse"});
+    EXPECT_EQ(uit["resultaten"], json::parse(R"([
+        {"titel": "Titel V1", "rule_id": "V1", "artikel": "Art. 32", "status": "goed",
+         "risico_niveau": "laag", "boete_categorie": "categorie1"},
+        {"titel": "Titel V2", "rule_id": "V2", "artikel": "Art. 32", "status": "deels",
+         "risico_niveau": "midden", "boete_categorie": "categorie1"},
+        {"titel": "Titel D1", "rule_id": "D1", "artikel": "Art. 32", "status": "goed",
+         "risico_niveau": "hoog", "boete_categorie": "categorie1"}])"));
+    ASSERT_EQ(uit["documentcontroles"].size(), 1U);
+    const auto& controle = uit["documentcontroles"][0];
+    EXPECT_EQ(sleutels(controle).size(), 6U);
+    EXPECT_EQ(controle["bestandsnaam"], "dpia.txt");
+    EXPECT_EQ(controle["bestandspad"], document.string());
+    EXPECT_EQ(controle["sha256"],
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_TRUE(std::regex_match(
+        controle["gewijzigd_op"].get<std::string>(),
+        std::regex{R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)"}));
+    EXPECT_EQ(controle["status"], "goed");
+
+    const auto& score = uit["risico_score"];
+    EXPECT_EQ(score["bevonden_artikelen"], json::array({"Art. 32"}));
+    EXPECT_EQ(score["laag"], 0);
+    EXPECT_EQ(score["midden"], 1);
+    EXPECT_EQ(score["hoog"], 0);
+    EXPECT_EQ(score["score_klasse"], "Oranje");
+    EXPECT_NEAR(score["compliance_percentage"].get<double>(), 200.0 / 3, 1e-9);
+    EXPECT_EQ(score["boete_risico"]["aantal_categorie1"], 1);
+    EXPECT_EQ(score["boete_risico"]["aantal_categorie2"], 0);
+}
+
+TEST_F(ScanCli, ModusOptieGaatVoorHetContractEnStandaardinvoerWerkt) {
+    const auto regels =
+        ruleset({regel("A", "a == 1", "laag"),
+                 regel("B", "a == 1", "laag", "quick_scan_met_documentcontrole_alleen")});
+    const auto contract =
+        json{{"scan_configuratie", {{"scan_modus", "quick_scan_met_documentcontrole"}}}}.dump();
+    const auto afloop = voer_uit(
+        cli,
+        {"scan", "--modus", "quick_scan", "--parameters", parameters(), "--ruleset", regels, "-"},
+        contract);
+    ASSERT_EQ(afloop.status, 0) << afloop.fout;
+    EXPECT_EQ(json::parse(afloop.uit)["resultaten"].size(), 1U);
+    EXPECT_NE(
+        afloop.fout.find("totaal_regels=1 veldregels=1 documentregels=0 scan_modus=QuickScan\n"),
+        std::string::npos);
+
+    // Input that is JSON but no object: nothing is found, nothing crashes.
+    const auto diep = std::string(100000, '[') + std::string(100000, ']');
+    const auto diepe_afloop =
+        voer_uit(cli, {"scan", "--ruleset", regels, "--parameters", parameters(), "-"}, diep);
+    EXPECT_EQ(diepe_afloop.status, 0) << diepe_afloop.fout;
+}
+
+TEST_F(ScanCli, EngineFoutGeeftStatusEenEnDeTekstvormOpEenRegel) {
+    const auto contract = schrijf("c.json", json::object());
+    struct Geval {
+        std::string ruleset;
+        std::string parameters;
+        std::string fout;
+    };
+    const auto ontbreekt = (map_.pad() / "ontbreekt.json").string();
+    const Geval gevallen[] = {
+        {ruleset({regel("R1", "a ==\nb \"x\"", "laag")}), parameters(),
+         "OngekendeSyntax(\"R1: a ==\\nb \\\"x\\\"\")\n"},
+        {ruleset({regel("R1", "a == b AND c", "laag")}), parameters(), "OngekendeSyntax(\"c\")\n"},
+        {ontbreekt, parameters(),
+         "RulesetLaadfout(\"" + ontbreekt + ": No such file or directory\")\n"},
+        {ruleset({}), ontbreekt,
+         "ParametersLaadfout(\"" + ontbreekt + ": No such file or directory\")\n"},
+    };
+    for (const auto& [regels, waarden, fout] : gevallen) {
+        // a == b holds, so the second part of the conjunction is reached.
+        const auto afloop = voer_uit(
+            cli, {"scan", "--ruleset", regels, "--parameters", waarden, "-"}, R"({"a": "b"})");
+        EXPECT_EQ(afloop.status, 1);
+        EXPECT_EQ(afloop.fout, fout);
+        EXPECT_EQ(afloop.uit, "");
+    }
+}
+
+TEST_F(ScanCli, GebruiksfoutenGevenStatusTwee) {
+    const auto contract = schrijf("c.json", json::object());
+    const auto kapot = map_.schrijf("kapot.json", "{\"a\": ").string();
+    struct Geval {
+        std::vector<std::string> argumenten;
+        std::string invoer;
+        std::string melding;
+    };
+    const Geval gevallen[] = {
+        {{}, "", "gebruik:"},
+        {{"scna"}, "", "onbekend subcommando: scna"},
+        {{"scan"}, "", "INVOER ontbreekt"},
+        {{"scan", contract, contract}, "", "meer dan één INVOER"},
+        {{"scan", "--regels", "x", contract}, "", "onbekende optie: --regels"},
+        {{"scan", "--modus", "snel", contract}, "", "onbekende modus: snel"},
+        {{"scan", contract, "--ruleset"}, "", "optie --ruleset mist een waarde"},
+        {{"scan", "--modus", "quick_scan", "--modus", "quick_scan", contract},
+         "",
+         "--modus staat er twee keer"},
+        {{"scan", (map_.pad() / "weg.json").string()}, "", "No such file or directory"},
+        {{"scan", map_.pad().string()}, "", "Is a directory"},
+        {{"scan", kapot}, "", "is geen JSON"},
+        {{"scan", "-"}, "", "standaardinvoer is geen JSON"},
+        {{"scan", "-"}, "{} {}", "standaardinvoer is geen JSON"},
+        {{"scan", "--", "--modus"}, "", "--modus: No such file or directory"},
+    };
+    for (const auto& [argumenten, invoer, melding] : gevallen) {
+        const auto afloop = voer_uit(cli, argumenten, invoer);
+        EXPECT_EQ(afloop.status, 2) << melding;
+        EXPECT_NE(afloop.fout.find(melding), std::string::npos) << afloop.fout;
+        EXPECT_EQ(afloop.uit, "");
+    }
+}
+
+// The installed ruleset on the realistic contracts; the date of the record of processing is
+// set at test time because the window ends at the moment of the scan.
+TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasse) {
+    const TijdelijkeMap map;
+    const auto vorige_maand = scan_engine_qs::schrijf_rfc3339_utc(*scan_engine_qs::maanden_eerder(
+        scan_engine_qs::moment_van(std::chrono::system_clock::now()), 1));
+    struct Geval {
+        std::string fixture;
+        std::string klasse;
+        std::string modus;
+    };
+    const Geval gevallen[] = {
+        {"contract_goed.json", "Groen", "QuickScan"},
+        {"contract_midden.json", "Oranje", "QuickScan"},
+        {"contract_slecht.json", "Rood", "QuickScan"},
+        {"contract_documenten.json", "Groen", "QuickScanMetDocumentcontrole"},
+    };
+    for (const auto& [fixture, klasse, modus] : gevallen) {
+        auto contract = lees_fixture(fixture);
+        if (fixture != "contract_midden.json") {
+            contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] = vorige_maand;
+        }
+        for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
+            document["bestandspad"] =
+                std::string{VELMO_TEST_FIXTURES} + "/" + document["bestandspad"].get<std::string>();
+        }
+        const auto afloop = voer_uit(cli, {"scan", map.schrijf(fixture, contract.dump()).string()});
+        ASSERT_EQ(afloop.status, 0) << fixture << ": " << afloop.fout;
+        std::smatch delen;
+        ASSERT_TRUE(std::regex_match(afloop.fout, delen, metriekregel)) << afloop.fout;
+        EXPECT_EQ(delen[4], modus);
+
+        const auto uit = json::parse(afloop.uit);
+        EXPECT_EQ(sleutels(uit),
+                  (std::vector<std::string>{"documentcontroles", "resultaten", "risico_score"}));
+        EXPECT_EQ(uit["resultaten"].size(), std::stoul(delen[1]));
+        EXPECT_EQ(uit["documentcontroles"].size(), std::stoul(delen[3]));
+        EXPECT_EQ(uit["risico_score"]["score_klasse"], klasse) << fixture;
+        for (const auto& controle : uit["documentcontroles"]) {
+            EXPECT_EQ(controle["sha256"].get<std::string>().size(), 64U) << controle;
+        }
+    }
+}
+
+}  // namespace
