@@ -18,6 +18,7 @@ constexpr Subcommando subcommandos[] = {
      "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
      "INVOER",
      cli::scan_subcommando},
+    {"controleer-update", "controleer-update", cli::update_subcommando},
 };
 
 int gebruik() {

@@ -17,4 +17,7 @@ using Argumenten = std::span<const std::string_view>;
 // INVOER
 int scan_subcommando(Argumenten argumenten);
 
+// controleer-update: prints the update status as JSON, or the error text with status 1
+int update_subcommando(Argumenten argumenten);
+
 }  // namespace cli
