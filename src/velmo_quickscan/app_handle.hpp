@@ -11,7 +11,7 @@ namespace velmo_quickscan {
 // What a command may ask of the program around it: send an event to the page and name the
 // resource folder. The window shell, the CLI and the tests each supply their own.
 class AppHandle {
-public:
+  public:
     virtual ~AppHandle() = default;
 
     // May be called from any thread; events reach the page in the order they were emitted.

@@ -14,7 +14,7 @@ namespace {
 
 // Closes on every path out of the function.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) {
@@ -32,15 +32,16 @@ public:
         return uitkomst;
     }
 
-private:
+  private:
     int fd_;
 };
 
 }  // namespace
 
-std::expected<void, std::string> schrijf_bestand(const std::filesystem::path& pad, std::string_view inhoud,
-                                                 Schrijfwijze wijze) {
-    const int vlaggen = O_WRONLY | O_CREAT | O_CLOEXEC | (wijze == Schrijfwijze::Vervangen ? O_TRUNC : O_APPEND);
+std::expected<void, std::string> schrijf_bestand(const std::filesystem::path& pad,
+                                                 std::string_view inhoud, Schrijfwijze wijze) {
+    const int vlaggen =
+        O_WRONLY | O_CREAT | O_CLOEXEC | (wijze == Schrijfwijze::Vervangen ? O_TRUNC : O_APPEND);
     Descriptor bestand(::open(pad.c_str(), vlaggen, 0666));
     if (bestand.fd() < 0) {
         return std::unexpected(scan_engine_qs::padfout(pad, errno));

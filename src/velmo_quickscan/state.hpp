@@ -27,7 +27,7 @@ struct SlotMislukt {
 // are told.
 template <class T>
 class Slot {
-public:
+  public:
     // Runs `werk` on the stored value under the lock, unless the slot has failed.
     template <class F>
     void wijzig(F&& werk) {
@@ -50,9 +50,9 @@ public:
         wijzig([&](std::optional<T>& waarde) { waarde = std::move(nieuw); });
     }
 
-private:
+  private:
     class Bewaker {
-    public:
+      public:
         explicit Bewaker(const Slot& slot)
             : slot_(slot), slot_lock_(slot.mutex_), bij_start_(std::uncaught_exceptions()) {}
         ~Bewaker() {
@@ -63,7 +63,7 @@ private:
         Bewaker(const Bewaker&) = delete;
         Bewaker& operator=(const Bewaker&) = delete;
 
-    private:
+      private:
         const Slot& slot_;
         std::lock_guard<std::mutex> slot_lock_;
         int bij_start_;

@@ -14,7 +14,7 @@ namespace velmo_quickscan {
 // Worker threads for long blocking jobs. A task never waits behind another: when no worker
 // is idle a new one is started, and idle workers are reused. Tasks must not throw.
 class TaakPool {
-public:
+  public:
     using Taak = std::move_only_function<void()>;
 
     TaakPool() = default;
@@ -25,7 +25,7 @@ public:
 
     void voeg_toe(Taak taak);
 
-private:
+  private:
     void werk(std::stop_token stop);
 
     std::mutex mutex_;

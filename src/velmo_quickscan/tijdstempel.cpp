@@ -6,9 +6,11 @@
 
 namespace velmo_quickscan {
 
-std::string rfc3339_met_offset(std::chrono::system_clock::time_point moment, std::chrono::seconds utc_offset) {
+std::string rfc3339_met_offset(std::chrono::system_clock::time_point moment,
+                               std::chrono::seconds utc_offset) {
     // The wall-clock reading in that zone is UTC shifted by the offset; only the suffix differs.
-    std::string tekst = scan_engine_qs::schrijf_rfc3339_utc(scan_engine_qs::moment_van(moment + utc_offset));
+    std::string tekst =
+        scan_engine_qs::schrijf_rfc3339_utc(scan_engine_qs::moment_van(moment + utc_offset));
     tekst.resize(tekst.size() - std::string_view("+00:00").size());
 
     const auto minuten = std::chrono::duration_cast<std::chrono::minutes>(utc_offset).count();

@@ -18,12 +18,15 @@ using test::TijdelijkeMap;
 const Moment t0 = Moment{} + 1000h;
 
 json contract_met(json scan_configuratie) {
-    return {{"dataopslag", json::array({1, 2, 3})}, {"scan_configuratie", std::move(scan_configuratie)}};
+    return {{"dataopslag", json::array({1, 2, 3})},
+            {"scan_configuratie", std::move(scan_configuratie)}};
 }
 
 class BenchmarkLog : public ::testing::Test {
-protected:
-    std::filesystem::path log_pad() const { return map / "diep" / "benchmark_testdata" / "benchmark_log.jsonl"; }
+  protected:
+    std::filesystem::path log_pad() const {
+        return map / "diep" / "benchmark_testdata" / "benchmark_log.jsonl";
+    }
 
     // The last line of the log, its keys in file order.
     nlohmann::ordered_json laatste_regel() const {
@@ -41,9 +44,10 @@ protected:
 };
 
 TEST_F(BenchmarkLog, NineKeysInByteOrderWithTruncatedDurations) {
-    sessie.sla_benchmark_op(t0, t0 + 5ms, t0 + 12999999ns, t0 + 20ms,
-                            contract_met({{"scan_modus", "quick_scan_met_documentcontrole"},
-                                          {"deep_dive_documenten", json::array({json::object(), json::object()})}}));
+    sessie.sla_benchmark_op(
+        t0, t0 + 5ms, t0 + 12999999ns, t0 + 20ms,
+        contract_met({{"scan_modus", "quick_scan_met_documentcontrole"},
+                      {"deep_dive_documenten", json::array({json::object(), json::object()})}}));
     ASSERT_TRUE(schrijf_benchmark_log(sessie, t0 + 100ms, t0 + 101999900ns, log_pad()).has_value());
 
     const auto regel = laatste_regel();
@@ -51,9 +55,11 @@ TEST_F(BenchmarkLog, NineKeysInByteOrderWithTruncatedDurations) {
     for (const auto& [sleutel, waarde] : regel.items()) {
         sleutels.push_back(sleutel);
     }
-    EXPECT_THAT(sleutels, ::testing::ElementsAre("aantal_dataopslag_items", "aantal_documenten", "fase_pdf_generatie_ms",
-                                                 "fase_regelset_evaluatie_ms", "fase_risicoscoring_ms",
-                                                 "fase_ruleset_laden_ms", "scan_modus", "tijdstip", "totaal_scan_ms"));
+    EXPECT_THAT(sleutels,
+                ::testing::ElementsAre("aantal_dataopslag_items", "aantal_documenten",
+                                       "fase_pdf_generatie_ms", "fase_regelset_evaluatie_ms",
+                                       "fase_risicoscoring_ms", "fase_ruleset_laden_ms",
+                                       "scan_modus", "tijdstip", "totaal_scan_ms"));
     EXPECT_EQ(regel["aantal_dataopslag_items"], 3);
     EXPECT_EQ(regel["aantal_documenten"], 2);
     EXPECT_EQ(regel["fase_pdf_generatie_ms"], 1);
@@ -62,8 +68,9 @@ TEST_F(BenchmarkLog, NineKeysInByteOrderWithTruncatedDurations) {
     EXPECT_EQ(regel["fase_ruleset_laden_ms"], 5);
     EXPECT_EQ(regel["scan_modus"], "quick_scan_met_documentcontrole");
     EXPECT_EQ(regel["totaal_scan_ms"], 101);
-    EXPECT_TRUE(std::regex_match(regel["tijdstip"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?[+-]\d\d:\d\d)")))
+    EXPECT_TRUE(std::regex_match(
+        regel["tijdstip"].get<std::string>(),
+        std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?[+-]\d\d:\d\d)")))
         << regel["tijdstip"];
 }
 
@@ -71,8 +78,9 @@ TEST_F(BenchmarkLog, DurationsAreZeroWhenTheLaterMomentIsNotAfter) {
     sessie.sla_benchmark_op(t0, t0 - 1ms, t0 - 1ms, t0 - 2ms, json::object());
     ASSERT_TRUE(schrijf_benchmark_log(sessie, t0, t0 - 3ms, log_pad()).has_value());
     const auto regel = laatste_regel();
-    for (const char* sleutel : {"fase_pdf_generatie_ms", "fase_regelset_evaluatie_ms", "fase_risicoscoring_ms",
-                                "fase_ruleset_laden_ms", "totaal_scan_ms"}) {
+    for (const char* sleutel :
+         {"fase_pdf_generatie_ms", "fase_regelset_evaluatie_ms", "fase_risicoscoring_ms",
+          "fase_ruleset_laden_ms", "totaal_scan_ms"}) {
         EXPECT_EQ(regel[sleutel], 0) << sleutel;
     }
 }
@@ -89,7 +97,8 @@ TEST_F(BenchmarkLog, ContractFiguresFallBackToZeroAndEmptyText) {
         {{{"dataopslag", "drie"}, {"scan_configuratie", {{"scan_modus", nullptr}}}}, 0, 0, ""},
         {contract_met({{"scan_modus", 3}, {"deep_dive_documenten", {{"a", 1}}}}), 3, 0, ""},
         {contract_met("quick_scan"), 3, 0, ""},
-        {contract_met({{"scan_modus", "quick_scan"}, {"deep_dive_documenten", json::array()}}), 3, 0, "quick_scan"},
+        {contract_met({{"scan_modus", "quick_scan"}, {"deep_dive_documenten", json::array()}}), 3,
+         0, "quick_scan"},
     };
     for (const auto& geval : gevallen) {
         sessie.sla_benchmark_op(t0, t0, t0, t0, geval.contract);
@@ -116,8 +125,9 @@ TEST_F(BenchmarkLog, AppendsAfterExistingLines) {
 TEST_F(BenchmarkLog, WritesNothingWithoutACompleteStoredScan) {
     EXPECT_TRUE(schrijf_benchmark_log(sessie, t0, t0, log_pad()).has_value());
     sessie.sla_benchmark_op(t0, t0, t0, t0, json::object());
-    EXPECT_THROW(sessie.invoercontract.wijzig([](auto&) { throw std::runtime_error("afgebroken"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        sessie.invoercontract.wijzig([](auto&) { throw std::runtime_error("afgebroken"); }),
+        std::runtime_error);
     EXPECT_TRUE(schrijf_benchmark_log(sessie, t0, t0, log_pad()).has_value());
     EXPECT_FALSE(std::filesystem::exists(log_pad().parent_path()));
 }

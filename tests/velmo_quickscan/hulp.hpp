@@ -22,12 +22,12 @@ std::optional<T> inhoud(const Slot<T>& slot) {
     return std::move(*lezing);
 }
 
-
 // A fresh folder under the temporary directory, removed with everything in it.
 class TijdelijkeMap {
-public:
+  public:
     TijdelijkeMap() {
-        std::string sjabloon = (std::filesystem::temp_directory_path() / "velmo-test-XXXXXX").string();
+        std::string sjabloon =
+            (std::filesystem::temp_directory_path() / "velmo-test-XXXXXX").string();
         if (mkdtemp(sjabloon.data()) == nullptr) {
             throw std::runtime_error("mkdtemp mislukt");
         }
@@ -43,7 +43,7 @@ public:
     const std::filesystem::path& pad() const { return pad_; }
     std::filesystem::path operator/(const std::string& naam) const { return pad_ / naam; }
 
-private:
+  private:
     std::filesystem::path pad_;
 };
 
@@ -82,12 +82,15 @@ inline nlohmann::json documentregel(const std::string& rule_id, const std::strin
 
 // A resource folder as the program installs it, holding the given rules.
 inline void schrijf_resources(const std::filesystem::path& map, const nlohmann::json& regels) {
-    const nlohmann::json ruleset = {
-        {"_meta", {{"ruleset_versie", "test"}, {"gekoppeld_datamodel", "test"}, {"gekoppelde_parameters", "test"}}},
-        {"regels", regels}};
+    const nlohmann::json ruleset = {{"_meta",
+                                     {{"ruleset_versie", "test"},
+                                      {"gekoppeld_datamodel", "test"},
+                                      {"gekoppelde_parameters", "test"}}},
+                                    {"regels", regels}};
     const nlohmann::json parameters = {
         {"parameters",
-         {{"verwerkingsregister_actualiteit_maanden", {{"waarde", 12}}}, {"ruleset_actualiteit_dagen", {{"waarde", 30}}}}}};
+         {{"verwerkingsregister_actualiteit_maanden", {{"waarde", 12}}},
+          {"ruleset_actualiteit_dagen", {{"waarde", 30}}}}}};
     schrijf_tekst(map / "velmo_quickscan_ruleset_v1_0_7.json", ruleset.dump());
     schrijf_tekst(map / "velmo_quickscan_ruleset_parameters_v1_3.json", parameters.dump());
 }

@@ -41,7 +41,7 @@ std::string uitvoer_van(const std::string& opdracht) {
 
 // Sets or clears an environment variable for one scope.
 class Omgeving {
-public:
+  public:
     Omgeving(const char* naam, const char* waarde) : naam_(naam) {
         if (const char* oud = std::getenv(naam)) {
             oud_ = oud;
@@ -52,21 +52,23 @@ public:
     Omgeving(const Omgeving&) = delete;
     Omgeving& operator=(const Omgeving&) = delete;
 
-private:
+  private:
     const char* naam_;
     std::optional<std::string> oud_;
 };
 
 TEST(LeesRapportCommandInvoer, NeedsAllFiveKeysAsStrings) {
-    const json volledig = {{"organisatie_naam", "Bakkerij"}, {"kvk_nummer", "12345678"}, {"rapport_pad", "/tmp/r.pdf"},
-                           {"scan_id", "QS-1"}, {"scan_modus", "quick_scan"}, {"extra", 1}};
+    const json volledig = {{"organisatie_naam", "Bakkerij"}, {"kvk_nummer", "12345678"},
+                           {"rapport_pad", "/tmp/r.pdf"},    {"scan_id", "QS-1"},
+                           {"scan_modus", "quick_scan"},     {"extra", 1}};
     const auto gelezen = lees_rapport_command_invoer(json{{"invoer", volledig}});
     ASSERT_TRUE(gelezen.has_value()) << gelezen.error();
     EXPECT_EQ(gelezen->rapport_pad, "/tmp/r.pdf");
     EXPECT_EQ(gelezen->scan_modus, "quick_scan");
 
     std::vector<json> fout = {json(), json{{"invoer", "tekst"}}};
-    for (const char* sleutel : {"organisatie_naam", "kvk_nummer", "rapport_pad", "scan_id", "scan_modus"}) {
+    for (const char* sleutel :
+         {"organisatie_naam", "kvk_nummer", "rapport_pad", "scan_id", "scan_modus"}) {
         json zonder = volledig;
         zonder.erase(sleutel);
         fout.push_back({{"invoer", zonder}});
@@ -84,14 +86,15 @@ TEST(LeesRapportCommandInvoer, NeedsAllFiveKeysAsStrings) {
 
 TEST(LeesToelichtingen, LastRuleWinsAndOnlyStringTextsCount) {
     TijdelijkeMap map;
-    test::schrijf_tekst(map / "r.json", json{{"regels",
-                                             {{{"rule_id", "A"}, {"toelichting", "eerste"}, {"aanbeveling", "x"}},
-                                              {{"rule_id", "A"}, {"toelichting", "laatste"}, {"aanbeveling", "y"}},
-                                              {{"rule_id", "B"}, {"toelichting", 7}, {"aanbeveling", "doe iets"}},
-                                              {{"rule_id", 3}, {"toelichting", "geen id"}},
-                                              "geen object",
-                                              {{"rule_id", "C"}}}}}
-                                                .dump());
+    test::schrijf_tekst(map / "r.json",
+                        json{{"regels",
+                              {{{"rule_id", "A"}, {"toelichting", "eerste"}, {"aanbeveling", "x"}},
+                               {{"rule_id", "A"}, {"toelichting", "laatste"}, {"aanbeveling", "y"}},
+                               {{"rule_id", "B"}, {"toelichting", 7}, {"aanbeveling", "doe iets"}},
+                               {{"rule_id", 3}, {"toelichting", "geen id"}},
+                               "geen object",
+                               {{"rule_id", "C"}}}}}
+                            .dump());
     const auto toelichtingen = lees_toelichtingen(map / "r.json");
     ASSERT_TRUE(toelichtingen.has_value()) << toelichtingen.error();
     ASSERT_EQ(toelichtingen->size(), 3u);
@@ -105,8 +108,10 @@ TEST(LeesToelichtingen, LastRuleWinsAndOnlyStringTextsCount) {
 TEST(NaarRapportInvoer, CarriesResultsInOrderWithTheirExplanations) {
     const RapportCommandInvoer invoer{"Bakkerij", "12345678", "/tmp/r.pdf", "QS-9", "quick_scan"};
     std::vector<RegelResultaat> resultaten = {
-        {"Titel 1", "R1", "Art. 5", RegelStatus::Deels, RisicoNiveau::Midden, scan_engine_qs::BoeteCategorie::Categorie1},
-        {"Titel 2", "R2", "Art. 32", RegelStatus::Goed, RisicoNiveau::Hoog, scan_engine_qs::BoeteCategorie::Categorie2}};
+        {"Titel 1", "R1", "Art. 5", RegelStatus::Deels, RisicoNiveau::Midden,
+         scan_engine_qs::BoeteCategorie::Categorie1},
+        {"Titel 2", "R2", "Art. 32", RegelStatus::Goed, RisicoNiveau::Hoog,
+         scan_engine_qs::BoeteCategorie::Categorie2}};
     risk_scorer::ScorerUitvoer scorer;
     scorer.risico_score.compliance_percentage = 50.0;
     scorer.risico_score.score_klasse = risk_scorer::ScoreKlasse::Oranje;
@@ -118,14 +123,16 @@ TEST(NaarRapportInvoer, CarriesResultsInOrderWithTheirExplanations) {
     EXPECT_EQ(rapport.kvk_nummer, "12345678");
     EXPECT_EQ(rapport.scan_id, "QS-9");
     EXPECT_EQ(rapport.scan_modus, "quick_scan");
-    EXPECT_TRUE(std::regex_match(rapport.datum,
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")))
+    EXPECT_TRUE(std::regex_match(
+        rapport.datum,
+        std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")))
         << rapport.datum;
     ASSERT_EQ(rapport.resultaten.size(), 2u);
-    EXPECT_EQ(rapport.resultaten[0],
-              (report_generator::RegelResultaat{"R1", "Art. 5", "Titel 1", "deels", "midden", "", ""}));
+    EXPECT_EQ(rapport.resultaten[0], (report_generator::RegelResultaat{"R1", "Art. 5", "Titel 1",
+                                                                       "deels", "midden", "", ""}));
     EXPECT_EQ(rapport.resultaten[1],
-              (report_generator::RegelResultaat{"R2", "Art. 32", "Titel 2", "goed", "hoog", "uitleg", "advies"}));
+              (report_generator::RegelResultaat{"R2", "Art. 32", "Titel 2", "goed", "hoog",
+                                                "uitleg", "advies"}));
     EXPECT_EQ(rapport.score_klasse, "Oranje");
     EXPECT_EQ(rapport.compliance_percentage, 50.0);
     EXPECT_EQ(rapport.midden, 1u);
@@ -137,11 +144,8 @@ TEST(NaarRapportInvoer, UserComesFromUserThenUsername) {
         const char* username;
         const char* gebruiker;
     } gevallen[] = {
-        {"alice", "bob", "alice"},
-        {nullptr, "bob", "bob"},
-        {nullptr, nullptr, "Onbekend"},
-        {"", "bob", ""},
-        {"\xff", "bob", "bob"},
+        {"alice", "bob", "alice"}, {nullptr, "bob", "bob"}, {nullptr, nullptr, "Onbekend"},
+        {"", "bob", ""},           {"\xff", "bob", "bob"},
     };
     for (const auto& geval : gevallen) {
         Omgeving user("USER", geval.user);
@@ -151,11 +155,12 @@ TEST(NaarRapportInvoer, UserComesFromUserThenUsername) {
 }
 
 class RapportCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        test::schrijf_resources(resources.pad(),
-                                json::array({test::veldregel("R1"), test::veldregel("R2", "a == c")}));
-        ASSERT_TRUE(voer_scan_uit_command(app, sessie, ScanCommandInvoer{{{"a", "b"}}}).has_value());
+        test::schrijf_resources(
+            resources.pad(), json::array({test::veldregel("R1"), test::veldregel("R2", "a == c")}));
+        ASSERT_TRUE(
+            voer_scan_uit_command(app, sessie, ScanCommandInvoer{{{"a", "b"}}}).has_value());
     }
 
     RapportCommandInvoer invoer_naar(const std::filesystem::path& pad) const {
@@ -163,7 +168,8 @@ protected:
     }
 
     std::expected<std::string, std::string> rapport(const std::filesystem::path& pad) {
-        return genereer_rapport_command(app, sessie, invoer_naar(pad), uit / "log" / "benchmark_log.jsonl");
+        return genereer_rapport_command(app, sessie, invoer_naar(pad),
+                                        uit / "log" / "benchmark_log.jsonl");
     }
 
     TijdelijkeMap resources;
@@ -203,12 +209,14 @@ TEST_F(RapportCommand, BenchmarkLogFailureOnlyWritesALineToStandardError) {
     test::schrijf_tekst(uit / "bestand", "geen map");
     const auto pad = uit / "rapport.pdf";
     ::testing::internal::CaptureStderr();
-    const auto antwoord = genereer_rapport_command(app, sessie, invoer_naar(pad), uit / "bestand" / "log.jsonl");
+    const auto antwoord =
+        genereer_rapport_command(app, sessie, invoer_naar(pad), uit / "bestand" / "log.jsonl");
     const auto stderr_tekst = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(tekst_van(antwoord), "antwoord " + pad.string());
     EXPECT_TRUE(std::filesystem::exists(pad));
     EXPECT_TRUE(std::regex_search(
-        stderr_tekst, std::regex("(^|\n)VELMO-BENCHMARK-001: benchmarklogregel schrijven mislukt: [^\n]+\n")))
+        stderr_tekst,
+        std::regex("(^|\n)VELMO-BENCHMARK-001: benchmarklogregel schrijven mislukt: [^\n]+\n")))
         << stderr_tekst;
 }
 
@@ -255,8 +263,9 @@ TEST_F(RapportCommand, RulesetErrors) {
         EXPECT_THAT(antwoord.error(), StartsWith(geval.begin));
         EXPECT_FALSE(std::filesystem::exists(pad));
     }
-    const auto zonder_map = genereer_rapport_command(TestAppHandle(std::unexpected(std::string("weg"))), sessie,
-                                                     invoer_naar(uit / "r.pdf"), uit / "log.jsonl");
+    const auto zonder_map =
+        genereer_rapport_command(TestAppHandle(std::unexpected(std::string("weg"))), sessie,
+                                 invoer_naar(uit / "r.pdf"), uit / "log.jsonl");
     EXPECT_EQ(tekst_van(zonder_map), "resource_dir niet beschikbaar: weg");
 }
 
@@ -271,17 +280,19 @@ TEST_F(RapportCommand, MissingScanData) {
 }
 
 TEST_F(RapportCommand, FailedSlotLockIsRefusedAndLaterScansSkipThatSlot) {
-    for (auto* slot_mislukt : {+[](ScanSessie& s) {
-                                   s.resultaten.wijzig([](auto&) { throw std::runtime_error("afgebroken"); });
-                               },
-                               +[](ScanSessie& s) {
-                                   s.scorer_uitvoer.wijzig([](auto&) { throw std::runtime_error("afgebroken"); });
-                               }}) {
+    for (auto* slot_mislukt :
+         {+[](ScanSessie& s) {
+              s.resultaten.wijzig([](auto&) { throw std::runtime_error("afgebroken"); });
+          },
+          +[](ScanSessie& s) {
+              s.scorer_uitvoer.wijzig([](auto&) { throw std::runtime_error("afgebroken"); });
+          }}) {
         ScanSessie eigen;
         EXPECT_THROW(slot_mislukt(eigen), std::runtime_error);
         ASSERT_TRUE(voer_scan_uit_command(app, eigen, ScanCommandInvoer{{{"a", "b"}}}).has_value());
         EXPECT_TRUE(test::inhoud(eigen.scan_start).has_value());
-        EXPECT_EQ(tekst_van(genereer_rapport_command(app, eigen, invoer_naar(uit / "r.pdf"), uit / "log.jsonl")),
+        EXPECT_EQ(tekst_van(genereer_rapport_command(app, eigen, invoer_naar(uit / "r.pdf"),
+                                                     uit / "log.jsonl")),
                   "VELMO-RAPPORT-006: state vergrendeling mislukt");
     }
     EXPECT_FALSE(std::filesystem::exists(uit / "r.pdf"));

@@ -14,13 +14,15 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+using test::inhoud;
 using test::TestAppHandle;
 using test::TijdelijkeMap;
-using test::inhoud;
 
 const json contract = {{"a", "b"}, {"scan_configuratie", {{"scan_modus", "quick_scan"}}}};
 
-ScanCommandInvoer invoer_van(const json& invoercontract) { return ScanCommandInvoer{invoercontract}; }
+ScanCommandInvoer invoer_van(const json& invoercontract) {
+    return ScanCommandInvoer{invoercontract};
+}
 
 // The error text, or the answer marked as such, so a mismatch prints readably.
 std::string tekst_van(const std::expected<ordered_json, std::string>& antwoord) {
@@ -31,7 +33,9 @@ std::vector<std::uint64_t> verwerkt_reeks(const TestAppHandle& app, std::uint64_
     std::vector<std::uint64_t> reeks;
     for (const auto& event : app.events()) {
         EXPECT_EQ(event.naam, "scan_voortgang");
-        EXPECT_EQ(event.payload.dump(), ordered_json({{"verwerkt", event.payload["verwerkt"]}, {"totaal", totaal}}).dump());
+        EXPECT_EQ(
+            event.payload.dump(),
+            ordered_json({{"verwerkt", event.payload["verwerkt"]}, {"totaal", totaal}}).dump());
         reeks.push_back(event.payload["verwerkt"].get<std::uint64_t>());
     }
     return reeks;
@@ -53,12 +57,14 @@ void verwacht_leeg(const ScanSessie& sessie) {
 }
 
 TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
-    const auto gelezen = lees_scan_command_invoer(json{{"invoer", {{"invoercontract", nullptr}, {"x", 1}}}});
+    const auto gelezen =
+        lees_scan_command_invoer(json{{"invoer", {{"invoercontract", nullptr}, {"x", 1}}}});
     ASSERT_TRUE(gelezen.has_value()) << gelezen.error();
     EXPECT_TRUE(gelezen->invoercontract.is_null());
 
-    for (const json& argumenten : {json(), json::object(), json{{"invoer", 5}}, json{{"invoer", json::object()}},
-                                   json{{"Invoer", {{"invoercontract", json::object()}}}}}) {
+    for (const json& argumenten :
+         {json(), json::object(), json{{"invoer", 5}}, json{{"invoer", json::object()}},
+          json{{"Invoer", {{"invoercontract", json::object()}}}}}) {
         const auto fout = lees_scan_command_invoer(argumenten);
         ASSERT_FALSE(fout.has_value()) << argumenten.dump();
         EXPECT_NE(fout.error().find("'invoer'"), std::string::npos) << fout.error();
@@ -67,19 +73,21 @@ TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
 }
 
 class ScanCommand : public ::testing::Test {
-protected:
+  protected:
     TijdelijkeMap map;
     TestAppHandle app{map.pad()};
     ScanSessie sessie;
 };
 
 TEST_F(ScanCommand, SendsOneEventPerRuleInOrderAndStoresTheScan) {
-    test::schrijf_resources(map.pad(), json::array({test::veldregel("R1"), test::veldregel("R2", "a == c"),
-                                                    test::veldregel("R3"), test::veldregel("R4", "a == c")}));
+    test::schrijf_resources(map.pad(),
+                            json::array({test::veldregel("R1"), test::veldregel("R2", "a == c"),
+                                         test::veldregel("R3"), test::veldregel("R4", "a == c")}));
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
     ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
-    EXPECT_EQ(antwoord->dump(),
-              R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0}})");
+    EXPECT_EQ(
+        antwoord->dump(),
+        R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0}})");
     EXPECT_EQ(verwerkt_reeks(app, 4), een_tot(4));
 
     const auto resultaten = inhoud(sessie.resultaten);
@@ -102,15 +110,17 @@ TEST_F(ScanCommand, NoApplicableRuleMeansNoEventAndAFullScore) {
     test::schrijf_resources(map.pad(), json::array({test::documentregel("D1", "dpia")}));
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
     ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
-    EXPECT_EQ(antwoord->dump(),
-              R"({"scorer_uitvoer":{"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0}})");
+    EXPECT_EQ(
+        antwoord->dump(),
+        R"({"scorer_uitvoer":{"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0}})");
     EXPECT_TRUE(app.events().empty());
     EXPECT_EQ(inhoud(sessie.resultaten), std::vector<scan_engine_qs::RegelResultaat>{});
 }
 
 // The extended scan chosen in the wizard runs the document rules; anything else does not.
 TEST_F(ScanCommand, ModeComesFromTheContract) {
-    test::schrijf_resources(map.pad(), json::array({test::veldregel("R1"), test::documentregel("D1", "dpia")}));
+    test::schrijf_resources(
+        map.pad(), json::array({test::veldregel("R1"), test::documentregel("D1", "dpia")}));
     const struct {
         json scan_configuratie;
         std::uint64_t totaal;
@@ -125,21 +135,25 @@ TEST_F(ScanCommand, ModeComesFromTheContract) {
     for (const auto& geval : gevallen) {
         TestAppHandle eigen_app(map.pad());
         const auto antwoord = voer_scan_uit_command(
-            eigen_app, sessie, invoer_van({{"a", "b"}, {"scan_configuratie", geval.scan_configuratie}}));
+            eigen_app, sessie,
+            invoer_van({{"a", "b"}, {"scan_configuratie", geval.scan_configuratie}}));
         ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
-        EXPECT_EQ(verwerkt_reeks(eigen_app, geval.totaal), een_tot(geval.totaal)) << geval.scan_configuratie.dump();
+        EXPECT_EQ(verwerkt_reeks(eigen_app, geval.totaal), een_tot(geval.totaal))
+            << geval.scan_configuratie.dump();
         EXPECT_EQ(inhoud(sessie.resultaten)->size(), geval.totaal);
     }
 }
 
 TEST_F(ScanCommand, EngineErrorIsAnsweredInItsTextFormWithNoEventsAfterIt) {
-    test::schrijf_resources(map.pad(), json::array({test::veldregel("R1"), test::veldregel("R2"),
-                                                    test::veldregel("R3", "voor elk item in dataopslag: x == y"),
-                                                    test::veldregel("R4")}));
+    test::schrijf_resources(
+        map.pad(), json::array({test::veldregel("R1"), test::veldregel("R2"),
+                                test::veldregel("R3", "voor elk item in dataopslag: x == y"),
+                                test::veldregel("R4")}));
     ASSERT_TRUE(voer_scan_uit_command(app, sessie, invoer_van(contract)).has_value());
 
     TestAppHandle tweede_app(map.pad());
-    const auto antwoord = voer_scan_uit_command(tweede_app, sessie, invoer_van({{"a", "b"}, {"dataopslag", "tekst"}}));
+    const auto antwoord = voer_scan_uit_command(tweede_app, sessie,
+                                                invoer_van({{"a", "b"}, {"dataopslag", "tekst"}}));
     ASSERT_FALSE(antwoord.has_value());
     EXPECT_EQ(antwoord.error(), R"(OngekendeSyntax("Veld dataopslag is geen array"))");
     EXPECT_EQ(verwerkt_reeks(tweede_app, 4), een_tot(2));
@@ -179,7 +193,8 @@ TEST_F(ScanCommand, FailingJobIsAnsweredAsInterruptedAndLeavesTheSessionEmpty) {
     app.bij_emit = [](const ordered_json&) { throw std::runtime_error("venster weg"); };
     std::promise<std::expected<ordered_json, std::string>> antwoord;
     TaakPool pool;
-    start_scan_taak(pool, app, sessie, invoer_van(contract), [&](auto uitkomst) { antwoord.set_value(uitkomst); });
+    start_scan_taak(pool, app, sessie, invoer_van(contract),
+                    [&](auto uitkomst) { antwoord.set_value(uitkomst); });
     EXPECT_EQ(tekst_van(antwoord.get_future().get()), "Scan-taak onderbroken: venster weg");
     verwacht_leeg(sessie);
 }
@@ -196,14 +211,16 @@ TEST_F(ScanCommand, StopDuringTheScanLetsItFinishThenDiscardsIt) {
     };
     std::promise<std::expected<ordered_json, std::string>> antwoord;
     TaakPool pool;
-    start_scan_taak(pool, app, sessie, invoer_van(contract), [&](auto uitkomst) { antwoord.set_value(uitkomst); });
+    start_scan_taak(pool, app, sessie, invoer_van(contract),
+                    [&](auto uitkomst) { antwoord.set_value(uitkomst); });
     while (app.events().empty()) {
         std::this_thread::yield();
     }
     stop_scan(sessie);
     gestopt.count_down();
 
-    EXPECT_EQ(tekst_van(antwoord.get_future().get()), "VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker");
+    EXPECT_EQ(tekst_van(antwoord.get_future().get()),
+              "VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker");
     EXPECT_EQ(verwerkt_reeks(app, 5), een_tot(5));
     verwacht_leeg(sessie);
     EXPECT_TRUE(sessie.stop_verzocht.load());
@@ -225,11 +242,13 @@ TEST_F(ScanCommand, OfTwoScansAtOnceTheLastToFinishIsStored) {
         }
     };
     TaakPool pool;
-    start_scan_taak(pool, app, sessie, invoer_van(contract), [&](auto uitkomst) { eerste.set_value(uitkomst); });
+    start_scan_taak(pool, app, sessie, invoer_van(contract),
+                    [&](auto uitkomst) { eerste.set_value(uitkomst); });
     while (app.events().empty()) {
         std::this_thread::yield();
     }
-    start_scan_taak(pool, tweede_app, sessie, invoer_van(contract), [&](auto uitkomst) { tweede.set_value(uitkomst); });
+    start_scan_taak(pool, tweede_app, sessie, invoer_van(contract),
+                    [&](auto uitkomst) { tweede.set_value(uitkomst); });
 
     EXPECT_TRUE(tweede_klaar.get().has_value());
     EXPECT_TRUE(eerste.get_future().get().has_value());

@@ -33,7 +33,8 @@ struct BrozeKopie {
 };
 
 void laat_mislukken(auto& slot) {
-    EXPECT_THROW(slot.wijzig([](auto&) { throw std::runtime_error("schrijver breekt af"); }), std::runtime_error);
+    EXPECT_THROW(slot.wijzig([](auto&) { throw std::runtime_error("schrijver breekt af"); }),
+                 std::runtime_error);
 }
 
 TEST(Slot, ExceptionWhileWriterHoldsLockFailsTheSlotForGood) {
@@ -70,8 +71,9 @@ TEST(Slot, ExceptionCaughtInsideTheWriterLeavesTheSlotSound) {
 TEST(ScanSessie, StartsEmptyAndResetClearsEverythingIncludingTheStopFlag) {
     ScanSessie sessie;
     const auto alles_afwezig = [&] {
-        return !inhoud(sessie.resultaten) && !inhoud(sessie.scorer_uitvoer) && !inhoud(sessie.scan_start) &&
-               !inhoud(sessie.evaluatie_start) && !inhoud(sessie.evaluatie_eind) && !inhoud(sessie.scoring_eind) &&
+        return !inhoud(sessie.resultaten) && !inhoud(sessie.scorer_uitvoer) &&
+               !inhoud(sessie.scan_start) && !inhoud(sessie.evaluatie_start) &&
+               !inhoud(sessie.evaluatie_eind) && !inhoud(sessie.scoring_eind) &&
                !inhoud(sessie.invoercontract);
     };
     EXPECT_TRUE(alles_afwezig());

@@ -19,13 +19,14 @@ struct Event {
 // An application handle without a window: it records every event and names a fixed
 // resource folder (or fails to). `bij_emit` runs inside emit, on the emitting thread.
 class TestAppHandle : public AppHandle {
-public:
+  public:
     explicit TestAppHandle(std::expected<std::filesystem::path, std::string> resource = {})
         : resource_(std::move(resource)) {}
 
     std::function<void(const nlohmann::ordered_json&)> bij_emit;
 
-    std::expected<void, std::string> emit(std::string_view event, const nlohmann::ordered_json& payload) override {
+    std::expected<void, std::string> emit(std::string_view event,
+                                          const nlohmann::ordered_json& payload) override {
         {
             std::lock_guard lock(mutex_);
             events_.push_back({std::string(event), payload});
@@ -36,14 +37,16 @@ public:
         return {};
     }
 
-    std::expected<std::filesystem::path, std::string> resource_dir() const override { return resource_; }
+    std::expected<std::filesystem::path, std::string> resource_dir() const override {
+        return resource_;
+    }
 
     std::vector<Event> events() const {
         std::lock_guard lock(mutex_);
         return events_;
     }
 
-private:
+  private:
     std::expected<std::filesystem::path, std::string> resource_;
     mutable std::mutex mutex_;
     std::vector<Event> events_;

@@ -8,10 +8,11 @@
 namespace velmo_quickscan {
 
 // The argument error of the bridge, naming the argument and the command.
-std::string argumentfout(std::string_view argument, std::string_view command, std::string_view reden);
+std::string argumentfout(std::string_view argument, std::string_view command,
+                         std::string_view reden);
 
 // The object under `invoer` in the page's argument object, which may be omitted (null).
 std::expected<const nlohmann::json*, std::string> neem_invoer(const nlohmann::json& argumenten,
-                                                               std::string_view command);
+                                                              std::string_view command);
 
 }  // namespace velmo_quickscan

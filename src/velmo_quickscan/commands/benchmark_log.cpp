@@ -44,8 +44,9 @@ std::filesystem::path benchmark_log_pad() {
            "benchmark_log.jsonl";
 }
 
-std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie, Moment rapport_start,
-                                                       Moment rapport_eind, const std::filesystem::path& log_pad) {
+std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
+                                                       Moment rapport_start, Moment rapport_eind,
+                                                       const std::filesystem::path& log_pad) {
     const auto scan_start = aanwezig(sessie.scan_start);
     const auto evaluatie_start = aanwezig(sessie.evaluatie_start);
     const auto evaluatie_eind = aanwezig(sessie.evaluatie_eind);
@@ -56,7 +57,8 @@ std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
     }
 
     const nlohmann::json* configuratie = kind(*contract, "scan_configuratie");
-    const nlohmann::json* modus = configuratie != nullptr ? kind(*configuratie, "scan_modus") : nullptr;
+    const nlohmann::json* modus =
+        configuratie != nullptr ? kind(*configuratie, "scan_modus") : nullptr;
     const nlohmann::json* documenten =
         configuratie != nullptr ? kind(*configuratie, "deep_dive_documenten") : nullptr;
 
@@ -68,7 +70,8 @@ std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
     regel["fase_regelset_evaluatie_ms"] = milliseconden(*evaluatie_start, *evaluatie_eind);
     regel["fase_risicoscoring_ms"] = milliseconden(*evaluatie_eind, *scoring_eind);
     regel["fase_ruleset_laden_ms"] = milliseconden(*scan_start, *evaluatie_start);
-    regel["scan_modus"] = modus != nullptr && modus->is_string() ? modus->get<std::string>() : std::string();
+    regel["scan_modus"] =
+        modus != nullptr && modus->is_string() ? modus->get<std::string>() : std::string();
     regel["tijdstip"] = rfc3339_lokaal(std::chrono::system_clock::now());
     regel["totaal_scan_ms"] = milliseconden(*scan_start, rapport_eind);
 
@@ -76,8 +79,9 @@ std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
     std::error_code genegeerd;
     std::filesystem::create_directories(log_pad.parent_path(), genegeerd);
 
-    return schrijf_bestand(log_pad, regel.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n',
-                           Schrijfwijze::Toevoegen);
+    return schrijf_bestand(
+        log_pad, regel.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n',
+        Schrijfwijze::Toevoegen);
 }
 
 }  // namespace velmo_quickscan

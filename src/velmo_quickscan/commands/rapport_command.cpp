@@ -17,11 +17,14 @@ namespace velmo_quickscan {
 
 namespace {
 
-bool is_utf8(std::string_view tekst) { return !scan_engine_qs::utf8::eerste_ongeldige_byte(tekst); }
+bool is_utf8(std::string_view tekst) {
+    return !scan_engine_qs::utf8::eerste_ongeldige_byte(tekst);
+}
 
 std::string tekst_of_leeg(const nlohmann::json& object, const char* sleutel) {
     const auto waarde = object.find(sleutel);
-    return waarde != object.end() && waarde->is_string() ? waarde->get<std::string>() : std::string();
+    return waarde != object.end() && waarde->is_string() ? waarde->get<std::string>()
+                                                         : std::string();
 }
 
 // USER, else USERNAME, each only when it holds valid text.
@@ -37,7 +40,8 @@ std::string gebruikersnaam() {
 
 }  // namespace
 
-std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(const nlohmann::json& argumenten) {
+std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(
+    const nlohmann::json& argumenten) {
     auto invoer = neem_invoer(argumenten, rapport_command_naam);
     if (!invoer) {
         return std::unexpected(std::move(invoer.error()));
@@ -53,27 +57,31 @@ std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(con
     for (const auto& [sleutel, doel] : velden) {
         const auto waarde = (*invoer)->find(sleutel);
         if (waarde == (*invoer)->end() || !waarde->is_string()) {
-            return std::unexpected(argumentfout("invoer", rapport_command_naam,
-                                                std::string("sleutel '") + sleutel + "' ontbreekt of is geen tekst"));
+            return std::unexpected(
+                argumentfout("invoer", rapport_command_naam,
+                             std::string("sleutel '") + sleutel + "' ontbreekt of is geen tekst"));
         }
         *doel = waarde->get<std::string>();
     }
     return gelezen;
 }
 
-std::expected<Toelichtingen, std::string> lees_toelichtingen(const std::filesystem::path& ruleset_pad) {
+std::expected<Toelichtingen, std::string> lees_toelichtingen(
+    const std::filesystem::path& ruleset_pad) {
     auto tekst = scan_engine_qs::lees_bestand(ruleset_pad);
     if (!tekst) {
         return std::unexpected("VELMO-RAPPORT-008: ruleset lezen mislukt: " + tekst.error());
     }
     if (!is_utf8(*tekst)) {
-        return std::unexpected(std::string("VELMO-RAPPORT-008: ruleset lezen mislukt: geen geldige UTF-8-tekst"));
+        return std::unexpected(
+            std::string("VELMO-RAPPORT-008: ruleset lezen mislukt: geen geldige UTF-8-tekst"));
     }
     nlohmann::json ruleset;
     try {
         ruleset = nlohmann::json::parse(*tekst);
     } catch (const nlohmann::json::exception& fout) {
-        return std::unexpected(std::string("VELMO-RAPPORT-009: ruleset JSON parsen mislukt: ") + fout.what());
+        return std::unexpected(std::string("VELMO-RAPPORT-009: ruleset JSON parsen mislukt: ") +
+                               fout.what());
     }
     const auto regels = ruleset.is_object() ? ruleset.find("regels") : ruleset.end();
     if (!ruleset.is_object() || regels == ruleset.end() || !regels->is_array()) {
@@ -89,21 +97,22 @@ std::expected<Toelichtingen, std::string> lees_toelichtingen(const std::filesyst
         if (rule_id == regel.end() || !rule_id->is_string()) {
             continue;
         }
-        toelichtingen.insert_or_assign(rule_id->get<std::string>(),
-                                       Toelichting{tekst_of_leeg(regel, "toelichting"), tekst_of_leeg(regel, "aanbeveling")});
+        toelichtingen.insert_or_assign(
+            rule_id->get<std::string>(),
+            Toelichting{tekst_of_leeg(regel, "toelichting"), tekst_of_leeg(regel, "aanbeveling")});
     }
     return toelichtingen;
 }
 
-report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& invoer,
-                                                    std::vector<scan_engine_qs::RegelResultaat> resultaten,
-                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                                    const Toelichtingen& toelichtingen) {
+report_generator::RapportInvoer naar_rapport_invoer(
+    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
+    risk_scorer::ScorerUitvoer scorer_uitvoer, const Toelichtingen& toelichtingen) {
     report_generator::RapportInvoer rapport;
     rapport.organisatie_naam = invoer.organisatie_naam;
     rapport.kvk_nummer = invoer.kvk_nummer;
     rapport.scan_id = invoer.scan_id;
-    rapport.datum = scan_engine_qs::schrijf_rfc3339_utc(scan_engine_qs::moment_van(std::chrono::system_clock::now()));
+    rapport.datum = scan_engine_qs::schrijf_rfc3339_utc(
+        scan_engine_qs::moment_van(std::chrono::system_clock::now()));
     rapport.scan_modus = invoer.scan_modus;
     rapport.gebruiker = gebruikersnaam();
 
@@ -115,7 +124,8 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
         regel.titel = std::move(resultaat.titel);
         regel.status = scan_engine_qs::tekst(resultaat.status);
         regel.risico_niveau = scan_engine_qs::tekst(resultaat.risico_niveau);
-        if (const auto gevonden = toelichtingen.find(regel.rule_id); gevonden != toelichtingen.end()) {
+        if (const auto gevonden = toelichtingen.find(regel.rule_id);
+            gevonden != toelichtingen.end()) {
             regel.toelichting = gevonden->second.toelichting;
             regel.aanbeveling = gevonden->second.aanbeveling;
         }
@@ -131,7 +141,8 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
     return rapport;
 }
 
-std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::path& pad, std::string_view bytes) {
+std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::path& pad,
+                                                         std::string_view bytes) {
     if (const auto map = pad.parent_path(); !map.empty()) {
         std::error_code fout;
         std::filesystem::create_directories(map, fout);
@@ -140,32 +151,33 @@ std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::
         }
     }
     if (auto geschreven = schrijf_bestand(pad, bytes, Schrijfwijze::Vervangen); !geschreven) {
-        return std::unexpected("VELMO-RAPPORT-005: schrijven naar schijf mislukt: " + geschreven.error());
+        return std::unexpected("VELMO-RAPPORT-005: schrijven naar schijf mislukt: " +
+                               geschreven.error());
     }
     return {};
 }
 
-std::expected<void, std::string> maak_rapport(const RapportCommandInvoer& invoer,
-                                              std::vector<scan_engine_qs::RegelResultaat> resultaten,
-                                              risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                              const std::filesystem::path& ruleset_pad) {
+std::expected<void, std::string> maak_rapport(
+    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
+    risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad) {
     const auto toelichtingen = lees_toelichtingen(ruleset_pad);
     if (!toelichtingen) {
         return std::unexpected(toelichtingen.error());
     }
-    const auto rapport_invoer =
-        naar_rapport_invoer(invoer, std::move(resultaten), std::move(scorer_uitvoer), *toelichtingen);
+    const auto rapport_invoer = naar_rapport_invoer(invoer, std::move(resultaten),
+                                                    std::move(scorer_uitvoer), *toelichtingen);
     const auto pdf = report_generator::genereer_rapport(rapport_invoer);
     if (!pdf) {
         return std::unexpected("VELMO-RAPPORT-003: PDF-generatie mislukt: " + pdf.error());
     }
     return schrijf_rapport_bestand(
-        invoer.rapport_pad, std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()));
+        invoer.rapport_pad,
+        std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()));
 }
 
-std::expected<std::string, std::string> genereer_rapport_command(const AppHandle& app, const ScanSessie& sessie,
-                                                                 const RapportCommandInvoer& invoer,
-                                                                 const std::filesystem::path& log_pad) {
+std::expected<std::string, std::string> genereer_rapport_command(
+    const AppHandle& app, const ScanSessie& sessie, const RapportCommandInvoer& invoer,
+    const std::filesystem::path& log_pad) {
     const Moment rapport_start = std::chrono::steady_clock::now();
     const std::string vergrendeling_mislukt = "VELMO-RAPPORT-006: state vergrendeling mislukt";
 
@@ -174,15 +186,16 @@ std::expected<std::string, std::string> genereer_rapport_command(const AppHandle
         return std::unexpected(vergrendeling_mislukt);
     }
     if (!*resultaten) {
-        return std::unexpected(
-            std::string("VELMO-RAPPORT-007: geen scanresultaten beschikbaar, voer eerst een scan uit"));
+        return std::unexpected(std::string(
+            "VELMO-RAPPORT-007: geen scanresultaten beschikbaar, voer eerst een scan uit"));
     }
     auto scorer_uitvoer = sessie.scorer_uitvoer.lees();
     if (!scorer_uitvoer) {
         return std::unexpected(vergrendeling_mislukt);
     }
     if (!*scorer_uitvoer) {
-        return std::unexpected(std::string("VELMO-RAPPORT-007: geen scorer-uitvoer beschikbaar, voer eerst een scan uit"));
+        return std::unexpected(std::string(
+            "VELMO-RAPPORT-007: geen scorer-uitvoer beschikbaar, voer eerst een scan uit"));
     }
 
     const auto resource_dir = app.resource_dir();
@@ -196,8 +209,10 @@ std::expected<std::string, std::string> genereer_rapport_command(const AppHandle
     }
 
     const Moment rapport_eind = std::chrono::steady_clock::now();
-    if (auto gelogd = schrijf_benchmark_log(sessie, rapport_start, rapport_eind, log_pad); !gelogd) {
-        std::cerr << "VELMO-BENCHMARK-001: benchmarklogregel schrijven mislukt: " + gelogd.error() + "\n";
+    if (auto gelogd = schrijf_benchmark_log(sessie, rapport_start, rapport_eind, log_pad);
+        !gelogd) {
+        std::cerr << "VELMO-BENCHMARK-001: benchmarklogregel schrijven mislukt: " + gelogd.error() +
+                         "\n";
     }
     return invoer.rapport_pad;
 }

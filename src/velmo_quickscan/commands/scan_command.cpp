@@ -40,21 +40,26 @@ nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score)
 
 }  // namespace
 
-std::expected<ScanCommandInvoer, std::string> lees_scan_command_invoer(const nlohmann::json& argumenten) {
+std::expected<ScanCommandInvoer, std::string> lees_scan_command_invoer(
+    const nlohmann::json& argumenten) {
     auto invoer = neem_invoer(argumenten, scan_command_naam);
     if (!invoer) {
         return std::unexpected(std::move(invoer.error()));
     }
     const auto contract = (*invoer)->find("invoercontract");
     if (contract == (*invoer)->end()) {
-        return std::unexpected(argumentfout("invoer", scan_command_naam, "sleutel 'invoercontract' ontbreekt"));
+        return std::unexpected(
+            argumentfout("invoer", scan_command_naam, "sleutel 'invoercontract' ontbreekt"));
     }
     return ScanCommandInvoer{*contract};
 }
 
-void stop_scan(ScanSessie& sessie) { sessie.stop_verzocht.store(true); }
+void stop_scan(ScanSessie& sessie) {
+    sessie.stop_verzocht.store(true);
+}
 
-std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHandle& app, ScanSessie& sessie,
+std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHandle& app,
+                                                                         ScanSessie& sessie,
                                                                          ScanCommandInvoer invoer) {
     const Moment scan_start = std::chrono::steady_clock::now();
     sessie.reset();
@@ -63,7 +68,8 @@ std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHand
     engine_invoer.stop_vlag = std::make_shared<std::atomic<bool>>(false);
     // A page that misses an event is no reason to abandon the scan.
     engine_invoer.voortgang = [&app](std::uint64_t verwerkt, std::uint64_t totaal) {
-        (void)app.emit(voortgang_event, nlohmann::ordered_json{{"verwerkt", verwerkt}, {"totaal", totaal}});
+        (void)app.emit(voortgang_event,
+                       nlohmann::ordered_json{{"verwerkt", verwerkt}, {"totaal", totaal}});
     };
 
     const auto resource_dir = app.resource_dir();
@@ -94,8 +100,8 @@ std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHand
     auto antwoord = score_samenvatting(scorer_uitvoer.risico_score);
 
     sessie.sla_resultaten_op(std::move(uitkomst->resultaten), std::move(scorer_uitvoer));
-    sessie.sla_benchmark_op(scan_start, uitkomst->evaluatie_start, uitkomst->evaluatie_eind, scoring_eind,
-                            std::move(contract_kopie));
+    sessie.sla_benchmark_op(scan_start, uitkomst->evaluatie_start, uitkomst->evaluatie_eind,
+                            scoring_eind, std::move(contract_kopie));
     return antwoord;
 }
 
