@@ -55,9 +55,11 @@ constexpr std::string_view bridge_script = R"JS((() => {
     }),
   };
   Object.defineProperty(bridge, '__zend', {
-    value: (naam, payload) => {
-      for (const handler of [...(luisteraars.get(naam) || [])]) {
-        try { handler({ event: naam, payload }); } catch (e) { console.error(e); }
+    value: (events) => {
+      for (const [naam, payload] of events) {
+        for (const handler of [...(luisteraars.get(naam) || [])]) {
+          try { handler({ event: naam, payload }); } catch (e) { console.error(e); }
+        }
       }
     },
   });
@@ -163,10 +165,11 @@ void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {
     open_.erase(gevonden);
 }
 
-void Bridge::zend_event(std::string_view naam, const nlohmann::ordered_json& payload) {
+void Bridge::zend_events(const std::vector<Event>& events) {
     if (view_ == nullptr || !is_eigen_pagina(webkit_web_view_get_uri(view_))) return;
-    const auto script = "window.__BRIDGE__.__zend(" + naar_json_tekst(nlohmann::json(naam)) + ", " +
-                        naar_json_tekst(payload) + ");";
+    auto lijst = nlohmann::ordered_json::array();
+    for (const auto& event : events) lijst.push_back({event.naam, event.payload});
+    const auto script = "window.__BRIDGE__.__zend(" + naar_json_tekst(lijst) + ");";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
 }

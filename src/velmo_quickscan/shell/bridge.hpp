@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace velmo_quickscan::shell {
 
@@ -18,6 +19,11 @@ using Antwoord = std::expected<nlohmann::ordered_json, std::string>;
 using Beantwoorder = std::function<void(Antwoord)>;
 using CommandoAanroep = std::function<void(const std::string& naam, nlohmann::json args, Beantwoorder)>;
 using DialoogAanvraag = std::function<void(const nlohmann::json& opties, Beantwoorder)>;
+
+struct Event {
+    std::string naam;
+    nlohmann::ordered_json payload;
+};
 
 // The page's `__BRIDGE__`: a user script in the top frame of our own page and one message
 // handler with replies. Calls are answered later through a table of pending replies, so a
@@ -33,8 +39,9 @@ public:
     // The web view whose main frame must show our page for a call to be accepted.
     void koppel(WebKitWebView* view) { view_ = view; }
 
-    // Calls the page's listeners for `naam` with {payload}. Main thread only.
-    void zend_event(std::string_view naam, const nlohmann::ordered_json& payload);
+    // Calls the page's listeners for each event in order with {payload}, in one script run.
+    // Main thread only.
+    void zend_events(const std::vector<Event>& events);
 
 private:
     static gboolean bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKitScriptMessageReply* antwoord,

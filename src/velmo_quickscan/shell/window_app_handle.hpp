@@ -3,9 +3,11 @@
 #include <expected>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/shell/bridge.hpp"
@@ -13,7 +15,8 @@
 namespace velmo_quickscan::shell {
 
 // The commands' view of the window: events go to the page through the main thread in the
-// order they were emitted, from whatever thread emits them.
+// order they were emitted, from whatever thread emits them. Events that pile up while the main
+// thread is busy go over in one script run, so a fast scan cannot flood the main loop.
 class VensterAppHandle final : public AppHandle {
 public:
     // Without `resource_map` the folder beside the running executable is used.
@@ -24,8 +27,12 @@ public:
     std::expected<std::filesystem::path, std::string> resource_dir() const override;
 
 private:
+    void lever_af();
+
     Bridge& bridge_;
     std::optional<std::filesystem::path> resource_map_;
+    std::mutex mutex_;
+    std::vector<Event> wachtrij_;
 };
 
 }  // namespace velmo_quickscan::shell
