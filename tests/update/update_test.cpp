@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +131,7 @@ class HttpsServer {
                 const fs::path& log) {
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no orphaned server if the test binary dies
             const int null = open("/dev/null", O_RDWR);
             const int uit = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (null < 0 || uit < 0 || chdir(docroot.c_str()) != 0) _exit(127);
