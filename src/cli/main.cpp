@@ -18,6 +18,10 @@ constexpr Subcommando subcommandos[] = {
      "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
      "INVOER",
      cli::scan_subcommando},
+    {"rapport",
+     "rapport [--ruleset PAD] [--parameters PAD] "
+     "[--modus quick_scan|quick_scan_met_documentcontrole] --pdf UIT.pdf INVOER",
+     cli::rapport_subcommando},
     {"controleer-update", "controleer-update", cli::update_subcommando},
 };
 

@@ -5,6 +5,7 @@
 
 #include "cli/invoer.hpp"
 #include "cli/json_uitvoer.hpp"
+#include "cli/scan_uitvoering.hpp"
 #include "cli/subcommandos.hpp"
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
@@ -86,30 +87,33 @@ std::expected<ScanOpties, std::string> lees_opties(Argumenten argumenten) {
     return opties;
 }
 
-int meld(int status, const std::string& bericht) {
-    std::cerr << "velmo_quickscan_cli scan: " << bericht << '\n';
+int meld(std::string_view subcommando, int status, const std::string& bericht) {
+    std::cerr << "velmo_quickscan_cli " << subcommando << ": " << bericht << '\n';
     return status;
 }
 
 }  // namespace
 
-int scan_subcommando(Argumenten argumenten) {
+std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommando,
+                                                                  std::string_view gebruik,
+                                                                  Argumenten argumenten) {
+    const auto weiger = [&](int status, const std::string& bericht) {
+        return std::unexpected(meld(subcommando, status, bericht));
+    };
     auto opties = lees_opties(argumenten);
     if (!opties) {
-        return meld(gebruiksfout, opties.error() +
-                                      "\ngebruik: velmo_quickscan_cli scan [--ruleset PAD] "
-                                      "[--parameters PAD] [--modus quick_scan|"
-                                      "quick_scan_met_documentcontrole] INVOER");
+        return weiger(gebruiksfout,
+                      opties.error() + "\ngebruik: velmo_quickscan_cli " + std::string{gebruik});
     }
     auto contract = lees_json_invoer(opties->invoer);
     if (!contract) {
-        return meld(gebruiksfout, contract.error());
+        return weiger(gebruiksfout, contract.error());
     }
     // Only look for the installed files when one of them is needed.
     if (!opties->ruleset || !opties->parameters) {
         const auto map = velmo_quickscan::vind_resource_map();
         if (!map) {
-            return meld(gebruiksfout, "geïnstalleerde regelset niet gevonden: " + map.error());
+            return weiger(gebruiksfout, "geïnstalleerde regelset niet gevonden: " + map.error());
         }
         opties->ruleset = opties->ruleset.value_or(*map / velmo_quickscan::ruleset_bestand);
         opties->parameters =
@@ -117,19 +121,37 @@ int scan_subcommando(Argumenten argumenten) {
     }
     const auto modus =
         opties->modus.value_or(velmo_quickscan::scan_modus_uit_invoercontract(*contract));
+    return scan_engine_qs::EngineInvoer{
+        *opties->ruleset, *opties->parameters, std::move(*contract), {}, {}, modus};
+}
 
-    auto uitvoer = scan_engine_qs::voer_scan_uit(
-        {*opties->ruleset, *opties->parameters, std::move(*contract), {}, {}, modus});
+std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::EngineInvoer invoer) {
+    auto uitvoer = scan_engine_qs::voer_scan_uit(std::move(invoer));
     if (!uitvoer) {
         std::cerr << scan_engine_qs::tekstvorm(uitvoer.error()) << '\n';
-        return scan_mislukt;
+        return std::unexpected(scan_mislukt);
+    }
+    return std::move(*uitvoer);
+}
+
+int scan_subcommando(Argumenten argumenten) {
+    auto invoer = bereid_scan_voor("scan",
+                                   "scan [--ruleset PAD] [--parameters PAD] "
+                                   "[--modus quick_scan|quick_scan_met_documentcontrole] INVOER",
+                                   argumenten);
+    if (!invoer) {
+        return invoer.error();
+    }
+    auto uitvoer = draai_scan(std::move(*invoer));
+    if (!uitvoer) {
+        return uitvoer.error();
     }
     const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
     const auto json =
         scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
-        return meld(scan_mislukt, "standaarduitvoer kan niet worden geschreven");
+        return meld("scan", scan_mislukt, "standaarduitvoer kan niet worden geschreven");
     }
     return gelukt;
 }

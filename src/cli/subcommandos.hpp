@@ -10,12 +10,17 @@ namespace cli {
 inline constexpr int gelukt = 0;
 inline constexpr int scan_mislukt = 1;
 inline constexpr int gebruiksfout = 2;
+inline constexpr int rapport_mislukt = 1;
 
 using Argumenten = std::span<const std::string_view>;
 
 // scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole]
 // INVOER
 int scan_subcommando(Argumenten argumenten);
+
+// rapport [scan options] --pdf UIT.pdf INVOER: runs the scan as `scan` does, writes the PDF
+// report and prints its path
+int rapport_subcommando(Argumenten argumenten);
 
 // controleer-update: prints the update status as JSON, or the error text with status 1
 int update_subcommando(Argumenten argumenten);

@@ -1,0 +1,116 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/scan_uitvoering.hpp"
+#include "cli/subcommandos.hpp"
+#include "risk_scorer/risk_scorer.hpp"
+#include "velmo_quickscan/commands/rapport_command.hpp"
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view gebruik =
+    "rapport [--ruleset PAD] [--parameters PAD] "
+    "[--modus quick_scan|quick_scan_met_documentcontrole] --pdf UIT.pdf INVOER";
+
+struct Gesplitst {
+    std::string pdf;
+    std::vector<std::string_view> scan_argumenten;
+};
+
+// Takes --pdf out and leaves the rest, untouched, to the scan's own option reading.
+std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
+    Gesplitst gesplitst;
+    std::optional<std::string_view> pdf;
+    bool alleen_operanden = false;
+    for (std::size_t i = 0; i < argumenten.size(); ++i) {
+        const auto argument = argumenten[i];
+        if (!alleen_operanden && argument == "--pdf") {
+            if (pdf) {
+                return std::unexpected("optie --pdf staat er twee keer");
+            }
+            if (i + 1 == argumenten.size()) {
+                return std::unexpected("optie --pdf mist een waarde");
+            }
+            pdf = argumenten[++i];
+            continue;
+        }
+        gesplitst.scan_argumenten.push_back(argument);
+        alleen_operanden = alleen_operanden || argument == "--";
+        // A value of the scan's own options is never read as --pdf.
+        if (!alleen_operanden &&
+            (argument == "--ruleset" || argument == "--parameters" || argument == "--modus") &&
+            i + 1 < argumenten.size()) {
+            gesplitst.scan_argumenten.push_back(argumenten[++i]);
+        }
+    }
+    if (!pdf) {
+        return std::unexpected("optie --pdf ontbreekt");
+    }
+    gesplitst.pdf = *pdf;
+    return gesplitst;
+}
+
+// The text at object.sleutel.veld in the contract, or empty text.
+std::string tekst_in(const nlohmann::json& contract, const char* sleutel, const char* veld) {
+    if (!contract.is_object()) {
+        return {};
+    }
+    const auto object = contract.find(sleutel);
+    if (object == contract.end() || !object->is_object()) {
+        return {};
+    }
+    const auto waarde = object->find(veld);
+    return waarde != object->end() && waarde->is_string() ? waarde->get<std::string>()
+                                                          : std::string{};
+}
+
+std::string modus_code(scan_engine_qs::ScanModus modus) {
+    return modus == scan_engine_qs::ScanModus::QuickScanMetDocumentcontrole
+               ? "quick_scan_met_documentcontrole"
+               : "quick_scan";
+}
+
+}  // namespace
+
+int rapport_subcommando(Argumenten argumenten) {
+    auto gesplitst = neem_pdf_optie(argumenten);
+    if (!gesplitst) {
+        std::cerr << "velmo_quickscan_cli rapport: " << gesplitst.error()
+                  << "\ngebruik: velmo_quickscan_cli " << gebruik << '\n';
+        return gebruiksfout;
+    }
+    auto scan_invoer = bereid_scan_voor("rapport", gebruik, gesplitst->scan_argumenten);
+    if (!scan_invoer) {
+        return scan_invoer.error();
+    }
+    // Read before the engine takes the contract over.
+    const auto& contract = scan_invoer->invoercontract;
+    const velmo_quickscan::RapportCommandInvoer invoer{
+        .organisatie_naam = tekst_in(contract, "organisatie", "organisatie_naam"),
+        .kvk_nummer = tekst_in(contract, "organisatie", "kvk_nummer"),
+        .rapport_pad = gesplitst->pdf,
+        .scan_id = tekst_in(contract, "metadata", "scan_id"),
+        .scan_modus = modus_code(scan_invoer->scan_modus),
+    };
+    const auto ruleset = scan_invoer->ruleset_pad;
+    auto uitvoer = draai_scan(std::move(*scan_invoer));
+    if (!uitvoer) {
+        return uitvoer.error();
+    }
+
+    auto& resultaten = uitvoer->resultaten;
+    auto score = risk_scorer::bereken_score(resultaten);
+    const auto gemaakt =
+        velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset);
+    if (!gemaakt) {
+        std::cerr << gemaakt.error() << '\n';
+        return rapport_mislukt;
+    }
+    std::cout << invoer.rapport_pad << '\n';
+    return std::cout.flush() ? gelukt : rapport_mislukt;
+}
+
+}  // namespace cli
