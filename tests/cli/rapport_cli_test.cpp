@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "cli/proces.hpp"
+#include "scan_engine_qs/tijdelijke_map.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string cli = VELMO_BIN_DIR "/velmo_quickscan_cli";
+
+std::string pdf_tekst(const std::filesystem::path& pdf) {
+    const TijdelijkeMap map;
+    const auto txt = map.pad() / "tekst.txt";
+    const auto afloop = voer_uit("/usr/bin/pdftotext", {"-layout", pdf.string(), txt.string()});
+    EXPECT_EQ(afloop.status, 0) << afloop.fout;
+    return lees_alles(txt);
+}
+
+class RapportCli : public ::testing::Test {
+  protected:
+    void SetUp() override { setenv("USER", "rapporteur", 1); }
+
+    std::string ruleset(const std::vector<json>& regels) const {
+        return map_.schrijf("regels.json", json{{"_meta",
+                                                 {{"ruleset_versie", "t"},
+                                                  {"gekoppeld_datamodel", "t"},
+                                                  {"gekoppelde_parameters", "t"}}},
+                                                {"regels", regels}}
+                                                   .dump())
+            .string();
+    }
+    std::string parameters() const {
+        return map_.schrijf("parameters.json",
+                            R"({"parameters": {"verwerkingsregister_actualiteit_maanden": )"
+                            R"({"waarde": 12}, "ruleset_actualiteit_dagen": {"waarde": 1}}})")
+            .string();
+    }
+
+    TijdelijkeMap map_;
+};
+
+// The installed ruleset on the realistic contracts: the report names the organisation and
+// the contract's scan id, and says who ran it.
+TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
+    for (const char* naam : {"contract_goed.json", "contract_midden.json", "contract_slecht.json"}) {
+        const auto invoer = std::filesystem::path{VELMO_TEST_FIXTURES} / naam;
+        const auto contract = json::parse(lees_alles(invoer));
+        const auto pdf = map_.pad() / "nieuw" / (std::string{naam} + ".pdf");
+
+        const auto afloop = voer_uit(cli, {"rapport", "--pdf", pdf.string(), invoer.string()});
+        ASSERT_EQ(afloop.status, 0) << afloop.fout;
+        EXPECT_EQ(afloop.uit, pdf.string() + "\n");
+        EXPECT_NE(afloop.fout.find("[SCAN-METRICS] "), std::string::npos);
+
+        const auto tekst = pdf_tekst(pdf);
+        EXPECT_NE(tekst.find(contract["organisatie"]["organisatie_naam"].get<std::string>()),
+                  std::string::npos)
+            << naam;
+        EXPECT_NE(tekst.find("Scan-ID: " + contract["metadata"]["scan_id"].get<std::string>()),
+                  std::string::npos)
+            << naam;
+        EXPECT_NE(tekst.find("Uitgevoerd door: rapporteur"), std::string::npos) << naam;
+    }
+}
+
+TEST_F(RapportCli, ExplanationsComeFromTheRulesetThatWasUsed) {
+    json regel = {{"rule_id", "R1"},
+                  {"artikel", "Art. 32"},
+                  {"titel", "Versleuteling"},
+                  {"check", "a == b"},
+                  {"scan_modus", "quick_scan"},
+                  {"risico_niveau", "hoog"},
+                  {"boete_categorie", "categorie1"},
+                  {"status_bij_falen", "verkeerd"},
+                  {"gekoppeld_veld", "a"},
+                  {"toelichting", "Eigen toelichting uit deze regelset"},
+                  {"aanbeveling", "Eigen aanbeveling uit deze regelset"}};
+    const auto pdf = map_.pad() / "r.pdf";
+    const auto afloop = voer_uit(cli, {"rapport", "--ruleset", ruleset({regel}), "--parameters",
+                                       parameters(), "--pdf", pdf.string(), "-"},
+                                 R"({"a": "c"})");
+    ASSERT_EQ(afloop.status, 0) << afloop.fout;
+    const auto tekst = pdf_tekst(pdf);
+    EXPECT_NE(tekst.find("Eigen toelichting uit deze regelset"), std::string::npos) << tekst;
+    EXPECT_NE(tekst.find("Eigen aanbeveling uit deze regelset"), std::string::npos) << tekst;
+}
+
+TEST_F(RapportCli, EngineAndReportFailures) {
+    const auto regels = ruleset({});
+    const auto bestand = map_.schrijf("bestand", "");
+    struct Geval {
+        std::vector<std::string> argumenten;
+        std::string fout;
+    };
+    const Geval gevallen[] = {
+        {{"--ruleset", (map_.pad() / "weg.json").string(), "--pdf", (map_.pad() / "a.pdf").string()},
+         "RulesetLaadfout(\"" + (map_.pad() / "weg.json").string() +
+             ": No such file or directory\")\n"},
+        {{"--ruleset", regels, "--pdf", map_.pad().string()},
+         "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
+        {{"--ruleset", regels, "--pdf", (bestand / "sub" / "r.pdf").string()},
+         "VELMO-RAPPORT-004: map aanmaken mislukt: "},
+    };
+    for (const auto& [argumenten, fout] : gevallen) {
+        std::vector<std::string> volledig{"rapport", "--parameters", parameters()};
+        volledig.insert(volledig.end(), argumenten.begin(), argumenten.end());
+        volledig.push_back("-");
+        const auto afloop = voer_uit(cli, volledig, "{}");
+        EXPECT_EQ(afloop.status, 1) << fout;
+        EXPECT_NE(afloop.fout.find(fout), std::string::npos) << afloop.fout;
+        EXPECT_EQ(afloop.uit, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(map_.pad() / "a.pdf"));
+}
+
+TEST_F(RapportCli, UsageErrors) {
+    const auto contract = map_.schrijf("c.json", "{}").string();
+    struct Geval {
+        std::vector<std::string> argumenten;
+        std::string melding;
+    };
+    const Geval gevallen[] = {
+        {{"rapport", contract}, "optie --pdf ontbreekt"},
+        {{"rapport", contract, "--pdf"}, "optie --pdf mist een waarde"},
+        {{"rapport", "--pdf", "a.pdf", "--pdf", "b.pdf", contract}, "--pdf staat er twee keer"},
+        {{"rapport", "--pdf", "a.pdf"}, "INVOER ontbreekt"},
+        {{"rapport", "--pdf", "a.pdf", "--modus", "snel", contract}, "onbekende modus: snel"},
+        // An option's value and everything after -- are never taken for --pdf.
+        {{"rapport", "--ruleset", "--pdf", contract}, "optie --pdf ontbreekt"},
+        {{"rapport", "--pdf", "a.pdf", "--", "--pdf"}, "--pdf: No such file or directory"},
+    };
+    for (const auto& [argumenten, melding] : gevallen) {
+        const auto afloop = voer_uit(cli, argumenten);
+        EXPECT_EQ(afloop.status, 2) << melding;
+        EXPECT_NE(afloop.fout.find("velmo_quickscan_cli rapport: "), std::string::npos);
+        EXPECT_NE(afloop.fout.find(melding), std::string::npos) << afloop.fout;
+        EXPECT_EQ(afloop.uit, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists("a.pdf"));
+}
+
+}  // namespace
