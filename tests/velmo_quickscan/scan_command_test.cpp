@@ -72,6 +72,21 @@ TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
     }
 }
 
+// Nesting is limited before the contract is copied, since copying recurses per level.
+TEST(LeesScanCommandInvoer, RefusesContractsNestedBeyondTheLimit) {
+    const auto genest = [](std::size_t diepte) {
+        return json::parse(std::string(diepte, '[') + std::string(diepte, ']'));
+    };
+    EXPECT_TRUE(lees_scan_command_invoer({{"invoer", {{"invoercontract", genest(512)}}}}));
+    for (std::size_t diepte : {513, 200000}) {
+        json argumenten = {{"invoer", {{"invoercontract", nullptr}}}};
+        argumenten["invoer"]["invoercontract"] = genest(diepte);
+        const auto fout = lees_scan_command_invoer(argumenten);
+        ASSERT_FALSE(fout.has_value()) << diepte;
+        EXPECT_NE(fout.error().find("'invoer'"), std::string::npos) << fout.error();
+    }
+}
+
 class ScanCommand : public ::testing::Test {
   protected:
     TijdelijkeMap map;

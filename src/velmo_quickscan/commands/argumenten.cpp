@@ -1,5 +1,8 @@
 #include "velmo_quickscan/commands/argumenten.hpp"
 
+#include <utility>
+#include <vector>
+
 namespace velmo_quickscan {
 
 std::string argumentfout(std::string_view argument, std::string_view command,
@@ -21,6 +24,25 @@ std::expected<const nlohmann::json*, std::string> neem_invoer(const nlohmann::js
         }
     }
     return std::unexpected(argumentfout("invoer", command, "ontbreekt"));
+}
+
+bool is_te_diep(const nlohmann::json& document) {
+    // Depth-first with an explicit stack: the check itself must not recurse.
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> open{{&document, 1}};
+    while (!open.empty()) {
+        const auto [waarde, diepte] = open.back();
+        open.pop_back();
+        if (!waarde->is_structured()) {
+            continue;
+        }
+        if (diepte > max_nesting) {
+            return true;
+        }
+        for (const auto& kind : *waarde) {
+            open.emplace_back(&kind, diepte + 1);
+        }
+    }
+    return false;
 }
 
 }  // namespace velmo_quickscan

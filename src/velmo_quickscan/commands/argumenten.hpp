@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,5 +15,10 @@ std::string argumentfout(std::string_view argument, std::string_view command,
 // The object under `invoer` in the page's argument object, which may be omitted (null).
 std::expected<const nlohmann::json*, std::string> neem_invoer(const nlohmann::json& argumenten,
                                                               std::string_view command);
+
+// Copying JSON recurses once per level, so a document nested deeper than any the page
+// builds is refused before it is copied.
+inline constexpr std::size_t max_nesting = 512;
+bool is_te_diep(const nlohmann::json& document);
 
 }  // namespace velmo_quickscan

@@ -51,6 +51,11 @@ std::expected<ScanCommandInvoer, std::string> lees_scan_command_invoer(
         return std::unexpected(
             argumentfout("invoer", scan_command_naam, "sleutel 'invoercontract' ontbreekt"));
     }
+    if (is_te_diep(*contract)) {
+        return std::unexpected(argumentfout(
+            "invoer", scan_command_naam,
+            "'invoercontract' is dieper genest dan " + std::to_string(max_nesting) + " niveaus"));
+    }
     return ScanCommandInvoer{*contract};
 }
 
