@@ -52,9 +52,13 @@ Proces::Proces(const std::vector<std::string>& argv,
 }
 
 Proces::~Proces() {
+    // A polite stop first, so that Xvfb removes its lock file and socket.
     if (!status_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        kill(pid_, SIGTERM);
+        if (!wacht_op_einde(std::chrono::seconds{5})) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
     }
     close(uit_);
     close(fout_);

@@ -134,6 +134,7 @@ TEST_F(Venster, UnknownNamesAndBadArgumentsAreRefused) {
     for (std::size_t i = 0; i < namen.size(); ++i) {
         EXPECT_EQ(bridge_["onbekend"][i]["fout"], "command " + namen[i] + " not found");
     }
+    EXPECT_EQ(bridge_["zonder_sleutel"]["fout"], "aanroep geweigerd: niet van de eigen pagina");
     for (const auto* geval : {"scan_zonder_invoer", "scan_zonder_contract", "rapport_zonder_invoer"}) {
         const auto fout = bridge_[geval].value("fout", std::string{});
         EXPECT_NE(fout.find("invoer"), std::string::npos) << geval << ": " << bridge_[geval];
@@ -178,6 +179,36 @@ TEST(Applicatie, StartsWithItsPageAndEndsWhenClosed) {
     ASSERT_FALSE(id.empty());
     sluit_venster(scherm.naam(), id);
     EXPECT_EQ(app.wacht_op_einde(ruim), 0);
+}
+
+// A ruleset so long that the scan is still running when the window closes.
+void schrijf_lange_ruleset(const fs::path& map, int regels) {
+    json lijst = json::array();
+    for (int i = 0; i < regels; ++i) {
+        lijst.push_back({{"rule_id", "L-" + std::to_string(i)}, {"artikel", "Art. 32"}, {"titel", "Regel"},
+                         {"check", "voor elk item in dataopslag: encryptie_at_rest == true"},
+                         {"scan_modus", "quick_scan"}, {"risico_niveau", "laag"}, {"boete_categorie", "categorie1"},
+                         {"status_bij_falen", "verkeerd"}, {"gekoppeld_veld", "dataopslag"}});
+    }
+    const json meta = {{"ruleset_versie", "1.0.7"}, {"gekoppeld_datamodel", "invoercontract"},
+                       {"gekoppelde_parameters", "1.3"}};
+    std::ofstream{map / "velmo_quickscan_ruleset_v1_0_7.json"} << json{{"_meta", meta}, {"regels", lijst}}.dump();
+    fs::copy_file(fs::path{VELMO_E2E_DIR} / "resources" / "velmo_quickscan_ruleset_parameters_v1_3.json",
+                  map / "velmo_quickscan_ruleset_parameters_v1_3.json");
+}
+
+TEST(Applicatie, ClosingDuringAScanEndsTheProcessWithoutAnAnswer) {
+    Scherm scherm;
+    const auto map = fs::temp_directory_path() / ("velmo-e2e-lang-" + std::to_string(getpid()));
+    fs::create_directories(map);
+    schrijf_lange_ruleset(map, 50000);
+    e2e::Proces app{{VELMO_TESTVENSTER, std::string{VELMO_E2E_DIR} + "/sluiten_page.html", map.string()},
+                    omgeving(scherm.naam())};
+    ASSERT_TRUE(app.wacht_op_regel("VOORTGANG ", ruim));
+    sluit_venster(scherm.naam(), venster_id(scherm.naam(), titel));
+    EXPECT_EQ(app.wacht_op_einde(ruim), 0);
+    EXPECT_FALSE(app.wacht_op_regel("SCAN ", 1s)) << "the scan answered although the window was closed";
+    fs::remove_all(map);
 }
 
 TEST(Applicatie, WithoutADisplayExitsWith101) {
