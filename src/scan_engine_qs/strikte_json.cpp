@@ -36,11 +36,6 @@ class TellendeIterator {
         *stand_ = positie_;
         return *this;
     }
-    TellendeIterator operator++(int) {
-        auto oud = *this;
-        ++*this;
-        return oud;
-    }
     bool operator==(const TellendeIterator& ander) const { return positie_ == ander.positie_; }
 
   private:
