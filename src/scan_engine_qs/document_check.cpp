@@ -106,6 +106,10 @@ ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& p
     if (::stat(pad.c_str(), &gegevens) != 0) {
         return onbereikbaar(padfout(pad, errno));
     }
+    // A pipe or device could block or never end; a folder fails on reading with its own reason.
+    if (!S_ISREG(gegevens.st_mode) && !S_ISDIR(gegevens.st_mode)) {
+        return onbereikbaar(pad + ": geen gewoon bestand");
+    }
     const auto gewijzigd = Moment{date::sys_seconds{std::chrono::seconds{gegevens.st_mtim.tv_sec}},
                                   std::chrono::nanoseconds{gegevens.st_mtim.tv_nsec}};
     auto digest = sha256_van(pad);

@@ -102,12 +102,17 @@ TEST(ControleerDocument, OnleesbaarPadStoptMetPadOnbereikbaar) {
     const TijdelijkeMap map;
     std::filesystem::create_symlink(map.pad() / "b", map.pad() / "a");
     std::filesystem::create_symlink(map.pad() / "a", map.pad() / "b");
+    const auto pijp = map.pad() / "pijp";
+    ASSERT_EQ(::mkfifo(pijp.c_str(), 0600), 0);
     struct Geval {
         std::string pad;
         std::string reden;
     };
     const Geval gevallen[] = {
         {map.pad().string(), "Is a directory"},
+        // Reading would wait for a writer forever, or never end for a device.
+        {pijp.string(), "geen gewoon bestand"},
+        {"/dev/zero", "geen gewoon bestand"},
         {(map.pad() / "a").string(), "Too many levels of symbolic links"},
         {"/" + std::string(5000, 'x'), "File name too long"},
     };
