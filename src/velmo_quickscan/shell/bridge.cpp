@@ -3,7 +3,6 @@
 #include <sys/random.h>
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "velmo_quickscan/shell/page.hpp"
@@ -90,10 +89,8 @@ std::string naar_json_tekst(const Json& waarde) {
 
 }  // namespace
 
-Bridge::Bridge(WebKitUserContentManager* inhoud, std::string pagina_uri, CommandoAanroep commando,
-               DialoogAanvraag dialoog)
+Bridge::Bridge(WebKitUserContentManager* inhoud, CommandoAanroep commando, DialoogAanvraag dialoog)
     : inhoud_{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(inhoud))},
-      pagina_uri_{std::move(pagina_uri)},
       sleutel_{nieuwe_sleutel()},
       commando_{std::move(commando)},
       dialoog_{std::move(dialoog)},

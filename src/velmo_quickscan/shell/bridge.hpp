@@ -30,8 +30,7 @@ struct Event {
 // scan can answer from its worker via the main thread.
 class Bridge {
 public:
-    Bridge(WebKitUserContentManager* inhoud, std::string pagina_uri, CommandoAanroep commando,
-           DialoogAanvraag dialoog);
+    Bridge(WebKitUserContentManager* inhoud, CommandoAanroep commando, DialoogAanvraag dialoog);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -52,7 +51,6 @@ private:
 
     WebKitUserContentManager* inhoud_;
     WebKitWebView* view_{nullptr};
-    std::string pagina_uri_;
     std::string sleutel_;
     CommandoAanroep commando_;
     DialoogAanvraag dialoog_;

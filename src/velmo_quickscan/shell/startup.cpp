@@ -61,7 +61,7 @@ void start_applicatie(const Opstartopties& opties) {
     GtkWindow* hoofdvenster = nullptr;
     Dispatcher* dispatcher = nullptr;
     auto* bridge = new Bridge(
-        inhoud, std::string{pagina_uri},
+        inhoud,
         [&dispatcher](const std::string& naam, nlohmann::json args, Beantwoorder beantwoord) {
             dispatcher->roep_aan(naam, args, std::move(beantwoord));
         },
