@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "report_generator/utf8.hpp"
+#include "scan_engine_qs/utf8.hpp"
 
 namespace report_generator {
 
@@ -47,7 +48,7 @@ std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedt
         woord.clear();
     };
     for (const char32_t c : utf8::decode(tekst)) {
-        if (utf8::is_white_space(c)) {
+        if (scan_engine_qs::utf8::is_witruimte(c)) {
             plaats_woord();
         } else {
             woord.push_back(c);
@@ -68,8 +69,8 @@ std::string inkorten(std::string_view tekst, float max_breedte) {
 }
 
 BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
-    const bool met_toelichting = !utf8::is_blank(resultaat.toelichting);
-    const bool met_aanbeveling = !utf8::is_blank(resultaat.aanbeveling);
+    const bool met_toelichting = !scan_engine_qs::utf8::trim(resultaat.toelichting).empty();
+    const bool met_aanbeveling = !scan_engine_qs::utf8::trim(resultaat.aanbeveling).empty();
     const std::string bevinding = "Bevinding: " + resultaat.toelichting;
     const std::string aanbeveling = "Aanbeveling: " + resultaat.aanbeveling;
 

@@ -1,9 +1,7 @@
 #include "report_generator/utf8.hpp"
 
-
 #include <cstdint>
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace report_generator::utf8 {
@@ -49,16 +47,6 @@ std::size_t length(std::string_view text) {
     std::size_t count = 0;
     for_each_char(text, [&](char32_t) { ++count; });
     return count;
-}
-
-bool is_white_space(char32_t c) {
-    return u_isUWhiteSpace(static_cast<UChar32>(c));
-}
-
-bool is_blank(std::string_view text) {
-    bool blank = true;
-    for_each_char(text, [&](char32_t c) { blank = blank && is_white_space(c); });
-    return blank;
 }
 
 }  // namespace report_generator::utf8

@@ -16,10 +16,4 @@ std::string encode(std::u32string_view text);
 // Number of scalar values, counted as decode counts them.
 std::size_t length(std::string_view text);
 
-// The Unicode White_Space property.
-bool is_white_space(char32_t c);
-
-// True when the text is empty or holds only white space.
-bool is_blank(std::string_view text);
-
 }  // namespace report_generator::utf8

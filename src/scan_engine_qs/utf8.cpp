@@ -29,6 +29,13 @@ std::size_t witruimte_achteraan(std::string_view tekst) {
 
 }  // namespace
 
+bool is_witruimte(char32_t teken) {
+    std::array<gchar, 6> reeks{};  // the longest sequence GLib writes
+    const auto lengte = g_unichar_to_utf8(static_cast<gunichar>(teken), reeks.data());
+    const std::string_view gecodeerd{reeks.data(), static_cast<std::size_t>(lengte)};
+    return std::ranges::find(witruimte, gecodeerd) != witruimte.end();
+}
+
 std::string_view trim(std::string_view tekst) {
     while (const auto n = witruimte_vooraan(tekst)) {
         tekst.remove_prefix(n);

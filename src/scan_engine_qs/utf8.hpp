@@ -4,8 +4,11 @@
 #include <optional>
 #include <string_view>
 
-// Small UTF-8 helpers shared by the loader, the evaluator and the error text form.
+// Small UTF-8 helpers shared by the loader, the evaluator, the error text form and the report.
 namespace scan_engine_qs::utf8 {
+
+// Whether the character has the Unicode property White_Space.
+bool is_witruimte(char32_t teken);
 
 // Removes leading and trailing characters with the Unicode property White_Space.
 // Bytes that are not valid UTF-8 are never white space, so any input is safe.
