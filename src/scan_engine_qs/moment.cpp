@@ -46,15 +46,25 @@ std::optional<Moment> lees_rfc3339(std::string_view tekst) {
     return Moment{seconden, tijd.subseconds()};
 }
 
-std::string schrijf_rfc3339_utc(Moment moment) {
+std::string schrijf_rfc3339(Moment moment, seconds utc_offset) {
     // Nine digits, then drop whole groups of three trailing zeros.
     auto fractie = std::to_string(moment.fractie.count());
     fractie.insert(0, 9 - fractie.size(), '0');
     while (!fractie.empty() && fractie.ends_with("000")) {
         fractie.resize(fractie.size() - 3);
     }
-    return date::format("%FT%T", moment.seconden) + (fractie.empty() ? "" : "." + fractie) +
-           "+00:00";
+    const auto minuten = duration_cast<minutes>(utc_offset).count();
+    const auto absoluut = minuten < 0 ? -minuten : minuten;
+    const auto twee_cijfers = [](long long waarde) {
+        return std::string(waarde < 10 ? "0" : "") + std::to_string(waarde);
+    };
+    return date::format("%FT%T", moment.seconden + utc_offset) +
+           (fractie.empty() ? "" : "." + fractie) + (minuten < 0 ? '-' : '+') +
+           twee_cijfers(absoluut / 60) + ':' + twee_cijfers(absoluut % 60);
+}
+
+std::string schrijf_rfc3339_utc(Moment moment) {
+    return schrijf_rfc3339(moment, seconds{0});
 }
 
 std::optional<Moment> maanden_eerder(Moment moment, std::uint32_t maanden) {

@@ -25,7 +25,11 @@ Moment moment_van(std::chrono::system_clock::time_point tijdstip);
 // "...Z", up to nine fraction digits, lower-case t and z too); nothing when it is anything else.
 std::optional<Moment> lees_rfc3339(std::string_view tekst);
 
-// UTC with "+00:00", and 0, 3, 6 or 9 fraction digits: the fewest that show all of it.
+// The wall-clock time in the zone `utc_offset` east of UTC, then the offset's whole minutes as
+// "+HH:MM" or "-HH:MM", with 0, 3, 6 or 9 fraction digits: the fewest that show all of it.
+std::string schrijf_rfc3339(Moment moment, std::chrono::seconds utc_offset);
+
+// UTC with "+00:00".
 std::string schrijf_rfc3339_utc(Moment moment);
 
 // The same day of month and time of day the given number of calendar months earlier,
