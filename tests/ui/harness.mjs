@@ -136,8 +136,8 @@ export async function vulToegang(page, { review = "kwartaal" } = {}) {
   await page.selectOption("#periodieke_toegangsreview", review);
 }
 
-// Walks a minimal valid wizard up to step 7 (index 6).
-export async function naarOverzicht(page, modus = "quick_scan") {
+// Walks a minimal valid wizard up to step 5 (index 4).
+export async function naarOrganisatorisch(page, modus = "quick_scan") {
   await kiesModus(page, modus);
   await verder(page);
   await vulOrganisatie(page);
@@ -146,6 +146,11 @@ export async function naarOverzicht(page, modus = "quick_scan") {
   await verder(page);
   await vulToegang(page);
   await verder(page);
+}
+
+// Walks a minimal valid wizard up to step 7 (index 6).
+export async function naarOverzicht(page, modus = "quick_scan") {
+  await naarOrganisatorisch(page, modus);
   await verder(page);
   if (modus !== "quick_scan") await verder(page);
 }

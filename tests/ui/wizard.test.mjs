@@ -2,7 +2,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   startBrowser, openPagina, melding, zichtbaar, huidigScherm, verder, terug, jaNee, kiesModus,
-  vulOrganisatie, vulSysteem, vulToegang, naarOverzicht, aanroepen,
+  vulOrganisatie, vulSysteem, vulToegang, naarOrganisatorisch, naarOverzicht, aanroepen,
 } from "./harness.mjs";
 
 let browser;
@@ -32,14 +32,7 @@ test("navigation skips the documents step both ways only for the quick scan", as
     ["quick_scan_met_documentcontrole", ["scherm4", "scherm5", "scherm6"], ["scherm5", "scherm4"]],
   ]) {
     const page = await openPagina(browser.context);
-    await kiesModus(page, modus);
-    await verder(page);
-    await vulOrganisatie(page);
-    await verder(page);
-    await vulSysteem(page, 0);
-    await verder(page);
-    await vulToegang(page);
-    await verder(page);
+    await naarOrganisatorisch(page, modus);
     const gezien = [await huidigScherm(page)];
     while ((await huidigScherm(page)) !== "scherm6") {
       await verder(page);
