@@ -1,6 +1,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startBrowser, openPagina, naarOverzicht, aanroepen, melding, huidigScherm, zichtbaar, vulSysteem, verder } from "./harness.mjs";
+import {
+  startBrowser, openPagina, naarOverzicht, aanroepen, melding, huidigScherm, zichtbaar, startGescand, beantwoord, weiger, wachtOpScherm,
+} from "./harness.mjs";
 
 let browser;
 before(async () => { browser = await startBrowser(); });
@@ -12,18 +14,14 @@ const SCORE = { scorer_uitvoer: { compliance_percentage: 72.46, score_klasse: "O
 // A page whose scan has been started and is waiting for the backend's answer.
 async function scanLoopt(opties) {
   const page = await openPagina(browser.context, opties);
-  await naarOverzicht(page);
-  await page.fill("#rapport_opslag_locatie", "/home/anna/rapporten");
-  await page.click("#knop_verder");
-  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
+  await startGescand(page);
   return page;
 }
 
-const beantwoordScan = (page, antwoord) => page.evaluate((a) => window.__test.open.voer_scan_uit_command.ok(a), antwoord);
-const weigerScan = (page, fout) => page.evaluate((f) => window.__test.open.voer_scan_uit_command.fout(f), fout);
+const beantwoordScan = (page, antwoord) => beantwoord(page, "voer_scan_uit_command", antwoord);
+const weigerScan = (page, fout) => weiger(page, "voer_scan_uit_command", fout);
 const stuur = (page, verwerkt, totaal) => page.evaluate(([v, t]) => window.__test.stuur("scan_voortgang", { verwerkt: v, totaal: t }), [verwerkt, totaal]);
 const resultaatRijen = (page) => page.$$eval("#resultaat_inhoud .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
-const wachtOpScherm = (page, id) => page.waitForFunction((i) => !document.getElementById(i).hidden, id);
 
 test("starting the scan shows the progress screen and hides the wizard's bars", async () => {
   const page = await scanLoopt();
