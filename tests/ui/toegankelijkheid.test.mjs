@@ -146,7 +146,14 @@ test("the whole extended scan by keyboard: focus always visible, no axe violatio
   assert.deepEqual(contract.scan_configuratie.deep_dive_documenten, [{ document_type: "privacybeleid", bestandsnaam: "privacybeleid.pdf", bestandspad: "/srv/privacybeleid.pdf" }]);
   await tabNaar(page, "#knop_stoppen");
 
-  await beantwoord(page, "voer_scan_uit_command", { scorer_uitvoer: { compliance_percentage: 88, score_klasse: "Oranje", hoog: 0, midden: 2, laag: 1 } });
+  await beantwoord(page, "voer_scan_uit_command", {
+    scorer_uitvoer: { compliance_percentage: 88, score_klasse: "Oranje", hoog: 0, midden: 2, laag: 1 },
+    aandachtspunten: [{ id: "bsn", artikel: "UAVG art. 46", titel: "BSN verwerkt", toelichting: "Alleen met een wettelijke grondslag.", aanbeveling: "Leg de grondslag vast." }],
+    documentcontroles: [
+      { document_type: "privacybeleid", bestandsnaam: "privacybeleid.pdf", bestandspad: "/srv/privacybeleid.pdf", gewijzigd_op: "2025-01-15T08:30:12+00:00", sha256: "ab".repeat(32), rule_id: "DOC-01", status: "goed" },
+      { document_type: "dpia", bestandsnaam: "dpia.docx", bestandspad: "/srv/dpia.docx", gewijzigd_op: "", sha256: "", rule_id: "DOC-02", status: "verkeerd" },
+    ],
+  });
   await wachtOpScherm(page, "schermResultaat");
   assert.equal(await focusProbleem(page), null);
   await zonderOvertredingen(page, "schermResultaat");
