@@ -21,7 +21,7 @@ async function scanLoopt(opties) {
 const beantwoordScan = (page, antwoord) => beantwoord(page, "voer_scan_uit_command", antwoord);
 const weigerScan = (page, fout) => weiger(page, "voer_scan_uit_command", fout);
 const stuur = (page, verwerkt, totaal) => page.evaluate(([v, t]) => window.__test.stuur("scan_voortgang", { verwerkt: v, totaal: t }), [verwerkt, totaal]);
-const resultaatRijen = (page) => page.$$eval("#resultaat_inhoud .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
+const resultaatRijen = (page) => page.$$eval("#resultaat_inhoud > :first-child .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
 
 test("starting the scan shows the progress screen and hides the wizard's bars", async () => {
   const page = await scanLoopt();
@@ -217,7 +217,7 @@ async function resultaatMet(antwoord, modus = "quick_scan_met_documentcontrole")
   await startGescand(page, modus);
   await beantwoordScan(page, { ...SCORE, ...antwoord });
   await wachtOpScherm(page, "schermResultaat");
-  assert.equal((await resultaatRijen(page)).length >= 5, true, "the score is shown");
+  assert.deepEqual((await resultaatRijen(page)).map(([label]) => label), ["Compliance", "Beoordeling", "Hoog risico", "Midden risico", "Laag risico"]);
   return page;
 }
 
