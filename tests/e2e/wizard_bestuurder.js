@@ -116,7 +116,8 @@
     await tot(() => !el("schermResultaat").hidden || !el("scherm6").hidden, "het einde van de scan");
     await foto("09_resultaat");
     verwachtScherm("schermResultaat");
-    const rijen = [...el("resultaat_inhoud").querySelectorAll(".rij")].map((r) => [...r.children].map((c) => c.textContent));
+    // The score box only; lists of the scan reply may follow it.
+    const rijen = [...el("resultaat_inhoud").firstElementChild.querySelectorAll(".rij")].map((r) => [...r.children].map((c) => c.textContent));
 
     knop(el("schermResultaat"), "Rapport genereren").click();
     await tot(() => !el("melding").hidden, "het antwoord op het rapport");

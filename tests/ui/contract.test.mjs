@@ -2,7 +2,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   startBrowser, openPagina, verder, jaNee, kiesModus, vulOrganisatie, vulSysteem, vulToegang,
-  naarOverzicht, aanroepen, huidigScherm,
+  naarOverzicht, naarOrganisatorisch, aanroepen, huidigScherm, melding, terug,
 } from "./harness.mjs";
 
 let browser;
@@ -210,24 +210,165 @@ test("documents entered before switching to the quick scan are still sent", asyn
   assert.deepEqual(c.scan_configuratie.deep_dive_documenten, [{ document_type: "", bestandsnaam: "", bestandspad: "/srv/beleid.pdf" }]);
 });
 
-test("the register date: a calendar date becomes midnight UTC, other text goes as typed", async () => {
+test("the register date: JJJJ-MM-DD and DD-MM-JJJJ become midnight UTC, other text is refused on step 5", async () => {
   const page = await openPagina(browser.context);
-  await page.evaluate(() => toonStap(4));
+  await naarOrganisatorisch(page);
   await jaNee(page, "verwerkingsregister_aanwezig", true);
+  const geweigerd = { tekst: "Vul bij het verwerkingsregister een geldige datum in (JJJJ-MM-DD of DD-MM-JJJJ).", soort: "waarschuwing" };
   for (const [getypt, verwacht] of [
     ["2025-01-15", "2025-01-15T00:00:00Z"],
-    ["2024-02-29", "2024-02-29T00:00:00Z"],
+    ["15-01-2025", "2025-01-15T00:00:00Z"],
+    ["29-02-2024", "2024-02-29T00:00:00Z"],
+    [" 2025-01-15 ", "2025-01-15T00:00:00Z"],
     ["", null],
-    ["2025-02-30", "2025-02-30"],
-    ["2025-13-01", "2025-13-01"],
-    ["15-01-2025", "15-01-2025"],
-    [" 2025-01-15", " 2025-01-15"],
-    ["2025-01-15T08:00:00+01:00", "2025-01-15T08:00:00+01:00"],
-    ["vorige week", "vorige week"],
+    ["   ", null],
+    ["2025-02-30", geweigerd],
+    ["31-04-2025", geweigerd],
+    ["2025-13-01", geweigerd],
+    ["15/01/2025", geweigerd],
+    ["5-1-2025", geweigerd],
+    ["2025-01-15T08:00:00+01:00", geweigerd],
+    ["vorige week", geweigerd],
   ]) {
     await page.fill("#verwerkingsregister_laatst_bijgewerkt", getypt);
-    assert.equal(await page.evaluate(() => bouwInvoercontract().organisatorisch.verwerkingsregister_laatst_bijgewerkt), verwacht, JSON.stringify(getypt));
+    await verder(page);
+    if (verwacht === geweigerd) {
+      assert.deepEqual(await melding(page), geweigerd, JSON.stringify(getypt));
+      assert.equal(await huidigScherm(page), "scherm4");
+    } else {
+      assert.equal(await huidigScherm(page), "scherm6", JSON.stringify(getypt));
+      assert.equal(await page.evaluate(() => bouwInvoercontract().organisatorisch.verwerkingsregister_laatst_bijgewerkt), verwacht, JSON.stringify(getypt));
+      await terug(page);
+    }
   }
+  await jaNee(page, "verwerkingsregister_aanwezig", false);
+  await verder(page);
+  assert.equal(await huidigScherm(page), "scherm6", "a hidden date is not checked");
+});
+
+const contract = (page) => page.evaluate(() => bouwInvoercontract());
+const gekozenKnop = (page, sleutel) => page.$$eval(`[aria-labelledby="lbl_${sleutel}"] button.gekozen`, (b) => b.map((x) => x.textContent));
+
+// Each case answers a follow-up question, hides it, shows it again: hidden it goes as unanswered,
+// shown again it carries the kept answer.
+const volgvragen = [
+  {
+    naam: "a right's documented question and the notification question",
+    stap: 4,
+    beantwoord: async (p) => {
+      await jaNee(p, "inzageprocedure_aanwezig", true);
+      await jaNee(p, "inzageprocedure_gedocumenteerd", true);
+      await jaNee(p, "kennisgevingsplicht_nagekomen", false);
+    },
+    verberg: (p) => jaNee(p, "inzageprocedure_aanwezig", false),
+    toon: (p) => jaNee(p, "inzageprocedure_aanwezig", true),
+    lees: (c) => [c.organisatorisch.inzageprocedure_gedocumenteerd, c.organisatorisch.kennisgevingsplicht_nagekomen],
+    beantwoordt: [true, false], verborgen: [null, null],
+  },
+  {
+    naam: "the automated-decision details",
+    stap: 4,
+    beantwoord: async (p) => {
+      await jaNee(p, "geautomatiseerde_besluitvorming_van_toepassing", true);
+      await jaNee(p, "geautomatiseerde_besluitvorming_procedure_aanwezig", true);
+      await jaNee(p, "geautomatiseerde_besluitvorming_gedocumenteerd", false);
+    },
+    verberg: (p) => jaNee(p, "geautomatiseerde_besluitvorming_van_toepassing", false),
+    toon: (p) => jaNee(p, "geautomatiseerde_besluitvorming_van_toepassing", true),
+    lees: (c) => [c.organisatorisch.geautomatiseerde_besluitvorming_procedure_aanwezig, c.organisatorisch.geautomatiseerde_besluitvorming_gedocumenteerd],
+    beantwoordt: [true, false], verborgen: [null, null],
+  },
+  {
+    naam: "the register date",
+    stap: 4,
+    beantwoord: async (p) => { await jaNee(p, "verwerkingsregister_aanwezig", true); await p.fill("#verwerkingsregister_laatst_bijgewerkt", "15-01-2025"); },
+    verberg: (p) => jaNee(p, "verwerkingsregister_aanwezig", false),
+    toon: (p) => jaNee(p, "verwerkingsregister_aanwezig", true),
+    lees: (c) => c.organisatorisch.verwerkingsregister_laatst_bijgewerkt,
+    beantwoordt: "2025-01-15T00:00:00Z", verborgen: null,
+  },
+  {
+    naam: "the manual sector text",
+    stap: 1,
+    beantwoord: async (p) => { await p.selectOption("#sbi_code", "overig_handmatig"); await p.fill("#sbi_code_handmatig_omschrijving", "Bakkerij in Gent"); },
+    verberg: (p) => p.selectOption("#sbi_code", "62"),
+    toon: (p) => p.selectOption("#sbi_code", "overig_handmatig"),
+    lees: (c) => c.organisatie.sbi_code_handmatig_omschrijving,
+    beantwoordt: "Bakkerij in Gent", verborgen: null,
+  },
+  {
+    naam: "the cloud provider when the storage type is not cloud",
+    stap: 2,
+    beantwoord: async (p) => { await p.selectOption("#ds0_opslagtype", "eu_cloud"); await p.selectOption("#ds0_cloud_provider", "hetzner"); },
+    verberg: (p) => p.selectOption("#ds0_opslagtype", "saas"),
+    toon: (p) => p.selectOption("#ds0_opslagtype", "non_eu_cloud"),
+    lees: (c) => c.dataopslag[0].cloud_provider,
+    beantwoordt: "hetzner", verborgen: "",
+  },
+  {
+    naam: "the consent question when the basis is not consent",
+    stap: 2,
+    beantwoord: async (p) => { await p.selectOption("#ds0_verwerkingsgrondslag", "toestemming"); await jaNee(p, "ds0_toestemming_aantoonbaar", true); },
+    verberg: (p) => p.selectOption("#ds0_verwerkingsgrondslag", "overeenkomst"),
+    toon: (p) => p.selectOption("#ds0_verwerkingsgrondslag", "toestemming"),
+    lees: (c) => c.dataopslag[0].toestemming_aantoonbaar,
+    beantwoordt: true, verborgen: null,
+  },
+  {
+    naam: "the encryption questions for paper",
+    stap: 2,
+    beantwoord: async (p) => { await p.selectOption("#ds0_opslagtype", "eigen_server"); await jaNee(p, "ds0_encryptie_at_rest", true); await jaNee(p, "ds0_encryptie_in_transit", false); },
+    verberg: (p) => p.selectOption("#ds0_opslagtype", "papier"),
+    toon: (p) => p.selectOption("#ds0_opslagtype", "eigen_server"),
+    lees: (c) => [c.dataopslag[0].encryptie_at_rest, c.dataopslag[0].encryptie_in_transit],
+    beantwoordt: [true, false], verborgen: [null, null],
+  },
+  {
+    naam: "the processor agreement without a processor",
+    stap: 2,
+    beantwoord: async (p) => { await p.selectOption("#ds0_opslagtype", "saas"); await jaNee(p, "ds0_verwerkersovereenkomst_aanwezig", true); },
+    verberg: (p) => p.selectOption("#ds0_opslagtype", "eigen_server"),
+    toon: (p) => p.fill("#ds0_verwerker_naam", "Hostingbedrijf B.V."),
+    lees: (c) => c.dataopslag[0].verwerkersovereenkomst_aanwezig,
+    beantwoordt: true, verborgen: null,
+  },
+];
+
+test("a hidden follow-up question goes as unanswered and shows its kept answer again", async (t) => {
+  for (const v of volgvragen) {
+    await t.test(v.naam, async () => {
+      const page = await openPagina(browser.context);
+      await page.evaluate((i) => toonStap(i), v.stap);
+      await v.beantwoord(page);
+      assert.deepEqual(v.lees(await contract(page)), v.beantwoordt, "answered");
+      await v.verberg(page);
+      assert.deepEqual(v.lees(await contract(page)), v.verborgen, "hidden");
+      await v.toon(page);
+      assert.deepEqual(v.lees(await contract(page)), v.beantwoordt, "shown again");
+    });
+  }
+});
+
+test("the processor agreement shows only with a processor, the encryption questions not for paper", async () => {
+  const page = await openPagina(browser.context);
+  await page.evaluate(() => toonStap(2));
+  const getoond = async () => ({
+    overeenkomst: await page.locator("#lbl_ds0_verwerkersovereenkomst_aanwezig").isVisible(),
+    encryptie: await page.locator("#lbl_ds0_encryptie_at_rest").isVisible() && await page.locator("#lbl_ds0_encryptie_in_transit").isVisible(),
+  });
+  for (const [type, overeenkomst, encryptie] of [
+    ["", false, true], ["eigen_server", false, true], ["eu_cloud", true, true], ["non_eu_cloud", true, true], ["saas", true, true], ["papier", false, false],
+  ]) {
+    await page.selectOption("#ds0_opslagtype", type);
+    assert.deepEqual(await getoond(), { overeenkomst, encryptie }, type);
+  }
+  await page.locator("#ds0_verwerker_naam").pressSequentially("Archiefbeheer B.V.");
+  assert.deepEqual(await getoond(), { overeenkomst: true, encryptie: false });
+  assert.equal(await page.evaluate(() => document.activeElement.id), "ds0_verwerker_naam", "typing keeps the focus");
+  await jaNee(page, "ds0_verwerkersovereenkomst_aanwezig", false);
+  assert.deepEqual(await gekozenKnop(page, "ds0_verwerkersovereenkomst_aanwezig"), ["Nee"]);
+  await page.fill("#ds0_verwerker_naam", "  ");
+  assert.deepEqual(await getoond(), { overeenkomst: false, encryptie: false });
 });
 
 test("the report file name: UTC date, local time, folder used unchanged", async (t) => {

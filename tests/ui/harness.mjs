@@ -45,8 +45,10 @@ function installeerBrug() {
       listen(naam, handler) { luisteraars[naam] = handler; return Promise.resolve(() => {}); },
     },
     dialog: {
+      // zetDialoog("wacht") keeps the dialog open until __open["dialog.open"] settles it.
       open(opties) {
         aanroepen.push({ cmd: "dialog.open", args: opties });
+        if (dialoogAntwoord === "wacht") return new Promise((ok, fout) => { open["dialog.open"] = { ok, fout }; });
         return Promise.resolve(dialoogAntwoord);
       },
     },
@@ -136,8 +138,8 @@ export async function vulToegang(page, { review = "kwartaal" } = {}) {
   await page.selectOption("#periodieke_toegangsreview", review);
 }
 
-// Walks a minimal valid wizard up to step 5 (index 4).
-export async function naarOrganisatorisch(page, modus = "quick_scan") {
+// Walks a minimal valid wizard up to step 4 (index 3), answered but not yet left.
+export async function naarToegangsrechten(page, modus = "quick_scan") {
   await kiesModus(page, modus);
   await verder(page);
   await vulOrganisatie(page);
@@ -145,6 +147,11 @@ export async function naarOrganisatorisch(page, modus = "quick_scan") {
   await vulSysteem(page, 0);
   await verder(page);
   await vulToegang(page);
+}
+
+// Walks a minimal valid wizard up to step 5 (index 4).
+export async function naarOrganisatorisch(page, modus = "quick_scan") {
+  await naarToegangsrechten(page, modus);
   await verder(page);
 }
 
@@ -153,4 +160,18 @@ export async function naarOverzicht(page, modus = "quick_scan") {
   await naarOrganisatorisch(page, modus);
   await verder(page);
   if (modus !== "quick_scan") await verder(page);
+}
+
+export const wachtOpScherm = (page, id) => page.waitForFunction((i) => !document.getElementById(i).hidden, id);
+
+// Settles a command that the test bridge holds open.
+export const beantwoord = (page, cmd, antwoord) => page.evaluate(([c, a]) => window.__test.open[c].ok(a), [cmd, antwoord]);
+export const weiger = (page, cmd, fout) => page.evaluate(([c, f]) => window.__test.open[c].fout(f), [cmd, fout]);
+
+// Starts the scan from a minimal quick scan and waits until the backend holds it.
+export async function startGescand(page, modus = "quick_scan") {
+  await naarOverzicht(page, modus);
+  await page.fill("#rapport_opslag_locatie", "/home/anna/rapporten");
+  await page.click("#knop_verder");
+  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
 }

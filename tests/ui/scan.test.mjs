@@ -1,6 +1,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startBrowser, openPagina, naarOverzicht, aanroepen, melding, huidigScherm, zichtbaar, vulSysteem, verder } from "./harness.mjs";
+import {
+  startBrowser, openPagina, naarOverzicht, aanroepen, melding, huidigScherm, zichtbaar, startGescand, beantwoord, weiger, wachtOpScherm,
+} from "./harness.mjs";
 
 let browser;
 before(async () => { browser = await startBrowser(); });
@@ -12,18 +14,14 @@ const SCORE = { scorer_uitvoer: { compliance_percentage: 72.46, score_klasse: "O
 // A page whose scan has been started and is waiting for the backend's answer.
 async function scanLoopt(opties) {
   const page = await openPagina(browser.context, opties);
-  await naarOverzicht(page);
-  await page.fill("#rapport_opslag_locatie", "/home/anna/rapporten");
-  await page.click("#knop_verder");
-  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
+  await startGescand(page);
   return page;
 }
 
-const beantwoordScan = (page, antwoord) => page.evaluate((a) => window.__test.open.voer_scan_uit_command.ok(a), antwoord);
-const weigerScan = (page, fout) => page.evaluate((f) => window.__test.open.voer_scan_uit_command.fout(f), fout);
+const beantwoordScan = (page, antwoord) => beantwoord(page, "voer_scan_uit_command", antwoord);
+const weigerScan = (page, fout) => weiger(page, "voer_scan_uit_command", fout);
 const stuur = (page, verwerkt, totaal) => page.evaluate(([v, t]) => window.__test.stuur("scan_voortgang", { verwerkt: v, totaal: t }), [verwerkt, totaal]);
-const resultaatRijen = (page) => page.$$eval("#resultaat_inhoud .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
-const wachtOpScherm = (page, id) => page.waitForFunction((i) => !document.getElementById(i).hidden, id);
+const resultaatRijen = (page) => page.$$eval("#resultaat_inhoud > :first-child .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
 
 test("starting the scan shows the progress screen and hides the wizard's bars", async () => {
   const page = await scanLoopt();
@@ -196,4 +194,89 @@ test("names with quotes, ampersands and markup stay plain text everywhere", asyn
   assert.equal(await page.evaluate(() => window.__geraakt), undefined);
   assert.equal(await page.locator("main img, main script").count(), 0);
   assert.deepEqual(page.scriptFouten, []);
+});
+
+const SHA = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+const PUNTEN = [
+  { id: "bsn", artikel: "UAVG art. 46", titel: "BSN verwerkt", toelichting: "Het BSN mag alleen met een wettelijke grondslag.", aanbeveling: "Leg de grondslag vast." },
+  { id: "art9", artikel: "Art. 9 AVG", titel: "Bijzondere persoonsgegevens", toelichting: "Gezondheidsgegevens zijn verboden tenzij een uitzondering geldt.", aanbeveling: "Noteer de uitzondering." },
+];
+const CONTROLES = [
+  { document_type: "privacybeleid", bestandsnaam: "privacybeleid.pdf", bestandspad: "/srv/privacybeleid.pdf", gewijzigd_op: "2025-01-15T08:30:12+00:00", sha256: SHA, rule_id: "DOC-01", status: "goed" },
+  { document_type: "dpia", bestandsnaam: "dpia.docx", bestandspad: "/srv/dpia.docx", gewijzigd_op: "", sha256: "", rule_id: "DOC-02", status: "verkeerd" },
+];
+
+// What the result screen shows below the score: each list's heading and its items' texts.
+const lijsten = (page) => page.$$eval("#resultaat_inhoud > *", (delen) => delen.slice(1).map((d) =>
+  d.matches(".waarschuwing_kader")
+    ? { waarschuwing: d.textContent }
+    : { kop: d.querySelector("h3").textContent, items: [...d.querySelectorAll("li")].map((li) => [...li.querySelectorAll("p, .rij")].map((r) => r.textContent)) }));
+
+async function resultaatMet(antwoord, modus = "quick_scan_met_documentcontrole") {
+  const page = await openPagina(browser.context);
+  await startGescand(page, modus);
+  await beantwoordScan(page, { ...SCORE, ...antwoord });
+  await wachtOpScherm(page, "schermResultaat");
+  assert.deepEqual((await resultaatRijen(page)).map(([label]) => label), ["Compliance", "Beoordeling", "Hoog risico", "Midden risico", "Laag risico"]);
+  return page;
+}
+
+test("the result lists attention points and the checked documents below the score", async () => {
+  const page = await resultaatMet({ aandachtspunten: PUNTEN, documentcontroles: CONTROLES });
+  assert.deepEqual(await lijsten(page), [
+    {
+      kop: "Aandachtspunten",
+      items: [
+        ["UAVG art. 46 BSN verwerkt", "Het BSN mag alleen met een wettelijke grondslag.", "Aanbeveling: Leg de grondslag vast."],
+        ["Art. 9 AVG Bijzondere persoonsgegevens", "Gezondheidsgegevens zijn verboden tenzij een uitzondering geldt.", "Aanbeveling: Noteer de uitzondering."],
+      ],
+    },
+    {
+      kop: "Gecontroleerde documenten",
+      items: [
+        ["Soort documentPrivacybeleid", "Bestandsnaamprivacybeleid.pdf", "Statusgoed", "Gewijzigd op15-01-2025 09:30:12", "Vingerafdruk (SHA-256)" + SHA],
+        ["Soort documentDPIA", "Bestandsnaamdpia.docx", "Statusverkeerd", "Bestandniet gevonden"],
+      ],
+    },
+  ]);
+  const vingerafdruk = page.locator("#resultaat_inhoud .vingerafdruk");
+  assert.equal(await vingerafdruk.count(), 1);
+  assert.deepEqual(await vingerafdruk.evaluate((v) => [getComputedStyle(v).userSelect, getComputedStyle(v).fontFamily]), ["text", "monospace"]);
+  await vingerafdruk.selectText();
+  assert.equal(await page.evaluate(() => String(window.getSelection())), SHA);
+});
+
+test("empty, absent, missing and malformed lists below the score", async (t) => {
+  for (const [naam, antwoord, modus, verwacht] of [
+    ["a quick scan with empty lists shows none", { aandachtspunten: [], documentcontroles: [] }, "quick_scan", []],
+    ["a reply without the keys shows nothing", {}, "quick_scan", []],
+    ["no attention points with a reason", { aandachtspunten: null, aandachtspunten_fout: "bestand aandachtspunten ontbreekt", documentcontroles: [] }, "quick_scan",
+      [{ waarschuwing: "Aandachtspunten konden niet worden bepaald: bestand aandachtspunten ontbreekt" }]],
+    ["no attention points without a reason", { aandachtspunten: null }, "quick_scan",
+      [{ waarschuwing: "Aandachtspunten konden niet worden bepaald: onbekende fout" }]],
+    ["malformed lists", { aandachtspunten: [{ id: 1 }], documentcontroles: "geen" }, "quick_scan_met_documentcontrole", [
+      { waarschuwing: "Aandachtspunten konden niet worden bepaald: het antwoord bevat geen geldige lijst" },
+      { waarschuwing: "Gecontroleerde documenten konden niet worden getoond: het antwoord bevat geen geldige lijst" },
+    ]],
+  ]) {
+    await t.test(naam, async () => {
+      const page = await resultaatMet(antwoord, modus);
+      assert.deepEqual(await lijsten(page), verwacht);
+      assert.deepEqual(page.scriptFouten, []);
+    });
+  }
+});
+
+test("hostile texts in the lists stay plain text", async () => {
+  const boos = `<img src=x onerror="window.__geraakt=1"><script>window.__geraakt=2</script> & "x"`;
+  const page = await resultaatMet({
+    aandachtspunten: [Object.fromEntries(Object.keys(PUNTEN[0]).map((k) => [k, boos]))],
+    aandachtspunten_fout: boos,
+    documentcontroles: [{ ...CONTROLES[0], document_type: boos, bestandsnaam: boos, status: boos, sha256: boos }],
+  });
+  const [punten, documenten] = await lijsten(page);
+  assert.deepEqual(punten.items, [[boos + " " + boos, boos, "Aanbeveling: " + boos]]);
+  assert.deepEqual(documenten.items[0].filter((r) => r.includes("<img")).length, 4);
+  assert.equal(await page.locator("#resultaat_inhoud img, #resultaat_inhoud script").count(), 0);
+  assert.equal(await page.evaluate(() => window.__geraakt), undefined);
 });

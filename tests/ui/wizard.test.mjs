@@ -206,9 +206,7 @@ test("conditional groups show and hide, and hidden answers stay", async (t) => {
     assert.equal(await zichtbaar(page, "kennisgeving_wrap"), true, "another right is still present");
     await jaNee(page, "bezwaarprocedure_aanwezig", false);
     assert.equal(await zichtbaar(page, "kennisgeving_wrap"), false);
-    const o = await page.evaluate(() => bouwInvoercontract().organisatorisch);
-    assert.equal(o.inzageprocedure_gedocumenteerd, true);
-    assert.equal(o.kennisgevingsplicht_nagekomen, false);
+    assert.deepEqual(await page.evaluate(() => [boolState.inzageprocedure_gedocumenteerd, boolState.kennisgevingsplicht_nagekomen]), [true, false], "answers kept");
   });
 
   await t.test("automated decisions, register date and manual sector groups", async () => {
