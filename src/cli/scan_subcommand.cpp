@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "cli/scan_uitvoering.hpp"
 #include "cli/subcommandos.hpp"
 #include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "velmo_quickscan/resource_map.hpp"
 #include "velmo_quickscan/scan_modus_keuze.hpp"
@@ -92,6 +94,22 @@ int meld(std::string_view subcommando, int status, const std::string& bericht) {
     return status;
 }
 
+// The installed attention points that apply to the contract. They never decide the outcome of
+// the scan: a file that cannot be used is reported on one line and printed as null.
+nlohmann::ordered_json aandachtspunten_voor(const nlohmann::json& contract) {
+    const auto map = velmo_quickscan::vind_resource_map();
+    const auto set =
+        map ? scan_engine_qs::laad_aandachtspunten(*map / velmo_quickscan::aandachtspunten_bestand)
+            : std::unexpected(map.error());
+    if (!set) {
+        auto reden = set.error();
+        std::ranges::replace(reden, '\n', ' ');
+        meld("scan", gelukt, "aandachtspunten niet bepaald: " + reden);
+        return nullptr;
+    }
+    return aandachtspunten_uitvoer(scan_engine_qs::bepaal_aandachtspunten(*set, contract));
+}
+
 }  // namespace
 
 std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommando,
@@ -142,13 +160,14 @@ int scan_subcommando(Argumenten argumenten) {
     if (!invoer) {
         return invoer.error();
     }
+    const auto contract = invoer->invoercontract;
     auto uitvoer = draai_scan(std::move(*invoer));
     if (!uitvoer) {
         return uitvoer.error();
     }
     const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
-    const auto json =
-        scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
+    auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
+    json["aandachtspunten"] = aandachtspunten_voor(contract);
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
         return meld("scan", scan_mislukt, "standaarduitvoer kan niet worden geschreven");
