@@ -94,20 +94,31 @@ int meld(std::string_view subcommando, int status, const std::string& bericht) {
     return status;
 }
 
-// The installed attention points that apply to the contract. They never decide the outcome of
-// the scan: a file that cannot be used is reported on one line and printed as null.
-nlohmann::ordered_json aandachtspunten_voor(const nlohmann::json& contract) {
+// The installed attention points that apply to the contract, or why they cannot be determined.
+std::expected<nlohmann::ordered_json, std::string> aandachtspunten_voor(
+    const nlohmann::json& contract) {
     const auto map = velmo_quickscan::vind_resource_map();
+    if (!map) {
+        return std::unexpected(map.error());
+    }
     const auto set =
-        map ? scan_engine_qs::laad_aandachtspunten(*map / velmo_quickscan::aandachtspunten_bestand)
-            : std::unexpected(map.error());
+        scan_engine_qs::laad_aandachtspunten(*map / velmo_quickscan::aandachtspunten_bestand);
     if (!set) {
-        auto reden = set.error();
-        std::ranges::replace(reden, '\n', ' ');
-        meld("scan", gelukt, "aandachtspunten niet bepaald: " + reden);
-        return nullptr;
+        return std::unexpected(set.error());
     }
     return aandachtspunten_uitvoer(scan_engine_qs::bepaal_aandachtspunten(*set, contract));
+}
+
+// Attention points never decide the outcome of the scan: a file that cannot be used is
+// reported on one line and printed as null.
+nlohmann::ordered_json of_null(std::expected<nlohmann::ordered_json, std::string> punten) {
+    if (punten) {
+        return std::move(*punten);
+    }
+    auto reden = std::move(punten.error());
+    std::ranges::replace(reden, '\n', ' ');
+    meld("scan", gelukt, "aandachtspunten niet bepaald: " + reden);
+    return nullptr;
 }
 
 }  // namespace
@@ -160,14 +171,16 @@ int scan_subcommando(Argumenten argumenten) {
     if (!invoer) {
         return invoer.error();
     }
-    const auto contract = invoer->invoercontract;
+    // Worked out before the contract goes to the engine, which takes it over; shown only after
+    // a successful scan.
+    auto aandachtspunten = aandachtspunten_voor(invoer->invoercontract);
     auto uitvoer = draai_scan(std::move(*invoer));
     if (!uitvoer) {
         return uitvoer.error();
     }
     const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
     auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
-    json["aandachtspunten"] = aandachtspunten_voor(contract);
+    json["aandachtspunten"] = of_null(std::move(aandachtspunten));
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
         return meld("scan", scan_mislukt, "standaarduitvoer kan niet worden geschreven");

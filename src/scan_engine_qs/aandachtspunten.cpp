@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <set>
 #include <utility>
 
 #include "scan_engine_qs/bestand.hpp"
-#include "scan_engine_qs/evaluator.hpp"
 #include "scan_engine_qs/strikte_json.hpp"
 #include "scan_engine_qs/utf8.hpp"
 
@@ -308,6 +308,23 @@ Gelezen<AandachtspuntenSet> lees_set(const json& wortel) {
     return set;
 }
 
+// The value at a dotted path without copying it (a contract may be nested arbitrarily deep);
+// nullptr where the path leads nowhere.
+const json* opzoeken(const json& wortel, std::string_view pad) {
+    const json* huidig = &wortel;
+    for (const auto deel : std::views::split(pad, '.')) {
+        if (!huidig->is_object()) {
+            return nullptr;
+        }
+        const auto gevonden = huidig->find(std::string_view{deel.begin(), deel.end()});
+        if (gevonden == huidig->end()) {
+            return nullptr;
+        }
+        huidig = &*gevonden;
+    }
+    return huidig;
+}
+
 bool geldt(const Voorwaarde& voorwaarde, const json& wortel) {
     using enum Voorwaarde::Soort;
     const auto geldt_hier = [&wortel](const Voorwaarde& deel) { return geldt(deel, wortel); };
@@ -321,7 +338,9 @@ bool geldt(const Voorwaarde& voorwaarde, const json& wortel) {
         default:
             break;
     }
-    const auto waarde = veld_waarde(wortel, voorwaarde.veld);
+    static const json afwezig = nullptr;
+    const auto* gevonden = opzoeken(wortel, voorwaarde.veld);
+    const json& waarde = gevonden != nullptr ? *gevonden : afwezig;
     switch (voorwaarde.soort) {
         case GelijkAan:
             return waarde == voorwaarde.waarden.front();

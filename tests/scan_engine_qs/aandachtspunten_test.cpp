@@ -108,6 +108,14 @@ TEST(Aandachtspunten, InBestandsvolgordeMetHunTeksten) {
     EXPECT_TRUE(bepaal_aandachtspunten(set, json::array()).empty());
 }
 
+TEST(Aandachtspunten, DiepGenestContractWordtNietGekopieerd) {
+    const auto set = laad({punt("p", json::parse(R"({"veld": "dataopslag", "enig_item":
+        {"veld": "categorie_gegevens", "bevat": "bsn"}})"))});
+    const auto diep = json::parse(R"({"dataopslag": [)" + std::string(100000, '[') +
+                                  std::string(100000, ']') + "]}");
+    EXPECT_TRUE(bepaal_aandachtspunten(set, diep).empty());
+}
+
 TEST(Aandachtspunten, LeegBestandGeeftGeenPunten) {
     EXPECT_TRUE(bepaal_aandachtspunten(laad({}), contract).empty());
 }
