@@ -47,15 +47,15 @@ struct Geval {
     bool geldt;
 };
 
-class Voorwaarde : public testing::TestWithParam<Geval> {};
+class VoorwaardeGeval : public testing::TestWithParam<Geval> {};
 
-TEST_P(Voorwaarde, GeldtOfNiet) {
+TEST_P(VoorwaardeGeval, GeldtOfNiet) {
     const auto set = laad({punt("p", json::parse(GetParam().voorwaarde))});
     EXPECT_EQ(bepaal_aandachtspunten(set, contract).size(), GetParam().geldt ? 1U : 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Aandachtspunten, Voorwaarde,
+    Aandachtspunten, VoorwaardeGeval,
     testing::Values(
         Geval{"gelijk", R"({"veld": "organisatie.sbi_code", "gelijk_aan": "86"})", true},
         Geval{"ongelijk", R"({"veld": "organisatie.sbi_code", "gelijk_aan": "84"})", false},
