@@ -50,7 +50,7 @@ void BM_Rapport(benchmark::State& state) {
 
 }  // namespace
 
-// 0: the installed ruleset once (45 findings).
+// 0: the installed ruleset once (one finding per rule).
 BENCHMARK(BM_Rapport)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

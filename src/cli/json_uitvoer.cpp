@@ -34,6 +34,14 @@ ordered_json naar_json(const risk_scorer::RisicoScore& score) {
             {"score_klasse", tekst(score.score_klasse)}};
 }
 
+ordered_json naar_json(const scan_engine_qs::Aandachtspunt& punt) {
+    return {{"id", punt.id},
+            {"artikel", punt.artikel},
+            {"titel", punt.titel},
+            {"toelichting", punt.toelichting},
+            {"aanbeveling", punt.aanbeveling}};
+}
+
 namespace {
 
 template <class T>
@@ -54,6 +62,10 @@ ordered_json scan_uitvoer(
     return {{"resultaten", lijst(resultaten)},
             {"documentcontroles", lijst(documentcontroles)},
             {"risico_score", naar_json(score)}};
+}
+
+ordered_json aandachtspunten_uitvoer(const std::vector<scan_engine_qs::Aandachtspunt>& punten) {
+    return lijst(punten);
 }
 
 }  // namespace cli

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "cli/scan_uitvoering.hpp"
 #include "cli/subcommandos.hpp"
 #include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "velmo_quickscan/resource_map.hpp"
 #include "velmo_quickscan/scan_modus_keuze.hpp"
@@ -92,6 +94,33 @@ int meld(std::string_view subcommando, int status, const std::string& bericht) {
     return status;
 }
 
+// The installed attention points that apply to the contract, or why they cannot be determined.
+std::expected<nlohmann::ordered_json, std::string> aandachtspunten_voor(
+    const nlohmann::json& contract) {
+    const auto map = velmo_quickscan::vind_resource_map();
+    if (!map) {
+        return std::unexpected(map.error());
+    }
+    const auto set =
+        scan_engine_qs::laad_aandachtspunten(*map / velmo_quickscan::aandachtspunten_bestand);
+    if (!set) {
+        return std::unexpected(set.error());
+    }
+    return aandachtspunten_uitvoer(scan_engine_qs::bepaal_aandachtspunten(*set, contract));
+}
+
+// Attention points never decide the outcome of the scan: a file that cannot be used is
+// reported on one line and printed as null.
+nlohmann::ordered_json of_null(std::expected<nlohmann::ordered_json, std::string> punten) {
+    if (punten) {
+        return std::move(*punten);
+    }
+    auto reden = std::move(punten.error());
+    std::ranges::replace(reden, '\n', ' ');
+    meld("scan", gelukt, "aandachtspunten niet bepaald: " + reden);
+    return nullptr;
+}
+
 }  // namespace
 
 std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommando,
@@ -142,13 +171,16 @@ int scan_subcommando(Argumenten argumenten) {
     if (!invoer) {
         return invoer.error();
     }
+    // Worked out before the contract goes to the engine, which takes it over; shown only after
+    // a successful scan.
+    auto aandachtspunten = aandachtspunten_voor(invoer->invoercontract);
     auto uitvoer = draai_scan(std::move(*invoer));
     if (!uitvoer) {
         return uitvoer.error();
     }
     const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
-    const auto json =
-        scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
+    auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
+    json["aandachtspunten"] = of_null(std::move(aandachtspunten));
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
         return meld("scan", scan_mislukt, "standaarduitvoer kan niet worden geschreven");

@@ -22,27 +22,6 @@ std::string plaats(std::string_view pad) {
     return pad.empty() ? std::string{"hoofdobject"} : std::string{pad};
 }
 
-std::string_view soortnaam(const json& waarde) {
-    switch (waarde.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::object:
-            return "object";
-        case json::value_t::array:
-            return "lijst";
-        case json::value_t::string:
-            return "tekst";
-        case json::value_t::boolean:
-            return "ja/nee-waarde";
-        case json::value_t::binary:
-            return "binaire waarde";
-        case json::value_t::discarded:
-            return "ongeldige waarde";
-        default:
-            return "getal";
-    }
-}
-
 std::unexpected<std::string> verkeerde_soort(std::string_view pad, std::string_view verwacht,
                                              const json& gevonden) {
     return std::unexpected(plaats(pad) + ": verwacht " + std::string{verwacht} + ", gevonden " +

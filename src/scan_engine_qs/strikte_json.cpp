@@ -9,6 +9,27 @@ namespace scan_engine_qs {
 
 using nlohmann::json;
 
+std::string_view soortnaam(const json& waarde) {
+    switch (waarde.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "object";
+        case json::value_t::array:
+            return "lijst";
+        case json::value_t::string:
+            return "tekst";
+        case json::value_t::boolean:
+            return "ja/nee-waarde";
+        case json::value_t::binary:
+            return "binaire waarde";
+        case json::value_t::discarded:
+            return "ongeldige waarde";
+        default:
+            return "getal";
+    }
+}
+
 std::string json_pad(std::string_view ouder, std::string_view sleutel) {
     return ouder.empty() ? std::string{sleutel} : std::string{ouder} + "." + std::string{sleutel};
 }

@@ -13,6 +13,9 @@ namespace scan_engine_qs {
 // which names line and column.
 std::expected<nlohmann::json, std::string> lees_strikte_json(std::string_view tekst);
 
+// The kind of a value as error messages name it: "tekst", "lijst", "getal" and so on.
+std::string_view soortnaam(const nlohmann::json& waarde);
+
 // Locations inside a document as they appear in error messages: regels[3].risico_niveau.
 std::string json_pad(std::string_view ouder, std::string_view sleutel);
 std::string json_pad(std::string_view ouder, std::size_t index);

@@ -7,10 +7,12 @@
 
 namespace velmo_quickscan {
 
-// The two data files in the resource folder.
+// The data files in the resource folder.
 inline constexpr std::string_view ruleset_bestand = "velmo_quickscan_ruleset_v1_0_7.json";
 inline constexpr std::string_view parameters_bestand =
     "velmo_quickscan_ruleset_parameters_v1_3.json";
+inline constexpr std::string_view aandachtspunten_bestand =
+    "velmo_quickscan_aandachtspunten_v1_0.json";
 
 // The folder with the ruleset, the parameters and the cover logo: share/velmo-quickscan
 // beside the bin/ folder of the running executable, in the build tree and installed alike.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 
 #include "cli/proces.hpp"
@@ -240,47 +243,138 @@ TEST_F(ScanCli, GebruiksfoutenGevenStatusTwee) {
     }
 }
 
-// The installed ruleset on the realistic contracts; the date of the record of processing is
-// set at test time because the window ends at the moment of the scan.
-TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasse) {
+// The contract as the page sends it, with a recent date for the record of processing (the
+// window ends at the moment of the scan) and the document paths made absolute.
+std::string schrijf_contract(const TijdelijkeMap& map, const std::string& fixture) {
+    auto contract = lees_fixture(fixture);
+    if (fixture != "contract_midden.json") {
+        contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] =
+            scan_engine_qs::schrijf_rfc3339_utc(*scan_engine_qs::maanden_eerder(
+                scan_engine_qs::moment_van(std::chrono::system_clock::now()), 1));
+    }
+    for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
+        document["bestandspad"] =
+            std::string{VELMO_TEST_FIXTURES} + "/" + document["bestandspad"].get<std::string>();
+    }
+    return map.schrijf(fixture, contract.dump()).string();
+}
+
+std::vector<std::string> ids(const json& punten) {
+    std::vector<std::string> uit;
+    for (const auto& punt : punten) {
+        EXPECT_EQ(sleutels(punt), (std::vector<std::string>{"aanbeveling", "artikel", "id", "titel",
+                                                            "toelichting"}));
+        for (const auto& [sleutel, tekst] : punt.items()) {
+            EXPECT_TRUE(tekst.is_string() && !tekst.get<std::string>().empty()) << sleutel;
+        }
+        uit.push_back(punt["id"]);
+    }
+    return uit;
+}
+
+// The installed ruleset and attention points on the realistic contracts.
+TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasseEnAandachtspunten) {
     const TijdelijkeMap map;
-    const auto vorige_maand = scan_engine_qs::schrijf_rfc3339_utc(*scan_engine_qs::maanden_eerder(
-        scan_engine_qs::moment_van(std::chrono::system_clock::now()), 1));
     struct Geval {
         std::string fixture;
         std::string klasse;
         std::string modus;
+        std::vector<std::string> aandachtspunten;
     };
     const Geval gevallen[] = {
-        {"contract_goed.json", "Groen", "QuickScan"},
-        {"contract_midden.json", "Oranje", "QuickScan"},
-        {"contract_slecht.json", "Rood", "QuickScan"},
-        {"contract_documenten.json", "Groen", "QuickScanMetDocumentcontrole"},
+        {"contract_goed.json", "Groen", "QuickScan", {"bsn"}},
+        {"contract_midden.json", "Oranje", "QuickScan", {"bsn"}},
+        {"contract_slecht.json",
+         "Rood",
+         "QuickScan",
+         {"bijzondere_persoonsgegevens", "bsn", "dpia_lijst", "doorgifte_buiten_eer",
+          "geautomatiseerde_besluiten"}},
+        {"contract_documenten.json", "Groen", "QuickScanMetDocumentcontrole", {"bsn"}},
+        {"contract_it_advies.json", "Groen", "QuickScan", {}},
+        {"contract_fysiotherapie.json",
+         "Groen",
+         "QuickScan",
+         {"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "dpia_lijst", "bewaartermijn_wgbo"}},
     };
-    for (const auto& [fixture, klasse, modus] : gevallen) {
-        auto contract = lees_fixture(fixture);
-        if (fixture != "contract_midden.json") {
-            contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] = vorige_maand;
-        }
-        for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
-            document["bestandspad"] =
-                std::string{VELMO_TEST_FIXTURES} + "/" + document["bestandspad"].get<std::string>();
-        }
-        const auto afloop = voer_uit(cli, {"scan", map.schrijf(fixture, contract.dump()).string()});
+    for (const auto& [fixture, klasse, modus, aandachtspunten] : gevallen) {
+        const auto afloop = voer_uit(cli, {"scan", schrijf_contract(map, fixture)});
         ASSERT_EQ(afloop.status, 0) << fixture << ": " << afloop.fout;
         std::smatch delen;
         ASSERT_TRUE(std::regex_match(afloop.fout, delen, metriekregel)) << afloop.fout;
         EXPECT_EQ(delen[4], modus);
 
         const auto uit = json::parse(afloop.uit);
-        EXPECT_EQ(sleutels(uit),
-                  (std::vector<std::string>{"documentcontroles", "resultaten", "risico_score"}));
+        verwacht_sleutelvolgorde(
+            afloop.uit, {"resultaten", "documentcontroles", "risico_score", "aandachtspunten"});
+        EXPECT_EQ(sleutels(uit), (std::vector<std::string>{"aandachtspunten", "documentcontroles",
+                                                           "resultaten", "risico_score"}));
         EXPECT_EQ(uit["resultaten"].size(), std::stoul(delen[1]));
         EXPECT_EQ(uit["documentcontroles"].size(), std::stoul(delen[3]));
         EXPECT_EQ(uit["risico_score"]["score_klasse"], klasse) << fixture;
+        ASSERT_TRUE(uit["aandachtspunten"].is_array()) << fixture;
+        EXPECT_EQ(ids(uit["aandachtspunten"]), aandachtspunten) << fixture;
         for (const auto& controle : uit["documentcontroles"]) {
             EXPECT_EQ(controle["sha256"].get<std::string>().size(), 64U) << controle;
         }
+    }
+}
+
+// A copy of the executable with a resource folder of its own, so the attention-point file can
+// be broken or missing while the scan itself uses the installed ruleset.
+TEST(ScanCliGeinstalleerd, OnbruikbareAandachtspuntenLatenDeScanStaan) {
+    namespace fs = std::filesystem;
+    const TijdelijkeMap map;
+    const fs::path bin_map{VELMO_BIN_DIR};
+    const auto submap =
+        fs::path{VELMO_BUILD_RESOURCE_DIR}.lexically_relative(bin_map.parent_path());
+    fs::create_directories(map.pad() / "bin");
+    fs::create_directories(map.pad() / submap);
+    const auto kopie = map.pad() / "bin" / "velmo_quickscan_cli";
+    fs::copy_file(cli, kopie);
+    const auto bestanden = map.pad() / submap;
+    const auto punten = bestanden / "velmo_quickscan_aandachtspunten_v1_0.json";
+    const std::vector<std::string> opties{
+        "--ruleset", std::string{VELMO_BUILD_RESOURCE_DIR} + "/velmo_quickscan_ruleset_v1_0_7.json",
+        "--parameters",
+        std::string{VELMO_BUILD_RESOURCE_DIR} + "/velmo_quickscan_ruleset_parameters_v1_3.json"};
+    const auto contract = schrijf_contract(map, "contract_slecht.json");
+    auto argumenten = std::vector<std::string>{"scan"};
+    argumenten.insert(argumenten.end(), opties.begin(), opties.end());
+    argumenten.push_back(contract);
+
+    const auto geinstalleerd = voer_uit(cli, argumenten);
+    ASSERT_EQ(geinstalleerd.status, 0) << geinstalleerd.fout;
+    const auto verwacht = json::parse(geinstalleerd.uit);
+    ASSERT_FALSE(verwacht["aandachtspunten"].empty());
+
+    struct Geval {
+        std::optional<std::string> inhoud;
+        std::string reden;
+    };
+    const Geval gevallen[] = {
+        {std::nullopt, punten.string() + ": No such file or directory"},
+        {"{\"versie\": \"1.0\", \"aandachtspunten\": [", "parse error"},
+        {R"({"versie": "1.0", "aandachtspunten": [{"id": "x", "artikel": "a", "titel": "t",
+             "toelichting": "t", "aanbeveling": "a", "voorwaarde": {"of": []}}]})",
+         "aandachtspunten[0] (id x): voorwaarde: onbekende operator \"of\""},
+    };
+    for (const auto& [inhoud, reden] : gevallen) {
+        fs::remove(punten);
+        if (inhoud) {
+            std::ofstream{punten} << *inhoud;
+        }
+        const auto afloop = voer_uit(kopie.string(), argumenten);
+        ASSERT_EQ(afloop.status, 0) << afloop.fout;
+        const std::string begin = "velmo_quickscan_cli scan: aandachtspunten niet bepaald: ";
+        EXPECT_TRUE(afloop.fout.ends_with('\n') && std::ranges::count(afloop.fout, '\n') == 2)
+            << afloop.fout;
+        EXPECT_NE(afloop.fout.find(begin), std::string::npos) << afloop.fout;
+        EXPECT_NE(afloop.fout.find(reden), std::string::npos) << afloop.fout;
+
+        auto uit = json::parse(afloop.uit);
+        EXPECT_TRUE(uit["aandachtspunten"].is_null());
+        uit["aandachtspunten"] = verwacht["aandachtspunten"];
+        EXPECT_EQ(uit, verwacht);
     }
 }
 

@@ -12,8 +12,11 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
 
 namespace {
@@ -66,30 +69,149 @@ std::set<std::string> bevindingen(const scan_engine_qs::EngineUitvoer& uit) {
     return ids;
 }
 
-struct KlasseGeval {
-    const char* fixture;
-    bool recent_register;
-    ScoreKlasse klasse;
-};
-
-class FixtureKlasse : public testing::TestWithParam<KlasseGeval> {};
-
-TEST_P(FixtureKlasse, ScoresItsClass) {
-    const auto& g = GetParam();
-    json contract = lees_fixture(g.fixture);
-    if (g.recent_register) contract = met_recent_register(std::move(contract));
-    const auto uit = scan(std::move(contract), ScanModus::QuickScan);
-    ASSERT_TRUE(uit);
-    const auto score = risk_scorer::bereken_score(uit->resultaten).risico_score;
-    EXPECT_EQ(score.score_klasse, g.klasse)
-        << risk_scorer::tekst(score.score_klasse) << " at " << score.compliance_percentage
-        << "% with " << score.hoog << " high-risk findings";
+std::vector<std::string> aandachtspunten(const json& contract) {
+    const auto set = scan_engine_qs::laad_aandachtspunten(
+        std::string(VELMO_BUILD_RESOURCE_DIR) + "/velmo_quickscan_aandachtspunten_v1_0.json");
+    if (!set) {
+        ADD_FAILURE() << set.error();
+        return {};
+    }
+    std::vector<std::string> ids;
+    for (const auto& punt : scan_engine_qs::bepaal_aandachtspunten(*set, contract)) {
+        ids.push_back(punt.id);
+    }
+    return ids;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ruleset, FixtureKlasse,
-                         testing::Values(KlasseGeval{"contract_goed.json", true, ScoreKlasse::Groen},
-                                         KlasseGeval{"contract_midden.json", false, ScoreKlasse::Oranje},
-                                         KlasseGeval{"contract_slecht.json", false, ScoreKlasse::Rood}));
+// A realistic contract, or one with a few answers changed, and the verdict a privacy
+// professional gives it: the findings of the scored rules and the attention points.
+struct Verdict {
+    const char* fixture;
+    std::vector<std::pair<const char*, json>> wijzigingen;
+    ScoreKlasse klasse;
+    std::set<std::string> bevindingen;
+    std::vector<std::string> aandachtspunten;
+};
+
+void PrintTo(const Verdict& verdict, std::ostream* uit) {
+    *uit << verdict.fixture;
+    for (const auto& [pad, waarde] : verdict.wijzigingen) {
+        *uit << " " << pad << "=" << waarde.dump();
+    }
+}
+
+class RealistischContract : public testing::TestWithParam<Verdict> {};
+
+TEST_P(RealistischContract, KrijgtHetOordeelVanEenProfessional) {
+    const auto& v = GetParam();
+    json contract = lees_fixture(v.fixture);
+    // The installation company's register is out of date on purpose.
+    if (std::string{v.fixture} != "contract_midden.json") {
+        contract = met_recent_register(std::move(contract));
+    }
+    for (const auto& [pad, waarde] : v.wijzigingen) {
+        contract[json::json_pointer(pad)] = waarde;
+    }
+    const auto uit = scan(contract, ScanModus::QuickScan);
+    ASSERT_TRUE(uit);
+    EXPECT_EQ(bevindingen(*uit), v.bevindingen);
+    const auto score = risk_scorer::bereken_score(uit->resultaten).risico_score;
+    EXPECT_EQ(score.score_klasse, v.klasse)
+        << risk_scorer::tekst(score.score_klasse) << " at " << score.compliance_percentage
+        << "% with " << score.hoog << " high-risk findings";
+    EXPECT_EQ(aandachtspunten(contract), v.aandachtspunten);
+}
+
+using Ids = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Ruleset, RealistischContract,
+    testing::Values(
+        // Accountancy office: BSN for tax work, everything else in order.
+        Verdict{"contract_goed.json", {}, ScoreKlasse::Groen, {}, Ids{"bsn"}},
+        // Installation company: basics in place, several gaps.
+        Verdict{"contract_midden.json",
+                {},
+                ScoreKlasse::Oranje,
+                {"VQS-004", "VQS-014", "VQS-017", "VQS-022", "VQS-023", "VQS-029", "VQS-030"},
+                Ids{"bsn"}},
+        // Careless web shop.
+        Verdict{"contract_slecht.json",
+                {},
+                ScoreKlasse::Rood,
+                {"VQS-003", "VQS-004", "VQS-005", "VQS-009", "VQS-010", "VQS-011", "VQS-012",
+                 "VQS-013", "VQS-014", "VQS-017", "VQS-020", "VQS-022", "VQS-023", "VQS-025",
+                 "VQS-026", "VQS-028", "VQS-030", "VQS-035", "VQS-038"},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "dpia_lijst", "doorgifte_buiten_eer",
+                    "geautomatiseerde_besluiten"}},
+        // Recruitment agency: consent proof is asked of the consent system only.
+        Verdict{"contract_werving.json", {}, ScoreKlasse::Groen, {"VQS-003"}, Ids{"bsn"}},
+        // Primary school: pupil health notes, mail at a US provider, paper files.
+        Verdict{"contract_basisschool.json",
+                {},
+                ScoreKlasse::Groen,
+                {"VQS-004"},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "doorgifte_buiten_eer"}},
+        // Three-person IT consultancy on an EU cloud.
+        Verdict{"contract_it_advies.json", {}, ScoreKlasse::Groen, {}, Ids{}},
+        // Six-person accountancy: no DPO needed, Microsoft 365 in Dutch data centres is no
+        // transfer, a paper archive needs no encryption.
+        Verdict{"contract_accountancy.json", {}, ScoreKlasse::Groen, {}, Ids{"bsn"}},
+        // Public body without the DPO it must have; portability does not apply to it.
+        Verdict{"contract_overheid.json", {}, ScoreKlasse::Groen, {}, Ids{"bsn", "fg_overheid"}},
+        // Physiotherapy practice: health data and BSN, no DPIA, no DPO; the medical record's
+        // term of 20 years is not among the choices.
+        Verdict{"contract_fysiotherapie.json",
+                {},
+                ScoreKlasse::Groen,
+                {"VQS-004"},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "dpia_lijst",
+                    "bewaartermijn_wgbo"}},
+        // Automated decisions answered Ja, then withdrawn: the hidden details count for nothing.
+        Verdict{"contract_besluiten_teruggedraaid.json", {}, ScoreKlasse::Groen, {}, Ids{}},
+        Verdict{"contract_besluiten_teruggedraaid.json",
+                {{"/organisatorisch/geautomatiseerde_besluitvorming_van_toepassing", true},
+                 {"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig", true},
+                 {"/organisatorisch/geautomatiseerde_besluitvorming_gedocumenteerd", true}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"geautomatiseerde_besluiten"}},
+        Verdict{"contract_besluiten_teruggedraaid.json",
+                {{"/organisatorisch/geautomatiseerde_besluitvorming_van_toepassing", true},
+                 {"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig", false},
+                 {"/organisatorisch/geautomatiseerde_besluitvorming_gedocumenteerd", false}},
+                ScoreKlasse::Groen,
+                {"VQS-038"},
+                Ids{"geautomatiseerde_besluiten"}},
+        // The answer on processing outside the EEA against the systems, both ways round.
+        Verdict{"contract_it_advies.json",
+                {{"/organisatie/verwerkingen_buiten_eer", true}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"eer_antwoord_tegenstrijdig"}},
+        Verdict{"contract_it_advies.json",
+                {{"/dataopslag/0/locatie_land", "overig_niet_eer"}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"doorgifte_buiten_eer", "eer_antwoord_tegenstrijdig"}},
+        Verdict{"contract_it_advies.json",
+                {{"/organisatie/sbi_code", "overig_handmatig"},
+                 {"/organisatie/sbi_code_handmatig_omschrijving", "IT consultancy, Belgium"}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"niet_in_nederland"}},
+        Verdict{"contract_overheid.json",
+                {{"/organisatie/aantal_medewerkers", "251_plus"},
+                 {"/organisatorisch/dpo_aangesteld", true}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"bsn", "register_251_plus"}},
+        // A DPIA that was carried out settles the DPIA list.
+        Verdict{"contract_fysiotherapie.json",
+                {{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "ja"}},
+                ScoreKlasse::Groen,
+                {"VQS-004"},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "bewaartermijn_wgbo"}}));
 
 TEST(Ruleset, ExtendedScanChecksEveryListedDocument) {
     json contract = met_recent_register(lees_fixture("contract_documenten.json"));
@@ -105,7 +227,6 @@ TEST(Ruleset, ExtendedScanChecksEveryListedDocument) {
          "73e6eaee98163c59c2824cc31f68f0395d53f54e13c919b270476bc62fed9f63"},
         {"privacybeleid_2026.txt", "b18bd8345e300faec753e698150facbdd25dc700d290daea2f6fafaf94887ea6"},
         {"datalekprocedure.txt", "0791035ee88621124879d498703a45d0fcee2304f207d874331356ee89ae3665"},
-        {"dpia_afweging_2026.txt", "c07c95ba74ac2da8ca909890fc9e0b9880e3b7f4c8e2d0810600ec4709620fb4"},
         {"informatiebeveiligingsbeleid.txt",
          "14f7355535e92a353fddcbb946c0d6ac4d053dc4240eed9e18600934933fcff9"},
     };
@@ -118,13 +239,8 @@ TEST(Ruleset, ExtendedScanChecksEveryListedDocument) {
     EXPECT_EQ(risk_scorer::bereken_score(uit->resultaten).risico_score.score_klasse, ScoreKlasse::Groen);
 }
 
-// The well-run firm with its last two gaps closed: every rule must be satisfiable at once.
-json volledig_op_orde() {
-    json contract = met_recent_register(lees_fixture("contract_goed.json"));
-    contract["organisatorisch"]["dpo_aangesteld"] = true;
-    contract["organisatorisch"]["overdraagbaarheidsprocedure_gedocumenteerd"] = true;
-    return contract;
-}
+// The well-run firm: every rule must be satisfiable at once.
+json volledig_op_orde() { return met_recent_register(lees_fixture("contract_goed.json")); }
 
 TEST(Ruleset, FullyCompliantAnswersPassEveryRule) {
     const auto uit = scan(volledig_op_orde(), ScanModus::QuickScan);
@@ -156,30 +272,23 @@ TEST_P(ElkVeldTelt, CarelessAnswerGivesAFinding) {
 INSTANTIATE_TEST_SUITE_P(
     Ruleset, ElkVeldTelt,
     testing::Values(
-        Antwoord{"/organisatie/verwerkingen_buiten_eer", true},
-        Antwoord{"/dataopslag/0/locatie_land", "us"},
-        Antwoord{"/dataopslag/2/opslagtype", "non_eu_cloud"},
-        Antwoord{"/dataopslag/2/cloud_provider", "aws"},
         Antwoord{"/dataopslag/0/verwerkersovereenkomst_aanwezig", false},
         Antwoord{"/dataopslag/0/bewaartermijn", "onbepaald"},
-        Antwoord{"/dataopslag/1/bewaartermijn", ""},
-        Antwoord{"/dataopslag/1/encryptie_at_rest", nullptr},
+        Antwoord{"/dataopslag/1/encryptie_at_rest", false},
         Antwoord{"/dataopslag/1/encryptie_in_transit", false},
-        Antwoord{"/dataopslag/1/verwerkingsgrondslag", ""},
         Antwoord{"/dataopslag/2/toestemming_aantoonbaar", false},
         Antwoord{"/toegangsrechten/rbac_geimplementeerd", false},
         Antwoord{"/toegangsrechten/least_privilege_toegepast", false},
         Antwoord{"/toegangsrechten/mfa_verplicht", false},
         Antwoord{"/toegangsrechten/toegangslog_aanwezig", false},
-        Antwoord{"/toegangsrechten/periodieke_toegangsreview", "nooit"},
-        Antwoord{"/organisatorisch/dpo_aangesteld", false},
         Antwoord{"/organisatorisch/verwerkingsregister_aanwezig", false},
+        // The date is the evidence that the register is kept up to date.
         Antwoord{"/organisatorisch/verwerkingsregister_laatst_bijgewerkt", nullptr},
         Antwoord{"/organisatorisch/verwerkingsregister_laatst_bijgewerkt", "2020-01-31T12:00:00+01:00"},
         Antwoord{"/organisatorisch/privacybeleid_aanwezig", false},
         Antwoord{"/organisatorisch/datalekprocedure_aanwezig", false},
         Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "nee"},
-        Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", nullptr},
+        Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "onbekend"},
         Antwoord{"/organisatorisch/leverancier_beveiligingsbeoordeling", false},
         Antwoord{"/organisatorisch/verwijderprocedure_aanwezig", false},
         Antwoord{"/organisatorisch/verwijderprocedure_gedocumenteerd", false},
@@ -190,19 +299,16 @@ INSTANTIATE_TEST_SUITE_P(
         Antwoord{"/organisatorisch/beperkingsprocedure_aanwezig", false},
         Antwoord{"/organisatorisch/beperkingsprocedure_gedocumenteerd", false},
         Antwoord{"/organisatorisch/kennisgevingsplicht_nagekomen", false},
-        Antwoord{"/organisatorisch/overdraagbaarheidsprocedure_aanwezig", false},
-        Antwoord{"/organisatorisch/overdraagbaarheidsprocedure_gedocumenteerd", false},
         Antwoord{"/organisatorisch/bezwaarprocedure_aanwezig", false},
         Antwoord{"/organisatorisch/bezwaarprocedure_gedocumenteerd", false},
-        Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_van_toepassing", true},
-        Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig", false},
-        Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_gedocumenteerd", false}));
+        Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig", false}));
 
-// Follow-up questions the page never showed arrive as null, record choices left on their prompt
-// as "": neither may count against the organisation.
-class OnbeantwoordeVervolgvraag : public testing::TestWithParam<Antwoord> {};
+// Open answers (follow-up questions that were hidden arrive as null, record choices left on
+// their prompt as "") and lawful answers that only an attention point can weigh: none of
+// them may count against the organisation.
+class GeenBevinding : public testing::TestWithParam<Antwoord> {};
 
-TEST_P(OnbeantwoordeVervolgvraag, GivesNoFinding) {
+TEST_P(GeenBevinding, GivesNoFinding) {
     json contract = volledig_op_orde();
     contract[json::json_pointer(GetParam().pad)] = GetParam().waarde;
     const auto uit = scan(std::move(contract), ScanModus::QuickScan);
@@ -211,11 +317,32 @@ TEST_P(OnbeantwoordeVervolgvraag, GivesNoFinding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ruleset, OnbeantwoordeVervolgvraag,
+    Open, GeenBevinding,
     testing::Values(Antwoord{"/organisatorisch/inzageprocedure_gedocumenteerd", nullptr},
                     Antwoord{"/organisatorisch/kennisgevingsplicht_nagekomen", nullptr},
+                    Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", nullptr},
+                    Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig",
+                             nullptr},
                     Antwoord{"/dataopslag/2/toestemming_aantoonbaar", nullptr},
                     Antwoord{"/dataopslag/0/verwerkersovereenkomst_aanwezig", nullptr},
+                    Antwoord{"/dataopslag/1/encryptie_at_rest", nullptr},
+                    Antwoord{"/dataopslag/1/encryptie_in_transit", nullptr},
+                    Antwoord{"/dataopslag/1/bewaartermijn", ""},
+                    Antwoord{"/dataopslag/1/verwerkingsgrondslag", ""},
                     Antwoord{"/dataopslag/2/cloud_provider", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rechtmatig, GeenBevinding,
+    testing::Values(
+        Antwoord{"/organisatie/verwerkingen_buiten_eer", true},
+        Antwoord{"/dataopslag/0/locatie_land", "us"},
+        Antwoord{"/dataopslag/2/opslagtype", "non_eu_cloud"},
+        Antwoord{"/dataopslag/2/cloud_provider", "aws"},
+        Antwoord{"/organisatorisch/dpo_aangesteld", false},
+        Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "niet_van_toepassing"},
+        Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_van_toepassing", true},
+        Antwoord{"/organisatorisch/overdraagbaarheidsprocedure_aanwezig", false},
+        // "Nooit of niet van toepassing": a one-person firm has no access to review.
+        Antwoord{"/toegangsrechten/periodieke_toegangsreview", "nooit"}));
 
 }  // namespace

@@ -1,0 +1,222 @@
+#include "scan_engine_qs/aandachtspunten.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "scan_engine_qs/tijdelijke_map.hpp"
+
+namespace scan_engine_qs {
+namespace {
+
+using nlohmann::json;
+
+json punt(const std::string& id, json voorwaarde) {
+    return {{"id", id},
+            {"artikel", "Art. 9 AVG"},
+            {"titel", "Titel " + id},
+            {"toelichting", "Toelichting " + id},
+            {"aanbeveling", "Aanbeveling " + id},
+            {"voorwaarde", std::move(voorwaarde)}};
+}
+
+std::string bestand(const std::vector<json>& punten) {
+    return json{{"versie", "1.0"}, {"aandachtspunten", punten}}.dump();
+}
+
+AandachtspuntenSet laad(const std::vector<json>& punten) {
+    auto set = aandachtspunten_uit_tekst(bestand(punten));
+    EXPECT_TRUE(set.has_value()) << set.error();
+    return set.value_or(AandachtspuntenSet{});
+}
+
+const json contract = json::parse(R"({
+    "organisatie": {"sbi_code": "86", "verwerkingen_buiten_eer": false, "naam": null},
+    "organisatorisch": {"dpo_aangesteld": false},
+    "dataopslag": [
+        {"locatie_land": "nl", "categorie_gegevens": ["naam_adres_woonplaats"]},
+        {"locatie_land": "us", "categorie_gegevens": ["bsn", "gezondheidsgegevens"]}
+    ],
+    "tekst": "true",
+    "lijst": ["a", true]
+})");
+
+struct Geval {
+    const char* naam;
+    const char* voorwaarde;
+    bool geldt;
+};
+
+class VoorwaardeGeval : public testing::TestWithParam<Geval> {};
+
+TEST_P(VoorwaardeGeval, GeldtOfNiet) {
+    const auto set = laad({punt("p", json::parse(GetParam().voorwaarde))});
+    EXPECT_EQ(bepaal_aandachtspunten(set, contract).size(), GetParam().geldt ? 1U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aandachtspunten, VoorwaardeGeval,
+    testing::Values(
+        Geval{"gelijk", R"({"veld": "organisatie.sbi_code", "gelijk_aan": "86"})", true},
+        Geval{"ongelijk", R"({"veld": "organisatie.sbi_code", "gelijk_aan": "84"})", false},
+        // Values compare with their JSON type: the text "true" is no boolean.
+        Geval{"tekst_is_geen_ja", R"({"veld": "tekst", "gelijk_aan": true})", false},
+        Geval{"ja_nee", R"({"veld": "organisatorisch.dpo_aangesteld", "gelijk_aan": false})", true},
+        Geval{"null_waarde", R"({"veld": "organisatie.naam", "gelijk_aan": null})", true},
+        Geval{"ontbrekend_is_null", R"({"veld": "organisatie.x.y", "gelijk_aan": null})", true},
+        Geval{"in_lijst", R"({"veld": "organisatie.sbi_code", "in": ["84", "86"]})", true},
+        Geval{"niet_in_lijst", R"({"veld": "organisatie.sbi_code", "in": ["84", "85"]})", false},
+        Geval{"bevat", R"({"veld": "lijst", "bevat": "a"})", true},
+        Geval{"bevat_niet", R"({"veld": "lijst", "bevat": "true"})", false},
+        Geval{"bevat_geen_lijst", R"({"veld": "organisatie.sbi_code", "bevat": "8"})", false},
+        Geval{"enig_item", R"({"veld": "dataopslag", "enig_item":
+                {"veld": "categorie_gegevens", "bevat": "bsn"}})",
+              true},
+        Geval{"geen_item", R"({"veld": "dataopslag", "enig_item":
+                {"veld": "locatie_land", "in": ["overig_niet_eer"]}})",
+              false},
+        // Paths inside an item are relative to it, not to the whole contract.
+        Geval{"item_is_wortel", R"({"veld": "dataopslag", "enig_item":
+                {"veld": "organisatie.sbi_code", "gelijk_aan": "86"}})",
+              false},
+        Geval{"enig_item_geen_lijst", R"({"veld": "organisatie", "enig_item":
+                {"veld": "sbi_code", "gelijk_aan": "86"}})",
+              false},
+        // One item must satisfy the whole sub-condition, not two items one part each.
+        Geval{"hetzelfde_item", R"({"veld": "dataopslag", "enig_item": {"alle": [
+                {"veld": "locatie_land", "gelijk_aan": "nl"},
+                {"veld": "categorie_gegevens", "bevat": "bsn"}]}})",
+              false},
+        Geval{"alle", R"({"alle": [{"veld": "organisatie.sbi_code", "gelijk_aan": "86"},
+                {"veld": "organisatorisch.dpo_aangesteld", "gelijk_aan": true}]})",
+              false},
+        Geval{"een_van", R"({"een_van": [{"veld": "organisatie.sbi_code", "gelijk_aan": "84"},
+                {"veld": "organisatorisch.dpo_aangesteld", "gelijk_aan": false}]})",
+              true},
+        Geval{"niet", R"({"niet": {"veld": "organisatie.sbi_code", "gelijk_aan": "86"}})", false}),
+    [](const auto& info) { return std::string{info.param.naam}; });
+
+TEST(Aandachtspunten, InBestandsvolgordeMetHunTeksten) {
+    const auto set = laad({punt("b", {{"veld", "tekst"}, {"gelijk_aan", "true"}}),
+                           punt("a", {{"veld", "tekst"}, {"gelijk_aan", "nee"}}),
+                           punt("c", {{"veld", "organisatie.sbi_code"}, {"gelijk_aan", "86"}})});
+    const auto punten = bepaal_aandachtspunten(set, contract);
+    ASSERT_EQ(punten.size(), 2U);
+    EXPECT_EQ(punten[0],
+              (Aandachtspunt{"b", "Art. 9 AVG", "Titel b", "Toelichting b", "Aanbeveling b"}));
+    EXPECT_EQ(punten[1].id, "c");
+    EXPECT_TRUE(bepaal_aandachtspunten(set, json::array()).empty());
+}
+
+TEST(Aandachtspunten, DiepGenestContractWordtNietGekopieerd) {
+    const auto set = laad({punt("p", json::parse(R"({"veld": "dataopslag", "enig_item":
+        {"veld": "categorie_gegevens", "bevat": "bsn"}})"))});
+    const auto diep = json::parse(R"({"dataopslag": [)" + std::string(100000, '[') +
+                                  std::string(100000, ']') + "]}");
+    EXPECT_TRUE(bepaal_aandachtspunten(set, diep).empty());
+}
+
+TEST(Aandachtspunten, LeegBestandGeeftGeenPunten) {
+    EXPECT_TRUE(bepaal_aandachtspunten(laad({}), contract).empty());
+}
+
+struct Laadfout {
+    std::string tekst;
+    std::string melding;
+};
+
+TEST(Aandachtspunten, LaderWeigertElkeFoutMetPuntEnProbleem) {
+    const auto goed = punt("p", {{"veld", "a"}, {"gelijk_aan", "b"}});
+    auto zonder = [&](const char* sleutel) {
+        auto p = goed;
+        p.erase(sleutel);
+        return bestand({p});
+    };
+    auto met = [&](const char* sleutel, json waarde) {
+        auto p = goed;
+        p[sleutel] = std::move(waarde);
+        return bestand({goed, p});
+    };
+    auto diep = json{{"veld", "a"}, {"gelijk_aan", "b"}};
+    for (int i = 0; i < 40; ++i) {
+        diep = {{"niet", diep}};
+    }
+    const Laadfout gevallen[] = {
+        {"{\"versie\": \"1\", \"aandachtspunten\": [], \"versie\": \"2\"}",
+         "sleutel \"versie\" komt twee keer voor in hoofdobject"},
+        {R"({"versie": "1", "aandachtspunten": [{"id": "p", "id": "q"}]})",
+         "sleutel \"id\" komt twee keer voor in aandachtspunten[0]"},
+        {"{\"versie\": \"1\", \"aandachtspunten\": [", "parse error"},
+        {"{\"versie\": \"\xc3\x28\"}", "geen geldige UTF-8-tekst (byte 12)"},
+        {"[]", "hoofdobject: verwacht een object, gevonden lijst"},
+        {R"({"versie": "1", "aandachtspunten": [], "extra": 1})",
+         "hoofdobject: onbekende sleutel \"extra\""},
+        {R"({"aandachtspunten": []})", "verplichte sleutel \"versie\" ontbreekt"},
+        {R"({"versie": "1", "aandachtspunten": {}})",
+         "aandachtspunten: verwacht een lijst, gevonden object"},
+        {R"({"versie": "1", "aandachtspunten": [3]})",
+         "aandachtspunten[0]: verwacht een object, gevonden getal"},
+        {zonder("titel"), "aandachtspunten[0] (id p): verplichte sleutel \"titel\" ontbreekt"},
+        {zonder("id"), "aandachtspunten[0]: verplichte sleutel \"id\" ontbreekt"},
+        {zonder("voorwaarde"),
+         "aandachtspunten[0] (id p): verplichte sleutel \"voorwaarde\" ontbreekt"},
+        {met("id", "p"), "aandachtspunten[1] (id p): id komt al eerder voor"},
+        {met("bron", "AP"), "aandachtspunten[1] (id p): onbekende sleutel \"bron\""},
+        {met("artikel", 9), "aandachtspunten[1] (id p): artikel: verwacht tekst, gevonden getal"},
+        {met("aanbeveling", ""), "aandachtspunten[1] (id p): aanbeveling: lege tekst"},
+        {met("voorwaarde", json::array()),
+         "(id p): voorwaarde: verwacht een object, gevonden lijst"},
+        {met("voorwaarde", json::object()), "(id p): voorwaarde: lege voorwaarde"},
+        {met("voorwaarde", {{"of", json::array()}}),
+         "(id p): voorwaarde: onbekende operator \"of\""},
+        {met("voorwaarde", {{"niet", 1}, {"alle", 1}}),
+         "(id p): voorwaarde: precies één operator verwacht"},
+        {met("voorwaarde", {{"alle", json::array()}}), "(id p): voorwaarde.alle: lege lijst"},
+        {met("voorwaarde", {{"een_van", {{"veld", "a"}}}}),
+         "(id p): voorwaarde.een_van: verwacht een lijst, gevonden object"},
+        {met("voorwaarde", {{"alle", {{{"veld", "a"}, {"gelijk_aan", "b"}}, {{"veld", "a"}}}}}),
+         "(id p): voorwaarde.alle[1]: operator ontbreekt bij veld"},
+        {met("voorwaarde", {{"veld", "a"}, {"is", "b"}}),
+         "(id p): voorwaarde: onbekende operator \"is\" bij veld"},
+        {met("voorwaarde", {{"veld", "a"}, {"gelijk_aan", "b"}, {"in", {"b"}}}),
+         "(id p): voorwaarde: meer dan één operator bij veld"},
+        {met("voorwaarde", {{"veld", "a..b"}, {"gelijk_aan", "b"}}),
+         "(id p): voorwaarde.veld: ongeldig veldpad \"a..b\""},
+        {met("voorwaarde", {{"veld", 3}, {"gelijk_aan", "b"}}),
+         "(id p): voorwaarde.veld: verwacht tekst, gevonden getal"},
+        {met("voorwaarde", {{"veld", "a"}, {"gelijk_aan", {{"x", 1}}}}),
+         "(id p): voorwaarde.gelijk_aan: verwacht tekst, ja/nee-waarde of null, gevonden object"},
+        {met("voorwaarde", {{"veld", "a"}, {"in", json::array()}}),
+         "(id p): voorwaarde.in: lege lijst"},
+        {met("voorwaarde", {{"veld", "a"}, {"in", {"b", 1}}}),
+         "(id p): voorwaarde.in[1]: verwacht tekst, ja/nee-waarde of null, gevonden getal"},
+        {met("voorwaarde", {{"veld", "a"}, {"bevat", json::array()}}),
+         "(id p): voorwaarde.bevat: verwacht tekst, ja/nee-waarde of null, gevonden lijst"},
+        {met("voorwaarde", {{"veld", "a"}, {"enig_item", {{"veld", "b"}, {"bevat", 1}}}}),
+         "(id p): voorwaarde.enig_item.bevat: verwacht tekst, ja/nee-waarde of null, gevonden "
+         "getal"},
+        {met("voorwaarde", diep), "voorwaarde te diep genest"},
+    };
+    for (const auto& [tekst, melding] : gevallen) {
+        const auto set = aandachtspunten_uit_tekst(tekst);
+        ASSERT_FALSE(set.has_value()) << tekst;
+        EXPECT_NE(set.error().find(melding), std::string::npos)
+            << "verwacht: " << melding << "\ngekregen: " << set.error();
+    }
+}
+
+TEST(Aandachtspunten, BestandLezen) {
+    const TijdelijkeMap map;
+    const auto pad = map.schrijf(
+        "punten.json", bestand({punt("p", {{"niet", {{"veld", "a"}, {"gelijk_aan", "b"}}}})}));
+    const auto set = laad_aandachtspunten(pad);
+    ASSERT_TRUE(set.has_value()) << set.error();
+    EXPECT_EQ(bepaal_aandachtspunten(*set, json::object()).size(), 1U);
+
+    const auto ontbreekt = laad_aandachtspunten(map.pad() / "weg.json");
+    ASSERT_FALSE(ontbreekt.has_value());
+    EXPECT_EQ(ontbreekt.error(), (map.pad() / "weg.json").string() + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace scan_engine_qs
