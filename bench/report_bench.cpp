@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report_generator/report_generator.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ using report_generator::RapportInvoer;
 // Every rule of the installed ruleset as a finding, cycling through the three statuses;
 // repeated (with fresh ids) until there are `aantal` findings, or once when it is 0.
 RapportInvoer rapport_van_regelset(std::size_t aantal) {
-    std::ifstream bestand(VELMO_BUILD_RESOURCE_DIR "/velmo_quickscan_ruleset_v1_0_7.json");
+    std::ifstream bestand(std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand);
     const auto regels = nlohmann::json::parse(bestand).at("regels");
     RapportInvoer invoer{"Zorggroep Noord B.V.", "12345678", "bench", "2026-12-15T10:00:00+00:00", "quick_scan",
                          "bench", {}, "Oranje", 62.5, 0, 0, 0};

@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "scan_engine_qs/engine.hpp"
-#include "scan_engine_qs/moment.hpp"
+#include "util/moment.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace {
 
@@ -17,8 +18,8 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 const fs::path resources{VELMO_BUILD_RESOURCE_DIR};
-const fs::path ruleset_pad = resources / "velmo_quickscan_ruleset_v1_0_7.json";
-const fs::path parameters_pad = resources / "velmo_quickscan_ruleset_parameters_v1_3.json";
+const fs::path ruleset_pad = resources / velmo::configuratie::ruleset_bestand;
+const fs::path parameters_pad = resources / velmo::configuratie::parameters_bestand;
 
 json lees(const fs::path& pad) {
     std::ifstream in{pad};
@@ -34,9 +35,9 @@ fs::path schrijf(const std::string& naam, const json& inhoud) {
 // The well-organised office, with its register updated last month so the date rule runs fully.
 json realistisch_contract() {
     auto contract = lees(fs::path{VELMO_TEST_FIXTURES} / "contract_goed.json");
-    const auto nu = scan_engine_qs::moment_van(std::chrono::system_clock::now());
+    const auto nu = util::moment_van(std::chrono::system_clock::now());
     contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] =
-        scan_engine_qs::schrijf_rfc3339_utc(*scan_engine_qs::maanden_eerder(nu, 1));
+        util::schrijf_rfc3339_utc(*util::maanden_eerder(nu, 1));
     return contract;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "scan_engine_qs/evaluator.hpp"
-#include "scan_engine_qs/moment.hpp"
+#include "util/moment.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view invoer{reinterpret_cast<const char*>(data), size};
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)scan_engine_qs::tekstvorm(uitkomst.error());
     }
     // Dates are only reached through a valid window; read the check text as one as well.
-    if (const auto moment = scan_engine_qs::lees_rfc3339(check)) {
-        (void)scan_engine_qs::schrijf_rfc3339_utc(*moment);
-        (void)scan_engine_qs::maanden_eerder(*moment, static_cast<std::uint32_t>(size * 977));
+    if (const auto moment = util::lees_rfc3339(check)) {
+        (void)util::schrijf_rfc3339_utc(*moment);
+        (void)util::maanden_eerder(*moment, static_cast<std::uint32_t>(size * 977));
     }
     return 0;
 }

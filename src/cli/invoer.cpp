@@ -4,7 +4,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "scan_engine_qs/bestand.hpp"
+#include "util/bestand.hpp"
 
 namespace cli {
 
@@ -22,7 +22,7 @@ std::expected<std::string, std::string> lees_standaardinvoer() {
 }  // namespace
 
 std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad) {
-    const auto tekst = pad == "-" ? lees_standaardinvoer() : scan_engine_qs::lees_bestand(pad);
+    const auto tekst = pad == "-" ? lees_standaardinvoer() : util::lees_bestand(pad);
     if (!tekst) {
         return std::unexpected("INVOER kan niet worden gelezen: " + tekst.error());
     }

@@ -5,6 +5,7 @@
 #include "cli/scan_uitvoering.hpp"
 #include "cli/subcommandos.hpp"
 #include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/invoercontract.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
 
 namespace cli {
@@ -53,26 +54,6 @@ std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
     return gesplitst;
 }
 
-// The text at object.sleutel.veld in the contract, or empty text.
-std::string tekst_in(const nlohmann::json& contract, const char* sleutel, const char* veld) {
-    if (!contract.is_object()) {
-        return {};
-    }
-    const auto object = contract.find(sleutel);
-    if (object == contract.end() || !object->is_object()) {
-        return {};
-    }
-    const auto waarde = object->find(veld);
-    return waarde != object->end() && waarde->is_string() ? waarde->get<std::string>()
-                                                          : std::string{};
-}
-
-std::string modus_code(scan_engine_qs::ScanModus modus) {
-    return modus == scan_engine_qs::ScanModus::QuickScanMetDocumentcontrole
-               ? "quick_scan_met_documentcontrole"
-               : "quick_scan";
-}
-
 }  // namespace
 
 int rapport_subcommando(Argumenten argumenten) {
@@ -87,13 +68,13 @@ int rapport_subcommando(Argumenten argumenten) {
         return scan_invoer.error();
     }
     // Read before the engine takes the contract over.
-    const auto& contract = scan_invoer->invoercontract;
+    auto velden = scan_engine_qs::lees_contract_velden(scan_invoer->invoercontract);
     const velmo_quickscan::RapportCommandInvoer invoer{
-        .organisatie_naam = tekst_in(contract, "organisatie", "organisatie_naam"),
-        .kvk_nummer = tekst_in(contract, "organisatie", "kvk_nummer"),
+        .organisatie_naam = std::move(velden.organisatie_naam),
+        .kvk_nummer = std::move(velden.kvk_nummer),
         .rapport_pad = gesplitst->pdf,
-        .scan_id = tekst_in(contract, "metadata", "scan_id"),
-        .scan_modus = modus_code(scan_invoer->scan_modus),
+        .scan_id = std::move(velden.scan_id),
+        .scan_modus = std::string(scan_engine_qs::contract_code(scan_invoer->scan_modus)),
     };
     const auto ruleset = scan_invoer->ruleset_pad;
     auto uitvoer = draai_scan(std::move(*scan_invoer));

@@ -11,8 +11,9 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
+#include "scan_engine_qs/invoercontract.hpp"
 #include "velmo_quickscan/resource_map.hpp"
-#include "velmo_quickscan/scan_modus_keuze.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace cli {
 
@@ -30,11 +31,11 @@ std::unexpected<std::string> fout(std::string bericht) {
 }
 
 std::expected<scan_engine_qs::ScanModus, std::string> lees_modus(std::string_view tekst) {
-    if (tekst == "quick_scan") {
-        return scan_engine_qs::ScanModus::QuickScan;
-    }
-    if (tekst == "quick_scan_met_documentcontrole") {
-        return scan_engine_qs::ScanModus::QuickScanMetDocumentcontrole;
+    for (const auto modus :
+         {scan_engine_qs::ScanModus::QuickScan, scan_engine_qs::ScanModus::QuickScanMetDocumentcontrole}) {
+        if (tekst == scan_engine_qs::contract_code(modus)) {
+            return modus;
+        }
     }
     return fout("onbekende modus: " + std::string{tekst} +
                 " (quick_scan of quick_scan_met_documentcontrole)");
@@ -102,7 +103,7 @@ std::expected<nlohmann::ordered_json, std::string> aandachtspunten_voor(
         return std::unexpected(map.error());
     }
     const auto set =
-        scan_engine_qs::laad_aandachtspunten(*map / velmo_quickscan::aandachtspunten_bestand);
+        scan_engine_qs::laad_aandachtspunten(*map / velmo::configuratie::aandachtspunten_bestand);
     if (!set) {
         return std::unexpected(set.error());
     }
@@ -144,12 +145,12 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
         if (!map) {
             return weiger(gebruiksfout, "geïnstalleerde regelset niet gevonden: " + map.error());
         }
-        opties->ruleset = opties->ruleset.value_or(*map / velmo_quickscan::ruleset_bestand);
+        opties->ruleset = opties->ruleset.value_or(*map / velmo::configuratie::ruleset_bestand);
         opties->parameters =
-            opties->parameters.value_or(*map / velmo_quickscan::parameters_bestand);
+            opties->parameters.value_or(*map / velmo::configuratie::parameters_bestand);
     }
     const auto modus =
-        opties->modus.value_or(velmo_quickscan::scan_modus_uit_invoercontract(*contract));
+        opties->modus.value_or(scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(*contract)));
     return scan_engine_qs::EngineInvoer{
         *opties->ruleset, *opties->parameters, std::move(*contract), {}, {}, modus};
 }

@@ -5,7 +5,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include "report_generator/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace report_generator {
 
@@ -36,10 +36,10 @@ std::u32string hoofdletter(char32_t c) {
 }  // namespace
 
 std::string kapitaliseer(std::string_view tekst) {
-    auto tekens = utf8::decode(tekst);
+    auto tekens = util::utf8::decode(tekst);
     if (tekens.empty()) return {};
     tekens.replace(0, 1, hoofdletter(tekens.front()));
-    return utf8::encode(tekens);
+    return util::utf8::encode(tekens);
 }
 
 Kleur kleur_status(std::string_view status) {

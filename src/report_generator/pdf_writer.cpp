@@ -14,7 +14,7 @@
 #include <png.h>
 #include <unicode/ucnv.h>
 
-#include "report_generator/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace report_generator::pdf_writer {
 
@@ -166,7 +166,7 @@ std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& 
         info = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
         trailer.replaceKey("/Info", info);
     }
-    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(utf8::encode(utf8::decode(title))));
+    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(util::utf8::encode(util::utf8::decode(title))));
 
     QPDFWriter writer(document);
     writer.setOutputMemory();

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "report_generator/utf8.hpp"
-#include "scan_engine_qs/utf8.hpp"
+#include "util/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace report_generator {
 
@@ -22,13 +22,13 @@ float breedte_van(std::size_t tekens, float grootte) {
 // the limit. The label ("Bevinding: ", "Aanbeveling: ") always provides such a space.
 std::vector<std::string> splits_in_twee(const std::u32string& tekens) {
     const auto spatie = tekens.find_last_of(U' ', balk_regel_tekens);
-    return {utf8::encode(tekens.substr(0, spatie)), utf8::encode(tekens.substr(spatie + 1))};
+    return {util::utf8::encode(tekens.substr(0, spatie)), util::utf8::encode(tekens.substr(spatie + 1))};
 }
 
 }  // namespace
 
 float geschatte_breedte(std::string_view tekst, float grootte) {
-    return breedte_van(utf8::length(tekst), grootte);
+    return breedte_van(util::utf8::length(tekst), grootte);
 }
 
 std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedte, float grootte) {
@@ -39,7 +39,7 @@ std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedt
         if (woord.empty()) return;
         const std::size_t kandidaat = regel.empty() ? woord.size() : regel.size() + 1 + woord.size();
         if (breedte_van(kandidaat, grootte) > max_breedte && !regel.empty()) {
-            regels.push_back(utf8::encode(regel));
+            regels.push_back(util::utf8::encode(regel));
             regel = woord;
         } else {
             if (!regel.empty()) regel.push_back(U' ');
@@ -47,30 +47,30 @@ std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedt
         }
         woord.clear();
     };
-    for (const char32_t c : utf8::decode(tekst)) {
-        if (scan_engine_qs::utf8::is_witruimte(c)) {
+    for (const char32_t c : util::utf8::decode(tekst)) {
+        if (util::utf8::is_witruimte(c)) {
             plaats_woord();
         } else {
             woord.push_back(c);
         }
     }
     plaats_woord();
-    if (!regel.empty()) regels.push_back(utf8::encode(regel));
+    if (!regel.empty()) regels.push_back(util::utf8::encode(regel));
     return regels;
 }
 
 std::string inkorten(std::string_view tekst, float max_breedte) {
-    const auto tekens = utf8::decode(tekst);
+    const auto tekens = util::utf8::decode(tekst);
     if (max_breedte >= breedte_van(tekens.size(), inkort_grootte)) return std::string(tekst);
     // prefix + next character + ellipsis must fit: at most this many prefix characters.
     std::size_t lengte = 0;
     while (lengte < tekens.size() && breedte_van(lengte + 2, inkort_grootte) <= max_breedte) ++lengte;
-    return utf8::encode(tekens.substr(0, lengte)) + utf8::encode(std::u32string(1, ellips));
+    return util::utf8::encode(tekens.substr(0, lengte)) + util::utf8::encode(std::u32string(1, ellips));
 }
 
 BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
-    const bool met_toelichting = !scan_engine_qs::utf8::trim(resultaat.toelichting).empty();
-    const bool met_aanbeveling = !scan_engine_qs::utf8::trim(resultaat.aanbeveling).empty();
+    const bool met_toelichting = !util::utf8::trim(resultaat.toelichting).empty();
+    const bool met_aanbeveling = !util::utf8::trim(resultaat.aanbeveling).empty();
     const std::string bevinding = "Bevinding: " + resultaat.toelichting;
     const std::string aanbeveling = "Aanbeveling: " + resultaat.aanbeveling;
 
@@ -78,7 +78,7 @@ BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
         return {{inkorten(bevinding, balk_max_breedte), inkorten(aanbeveling, balk_max_breedte)}, 36.0F, 11.5F};
     }
     const std::string& tekst = met_aanbeveling ? aanbeveling : bevinding;
-    const auto tekens = utf8::decode(tekst);
+    const auto tekens = util::utf8::decode(tekst);
     if (tekens.size() <= balk_regel_tekens) return {{tekst}, 18.0F, 10.0F};
     return {splits_in_twee(tekens), 28.0F, 10.0F};
 }

@@ -4,23 +4,27 @@
 #include <iterator>
 #include <system_error>
 
+#include "velmo/configuratie.hpp"
+
 namespace report_generator {
 
 namespace {
+
+using velmo::configuratie::logo_bestand;
 
 const std::filesystem::path ontwikkelmap = "src/velmo_quickscan";
 
 }  // namespace
 
 std::vector<std::filesystem::path> logo_kandidaten() {
-    std::vector<std::filesystem::path> kandidaten{VELMO_LOGO_PAD};
+    std::vector<std::filesystem::path> kandidaten{velmo::configuratie::logo_pad};
     std::error_code fout;
     const auto programma = std::filesystem::read_symlink("/proc/self/exe", fout);
-    if (!fout) kandidaten.push_back(programma.parent_path() / logo_bestandsnaam);
+    if (!fout) kandidaten.push_back(programma.parent_path() / logo_bestand);
     const auto werkmap = std::filesystem::current_path(fout);
     if (!fout) {
-        kandidaten.push_back(werkmap / ontwikkelmap / "icons" / logo_bestandsnaam);
-        kandidaten.push_back(werkmap / ontwikkelmap / logo_bestandsnaam);
+        kandidaten.push_back(werkmap / ontwikkelmap / "icons" / logo_bestand);
+        kandidaten.push_back(werkmap / ontwikkelmap / logo_bestand);
     }
     return kandidaten;
 }

@@ -9,8 +9,6 @@
 // Finding and reading the cover logo; decoding is the PDF writer's job.
 namespace report_generator {
 
-inline constexpr const char* logo_bestandsnaam = "orlenta_logo_transparent.png";
-
 // The places the logo is looked for, in order: the path fixed at build time, beside the
 // running executable, and under the working directory in the development tree.
 std::vector<std::filesystem::path> logo_kandidaten();

@@ -6,13 +6,14 @@
 #include <set>
 #include <utility>
 
-#include "scan_engine_qs/bestand.hpp"
-#include "scan_engine_qs/strikte_json.hpp"
-#include "scan_engine_qs/utf8.hpp"
+#include "util/bestand.hpp"
+#include "util/strikte_json.hpp"
+#include "util/utf8.hpp"
 
 namespace scan_engine_qs {
 
 using nlohmann::json;
+using util::json_pad;
 
 // A node of a condition: a combination of other conditions or a test on one field.
 struct Voorwaarde {
@@ -41,7 +42,7 @@ std::unexpected<std::string> fout(std::string_view pad, std::string_view problee
 std::unexpected<std::string> verkeerde_soort(std::string_view pad, std::string_view verwacht,
                                              const json& gevonden) {
     return fout(pad, "verwacht " + std::string{verwacht} + ", gevonden " +
-                         std::string{soortnaam(gevonden)});
+                         std::string{util::soortnaam(gevonden)});
 }
 
 // Refuses every key of the object that is not in the list.
@@ -359,10 +360,10 @@ bool geldt(const Voorwaarde& voorwaarde, const json& wortel) {
 }  // namespace
 
 std::expected<AandachtspuntenSet, std::string> aandachtspunten_uit_tekst(std::string_view tekst) {
-    if (const auto ongeldig = utf8::eerste_ongeldige_byte(tekst)) {
+    if (const auto ongeldig = util::utf8::eerste_ongeldige_byte(tekst)) {
         return std::unexpected("geen geldige UTF-8-tekst (byte " + std::to_string(*ongeldig) + ")");
     }
-    const auto document = lees_strikte_json(tekst);
+    const auto document = util::lees_strikte_json(tekst);
     if (!document) {
         return std::unexpected(document.error());
     }
@@ -371,7 +372,7 @@ std::expected<AandachtspuntenSet, std::string> aandachtspunten_uit_tekst(std::st
 
 std::expected<AandachtspuntenSet, std::string> laad_aandachtspunten(
     const std::filesystem::path& pad) {
-    const auto tekst = lees_bestand(pad);
+    const auto tekst = util::lees_bestand(pad);
     if (!tekst) {
         return std::unexpected(tekst.error());
     }

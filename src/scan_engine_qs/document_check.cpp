@@ -9,26 +9,16 @@
 #include <memory>
 #include <system_error>
 
-#include "scan_engine_qs/bestand.hpp"
-#include "scan_engine_qs/moment.hpp"
+#include "scan_engine_qs/invoercontract.hpp"
+#include "util/bestand.hpp"
+#include "util/hex.hpp"
+#include "util/moment.hpp"
 
 namespace scan_engine_qs {
 
 using nlohmann::json;
 
 namespace {
-
-const json* lid(const json& object, std::string_view sleutel) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto gevonden = object.find(sleutel);
-    return gevonden == object.end() ? nullptr : &*gevonden;
-}
-
-std::string tekst_of_leeg(const json* waarde) {
-    return waarde != nullptr && waarde->is_string() ? waarde->get<std::string>() : std::string{};
-}
 
 std::unexpected<ScanFout> onbereikbaar(std::string bericht) {
     return std::unexpected(ScanFout{ScanFout::Soort::PadOnbereikbaar, std::move(bericht)});
@@ -38,24 +28,13 @@ struct DigestVrijgave {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-std::string hex(std::span<const unsigned char> bytes) {
-    static constexpr char cijfers[] = "0123456789abcdef";
-    std::string uit;
-    uit.reserve(bytes.size() * 2);
-    for (const auto byte : bytes) {
-        uit += cijfers[byte >> 4];
-        uit += cijfers[byte & 0x0f];
-    }
-    return uit;
-}
-
 std::expected<std::string, std::string> sha256_van(const std::filesystem::path& pad) {
     const std::unique_ptr<EVP_MD_CTX, DigestVrijgave> context{EVP_MD_CTX_new()};
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
         return std::unexpected(pad.string() + ": SHA-256 niet beschikbaar");
     }
     bool gelukt = true;
-    auto gelezen = lees_in_blokken(pad, [&](std::span<const char> blok) {
+    auto gelezen = util::lees_in_blokken(pad, [&](std::span<const char> blok) {
         gelukt = gelukt && EVP_DigestUpdate(context.get(), blok.data(), blok.size()) == 1;
     });
     if (!gelezen) {
@@ -66,22 +45,16 @@ std::expected<std::string, std::string> sha256_van(const std::filesystem::path& 
     if (!gelukt || EVP_DigestFinal_ex(context.get(), digest.data(), &lengte) != 1) {
         return std::unexpected(pad.string() + ": SHA-256 berekenen mislukt");
     }
-    return hex({digest.data(), lengte});
+    return util::naar_hex({digest.data(), lengte});
 }
 
 }  // namespace
 
 DocumentVerwijzing zoek_document(const json& invoercontract, std::string_view document_type) {
-    const json* configuratie = lid(invoercontract, "scan_configuratie");
-    const json* documenten = configuratie ? lid(*configuratie, "deep_dive_documenten") : nullptr;
-    if (documenten == nullptr || !documenten->is_array()) {
-        return {};
-    }
-    for (const auto& record : *documenten) {
-        // A type that is missing or not a text counts as the empty text.
-        if (tekst_of_leeg(lid(record, "document_type")) == document_type) {
-            return {tekst_of_leeg(lid(record, "bestandspad")),
-                    tekst_of_leeg(lid(record, "bestandsnaam"))};
+    // A type that is missing or not a text counts as the empty text.
+    for (auto& record : lees_contract_velden(invoercontract).documenten) {
+        if (record.document_type == document_type) {
+            return {std::move(record.bestandspad), std::move(record.bestandsnaam)};
         }
     }
     return {};
@@ -104,19 +77,19 @@ ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& p
     }
     struct stat gegevens {};
     if (::stat(pad.c_str(), &gegevens) != 0) {
-        return onbereikbaar(padfout(pad, errno));
+        return onbereikbaar(util::padfout(pad, errno));
     }
     // A pipe or device could block or never end; a folder fails on reading with its own reason.
     if (!S_ISREG(gegevens.st_mode) && !S_ISDIR(gegevens.st_mode)) {
         return onbereikbaar(pad + ": geen gewoon bestand");
     }
-    const auto gewijzigd = Moment{date::sys_seconds{std::chrono::seconds{gegevens.st_mtim.tv_sec}},
+    const auto gewijzigd = util::Moment{date::sys_seconds{std::chrono::seconds{gegevens.st_mtim.tv_sec}},
                                   std::chrono::nanoseconds{gegevens.st_mtim.tv_nsec}};
     auto digest = sha256_van(pad);
     if (!digest) {
         return onbereikbaar(std::move(digest.error()));
     }
-    resultaat.gewijzigd_op = schrijf_rfc3339_utc(gewijzigd);
+    resultaat.gewijzigd_op = util::schrijf_rfc3339_utc(gewijzigd);
     resultaat.sha256 = std::move(*digest);
     resultaat.status = RegelStatus::Goed;
     return resultaat;

@@ -7,8 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "scan_engine_qs/moment.hpp"
-#include "scan_engine_qs/utf8.hpp"
+#include "scan_engine_qs/check_taal.hpp"
+#include "util/moment.hpp"
+#include "util/utf8.hpp"
 
 namespace scan_engine_qs {
 
@@ -16,14 +17,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::string_view voor_elk = "voor elk ";
-constexpr std::string_view voor_elk_item_in = "voor elk item in ";
-constexpr std::string_view en = " AND ";
-constexpr std::string_view gelijk = " == ";
-constexpr std::string_view ongelijk = " != ";
-constexpr std::string_view in_lijst = " in [";
-constexpr std::string_view binnen = " binnen ";
-constexpr std::string_view maanden = " maanden";
+using namespace check_taal;
+
 constexpr std::string_view maanden_parameter = "verwerkingsregister_actualiteit_maanden";
 
 std::unexpected<ScanFout> syntaxfout(std::string bericht) {
@@ -87,8 +82,8 @@ ScanUitkomst<bool> vergelijk(std::string_view tekst, const json& wortel, std::st
     if (!delen) {
         return syntaxfout(std::string{tekst});
     }
-    const auto pad = utf8::trim(delen->first);
-    const auto literal = utf8::trim(delen->second);
+    const auto pad = util::utf8::trim(delen->first);
+    const auto literal = util::utf8::trim(delen->second);
     return tekst_van(zoek(wortel, pad)) == literal;
 }
 
@@ -112,19 +107,19 @@ ScanUitkomst<bool> evalueer_datumvenster(std::string_view venster, const json& w
     if (!delen) {
         return syntaxfout(std::string{venster});
     }
-    const auto pad = utf8::trim(delen->first);
-    auto rest = utf8::trim(delen->second);
+    const auto pad = util::utf8::trim(delen->first);
+    auto rest = util::utf8::trim(delen->second);
 
     std::uint32_t aantal = 0;
     if (rest.starts_with('{')) {
         rest.remove_prefix(std::min(rest.find_first_not_of('{'), rest.size()));
-        const auto naam = utf8::trim(rest.substr(0, rest.find('}')));
+        const auto naam = util::utf8::trim(rest.substr(0, rest.find('}')));
         if (naam != maanden_parameter) {
             return syntaxfout("Onbekende parameter: " + std::string{naam});
         }
         aantal = parameters.verwerkingsregister_actualiteit_maanden;
     } else {
-        const auto gelezen = lees_aantal(rest.substr(0, utf8::eerste_witruimte(rest)));
+        const auto gelezen = lees_aantal(rest.substr(0, util::utf8::eerste_witruimte(rest)));
         if (!gelezen) {
             return syntaxfout(std::string{venster});
         }
@@ -136,11 +131,11 @@ ScanUitkomst<bool> evalueer_datumvenster(std::string_view venster, const json& w
         return false;
     }
     const auto& tekst = waarde.get_ref<const std::string&>();
-    const auto datum = lees_rfc3339(tekst);
+    const auto datum = util::lees_rfc3339(tekst);
     if (!datum) {
         return syntaxfout("Geen geldige datum in veld " + std::string{pad} + ": " + tekst);
     }
-    const auto grens = maanden_eerder(moment_van(std::chrono::system_clock::now()), aantal);
+    const auto grens = util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), aantal);
     if (!grens) {
         return syntaxfout("Datumberekening mislukt");
     }
@@ -148,16 +143,16 @@ ScanUitkomst<bool> evalueer_datumvenster(std::string_view venster, const json& w
 }
 
 ScanUitkomst<bool> evalueer_voor_elk(std::string_view check, const json& wortel) {
-    const auto delen = splits(check, ": ");
+    const auto delen = splits(check, kop_einde);
     if (!delen) {
         return syntaxfout(std::string{check});
     }
-    const auto kop = utf8::trim(delen->first);
-    const auto voorwaarde = utf8::trim(delen->second);
+    const auto kop = util::utf8::trim(delen->first);
+    const auto voorwaarde = util::utf8::trim(delen->second);
     if (!kop.starts_with(voor_elk_item_in)) {
         return syntaxfout(std::string{kop});
     }
-    const auto pad = utf8::trim(kop.substr(voor_elk_item_in.size()));
+    const auto pad = util::utf8::trim(kop.substr(voor_elk_item_in.size()));
     const auto& lijst = zoek(wortel, pad);
     if (lijst.is_null()) {
         return true;
@@ -181,11 +176,11 @@ ScanUitkomst<bool> evalueer_voor_elk(std::string_view check, const json& wortel)
 ScanUitkomst<bool> evalueer_conjunctie(std::string_view check, const json& wortel,
                                        const ParameterWaarden& parameters) {
     const auto delen = splits(check, en);
-    const auto eerste = evalueer_eenvoudige_vergelijking(utf8::trim(delen->first), wortel);
+    const auto eerste = evalueer_eenvoudige_vergelijking(util::utf8::trim(delen->first), wortel);
     if (!eerste || !*eerste) {
         return eerste;
     }
-    const auto tweede = utf8::trim(delen->second);
+    const auto tweede = util::utf8::trim(delen->second);
     if (tweede.contains(binnen) && tweede.contains(maanden)) {
         return evalueer_datumvenster(tweede, wortel, parameters);
     }
@@ -219,8 +214,8 @@ ScanUitkomst<bool> evalueer_in_lijst(std::string_view tekst, const json& wortel)
     if (!delen) {
         return syntaxfout(std::string{tekst});
     }
-    const auto pad = utf8::trim(delen->first);
-    auto items = utf8::trim(delen->second);
+    const auto pad = util::utf8::trim(delen->first);
+    auto items = util::utf8::trim(delen->second);
     while (items.ends_with(']')) {
         items.remove_suffix(1);
     }
@@ -233,7 +228,7 @@ ScanUitkomst<bool> evalueer_in_lijst(std::string_view tekst, const json& wortel)
     // Every piece between commas is an item, empty ones included.
     for (std::size_t begin = 0;;) {
         const auto komma = items.find(',', begin);
-        if (utf8::trim(items.substr(begin, komma == items.npos ? items.npos : komma - begin)) ==
+        if (util::utf8::trim(items.substr(begin, komma == items.npos ? items.npos : komma - begin)) ==
             *gezocht) {
             return true;
         }
@@ -246,7 +241,7 @@ ScanUitkomst<bool> evalueer_in_lijst(std::string_view tekst, const json& wortel)
 
 ScanUitkomst<bool> evalueer_check(std::string_view check, const json& wortel,
                                   const ParameterWaarden& parameters) {
-    const auto c = utf8::trim(check);
+    const auto c = util::utf8::trim(check);
     if (c.starts_with(voor_elk)) {
         return evalueer_voor_elk(c, wortel);
     }

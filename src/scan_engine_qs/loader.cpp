@@ -4,9 +4,10 @@
 #include <limits>
 #include <utility>
 
-#include "scan_engine_qs/bestand.hpp"
-#include "scan_engine_qs/strikte_json.hpp"
-#include "scan_engine_qs/utf8.hpp"
+#include "scan_engine_qs/check_taal.hpp"
+#include "util/bestand.hpp"
+#include "util/strikte_json.hpp"
+#include "util/utf8.hpp"
 
 namespace scan_engine_qs {
 
@@ -25,7 +26,7 @@ std::string plaats(std::string_view pad) {
 std::unexpected<std::string> verkeerde_soort(std::string_view pad, std::string_view verwacht,
                                              const json& gevonden) {
     return std::unexpected(plaats(pad) + ": verwacht " + std::string{verwacht} + ", gevonden " +
-                           std::string{soortnaam(gevonden)});
+                           std::string{util::soortnaam(gevonden)});
 }
 
 Gelezen<const json*> verplicht(const json& object, std::string_view pad, std::string_view sleutel) {
@@ -41,7 +42,7 @@ Gelezen<const json*> verplicht_object(const json& object, std::string_view pad,
                                       std::string_view sleutel) {
     const auto waarde = verplicht(object, pad, sleutel);
     if (waarde && !(*waarde)->is_object()) {
-        return verkeerde_soort(json_pad(pad, sleutel), "een object", **waarde);
+        return verkeerde_soort(util::json_pad(pad, sleutel), "een object", **waarde);
     }
     return waarde;
 }
@@ -53,7 +54,7 @@ Gelezen<std::string> tekst_veld(const json& object, std::string_view pad,
         return std::unexpected(waarde.error());
     }
     if (!(*waarde)->is_string()) {
-        return verkeerde_soort(json_pad(pad, sleutel), "tekst", **waarde);
+        return verkeerde_soort(util::json_pad(pad, sleutel), "tekst", **waarde);
     }
     return (*waarde)->get<std::string>();
 }
@@ -66,7 +67,7 @@ Gelezen<std::optional<std::string>> optionele_tekst(const json& object, std::str
         return std::nullopt;
     }
     if (!gevonden->is_string()) {
-        return verkeerde_soort(json_pad(pad, sleutel), "tekst of null", *gevonden);
+        return verkeerde_soort(util::json_pad(pad, sleutel), "tekst of null", *gevonden);
     }
     return gevonden->get<std::string>();
 }
@@ -86,7 +87,7 @@ Gelezen<E> keuze_veld(const json& object, std::string_view pad, std::string_view
         }
         toegestaan += (toegestaan.empty() ? "\"" : ", \"") + std::string{tekst(waarde)} + "\"";
     }
-    return std::unexpected(json_pad(pad, sleutel) + ": onbekende waarde \"" + *gelezen +
+    return std::unexpected(util::json_pad(pad, sleutel) + ": onbekende waarde \"" + *gelezen +
                            "\" (toegestaan: " + toegestaan + ")");
 }
 
@@ -160,7 +161,7 @@ Gelezen<Ruleset> lees_ruleset_json(const json& wortel) {
         return verkeerde_soort("regels", "een lijst", **regels);
     }
     for (const auto& waarde : **regels) {
-        auto regel = lees_regel(waarde, json_pad("regels", ruleset.regels.size()));
+        auto regel = lees_regel(waarde, util::json_pad("regels", ruleset.regels.size()));
         if (!regel) {
             return std::unexpected(std::move(regel.error()));
         }
@@ -171,7 +172,7 @@ Gelezen<Ruleset> lees_ruleset_json(const json& wortel) {
 
 Gelezen<ParameterEntry> lees_entry(const json& ouder, std::string_view ouder_pad,
                                    std::string_view sleutel) {
-    const auto pad = json_pad(ouder_pad, sleutel);
+    const auto pad = util::json_pad(ouder_pad, sleutel);
     const auto entry = verplicht_object(ouder, ouder_pad, sleutel);
     if (!entry) {
         return std::unexpected(entry.error());
@@ -184,8 +185,8 @@ Gelezen<ParameterEntry> lees_entry(const json& ouder, std::string_view ouder_pad
     const json& w = **waarde;
     if (!w.is_number_unsigned() ||
         w.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
-        const auto gevonden = w.is_number() ? w.dump() : std::string{soortnaam(w)};
-        return std::unexpected(json_pad(pad, "waarde") +
+        const auto gevonden = w.is_number() ? w.dump() : std::string{util::soortnaam(w)};
+        return std::unexpected(util::json_pad(pad, "waarde") +
                                ": verwacht een geheel getal van 0 tot en met 4294967295, "
                                "gevonden " +
                                gevonden);
@@ -217,11 +218,11 @@ Gelezen<Parameters> lees_parameters_json(const json& wortel) {
 template <class T>
 ScanUitkomst<T> lees_document(std::string_view tekst, ScanFout::Soort soort,
                               Gelezen<T> (*als_record)(const json&)) {
-    if (const auto fout = utf8::eerste_ongeldige_byte(tekst)) {
+    if (const auto fout = util::utf8::eerste_ongeldige_byte(tekst)) {
         return std::unexpected(
             ScanFout{soort, "geen geldige UTF-8-tekst (byte " + std::to_string(*fout) + ")"});
     }
-    auto document = lees_strikte_json(tekst);
+    auto document = util::lees_strikte_json(tekst);
     if (!document) {
         return std::unexpected(ScanFout{soort, std::move(document.error())});
     }
@@ -238,12 +239,13 @@ constexpr std::string_view koppelfout =
 
 // The load-time test only looks for the markers of one of the accepted forms.
 bool heeft_bekende_vorm(std::string_view check) {
-    const auto t = utf8::trim(check);
-    if (t.starts_with("voor elk ")) {
-        return t.contains(": ");
+    const auto t = util::utf8::trim(check);
+    using namespace check_taal;
+    if (t.starts_with(voor_elk)) {
+        return t.contains(kop_einde);
     }
-    return t.contains(" AND ") || t.contains(" == ") || t.contains(" != ") ||
-           (t.contains(" in [") && t.ends_with("]"));
+    return t.contains(en) || t.contains(gelijk) || t.contains(ongelijk) ||
+           (t.contains(in_lijst) && t.ends_with(lijst_einde));
 }
 
 std::optional<ScanFout> regelfout(const Ruleset& ruleset) {
@@ -281,7 +283,7 @@ ScanUitkomst<ParameterWaarden> parameters_uit_tekst(std::string_view tekst) {
 }
 
 ScanUitkomst<Ruleset> laad_ruleset(const std::filesystem::path& pad) {
-    const auto tekst = lees_bestand(pad);
+    const auto tekst = util::lees_bestand(pad);
     if (!tekst) {
         return std::unexpected(ScanFout{ScanFout::Soort::RulesetLaadfout, tekst.error()});
     }
@@ -289,7 +291,7 @@ ScanUitkomst<Ruleset> laad_ruleset(const std::filesystem::path& pad) {
 }
 
 ScanUitkomst<ParameterWaarden> laad_parameters(const std::filesystem::path& pad) {
-    const auto tekst = lees_bestand(pad);
+    const auto tekst = util::lees_bestand(pad);
     if (!tekst) {
         return std::unexpected(ScanFout{ScanFout::Soort::ParametersLaadfout, tekst.error()});
     }

@@ -2,10 +2,12 @@
 
 #include <system_error>
 
+#include "velmo/configuratie.hpp"
+
 namespace velmo_quickscan {
 
 std::filesystem::path resource_map_bij(const std::filesystem::path& uitvoerbaar_bestand) {
-    return uitvoerbaar_bestand.parent_path().parent_path() / VELMO_RESOURCE_SUBDIR;
+    return uitvoerbaar_bestand.parent_path().parent_path() / velmo::configuratie::resource_submap;
 }
 
 std::expected<std::filesystem::path, std::string> vind_resource_map() {

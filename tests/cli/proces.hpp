@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_engine_qs/tijdelijke_map.hpp"
+#include "support/tijdelijke_map.hpp"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/proces.hpp"
-#include "scan_engine_qs/tijdelijke_map.hpp"
+#include "support/tijdelijke_map.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "cli/proces.hpp"
-#include "scan_engine_qs/moment.hpp"
-#include "scan_engine_qs/tijdelijke_map.hpp"
+#include "util/moment.hpp"
+#include "support/tijdelijke_map.hpp"
 
 namespace {
 
@@ -249,8 +249,8 @@ std::string schrijf_contract(const TijdelijkeMap& map, const std::string& fixtur
     auto contract = lees_fixture(fixture);
     if (fixture != "contract_midden.json") {
         contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] =
-            scan_engine_qs::schrijf_rfc3339_utc(*scan_engine_qs::maanden_eerder(
-                scan_engine_qs::moment_van(std::chrono::system_clock::now()), 1));
+            util::schrijf_rfc3339_utc(*util::maanden_eerder(
+                util::moment_van(std::chrono::system_clock::now()), 1));
     }
     for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
         document["bestandspad"] =

@@ -11,6 +11,7 @@
 
 #include "proces.hpp"
 #include "sluitverzoek.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace {
 
@@ -192,9 +193,9 @@ void schrijf_lange_ruleset(const fs::path& map, int regels) {
     }
     const json meta = {{"ruleset_versie", "1.0.7"}, {"gekoppeld_datamodel", "invoercontract"},
                        {"gekoppelde_parameters", "1.3"}};
-    std::ofstream{map / "velmo_quickscan_ruleset_v1_0_7.json"} << json{{"_meta", meta}, {"regels", lijst}}.dump();
-    fs::copy_file(fs::path{VELMO_E2E_DIR} / "resources" / "velmo_quickscan_ruleset_parameters_v1_3.json",
-                  map / "velmo_quickscan_ruleset_parameters_v1_3.json");
+    std::ofstream{map / velmo::configuratie::ruleset_bestand} << json{{"_meta", meta}, {"regels", lijst}}.dump();
+    fs::copy_file(fs::path{VELMO_E2E_DIR} / "resources" / velmo::configuratie::parameters_bestand,
+                  map / velmo::configuratie::parameters_bestand);
 }
 
 TEST(Applicatie, ClosingDuringAScanEndsTheProcessWithoutAnAnswer) {

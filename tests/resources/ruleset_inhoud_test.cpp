@@ -12,6 +12,7 @@
 #include <string>
 
 #include "scan_engine_qs/loader.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace {
 
@@ -21,9 +22,9 @@ using scan_engine_qs::RegelStatus;
 using scan_engine_qs::ScanModusFilter;
 
 const std::string ruleset_pad =
-    std::string(VELMO_BUILD_RESOURCE_DIR) + "/velmo_quickscan_ruleset_v1_0_7.json";
+    std::string(VELMO_BUILD_RESOURCE_DIR) + "/" + std::string(velmo::configuratie::ruleset_bestand);
 const std::string parameters_pad =
-    std::string(VELMO_BUILD_RESOURCE_DIR) + "/velmo_quickscan_ruleset_parameters_v1_3.json";
+    std::string(VELMO_BUILD_RESOURCE_DIR) + "/" + std::string(velmo::configuratie::parameters_bestand);
 
 std::size_t tekens(const std::string& utf8) {
     return static_cast<std::size_t>(std::ranges::count_if(

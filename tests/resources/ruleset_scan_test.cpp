@@ -18,6 +18,7 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace {
 
@@ -45,9 +46,9 @@ json met_recent_register(json contract) {
 
 std::optional<scan_engine_qs::EngineUitvoer> scan(json contract, ScanModus modus) {
     scan_engine_qs::EngineInvoer invoer{
-        .ruleset_pad = std::string(VELMO_BUILD_RESOURCE_DIR) + "/velmo_quickscan_ruleset_v1_0_7.json",
+        .ruleset_pad = std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand,
         .parameters_pad =
-            std::string(VELMO_BUILD_RESOURCE_DIR) + "/velmo_quickscan_ruleset_parameters_v1_3.json",
+            std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::parameters_bestand,
         .invoercontract = std::move(contract),
         .voortgang = [](std::uint64_t, std::uint64_t) {},
         .stop_vlag = std::make_shared<std::atomic<bool>>(false),

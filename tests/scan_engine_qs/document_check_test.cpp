@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "scan_engine_qs/afdrukken.hpp"
-#include "scan_engine_qs/tijdelijke_map.hpp"
+#include "support/tijdelijke_map.hpp"
 
 namespace scan_engine_qs {
 namespace {

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "scan_engine_qs/afdrukken.hpp"
-#include "scan_engine_qs/moment.hpp"
+#include "util/moment.hpp"
 
 namespace scan_engine_qs {
 namespace {
@@ -163,8 +163,8 @@ TEST(EvalueerCheck, Conjunctie) {
 }
 
 std::string maanden_geleden(std::uint32_t maanden, std::chrono::seconds extra = {}) {
-    const auto nu = moment_van(std::chrono::system_clock::now() + extra);
-    return schrijf_rfc3339_utc(*maanden_eerder(nu, maanden));
+    const auto nu = util::moment_van(std::chrono::system_clock::now() + extra);
+    return util::schrijf_rfc3339_utc(*util::maanden_eerder(nu, maanden));
 }
 
 std::string met_datum(const std::string& datum) {

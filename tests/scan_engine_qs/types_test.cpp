@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scan_engine_qs/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace scan_engine_qs {
 namespace {
@@ -44,21 +44,21 @@ TEST(Utf8, TrimVerwijdertAlleUnicodeWitruimteAanDeRanden) {
     const std::string alle_witruimte =
         "\t\n\v\f\r \u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008"
         "\u2009\u200A\u2028\u2029\u202F\u205F\u3000";
-    EXPECT_EQ(utf8::trim(alle_witruimte + "a \u00A0 b" + alle_witruimte), "a \u00A0 b");
-    EXPECT_EQ(utf8::trim(alle_witruimte), "");
+    EXPECT_EQ(util::utf8::trim(alle_witruimte + "a \u00A0 b" + alle_witruimte), "a \u00A0 b");
+    EXPECT_EQ(util::utf8::trim(alle_witruimte), "");
     // Zero-width space and BOM are format characters, not white space.
-    EXPECT_EQ(utf8::trim("\u200Bx\uFEFF"), "\u200Bx\uFEFF");
+    EXPECT_EQ(util::utf8::trim("\u200Bx\uFEFF"), "\u200Bx\uFEFF");
     // A lone lead byte before a space stays; only whole characters go.
-    EXPECT_EQ(utf8::trim("x\xe2 "), "x\xe2");
+    EXPECT_EQ(util::utf8::trim("x\xe2 "), "x\xe2");
 }
 
 TEST(Utf8, OngeldigeBytesWordenGevonden) {
-    EXPECT_EQ(utf8::eerste_ongeldige_byte("gewoon € tekst"), std::nullopt);
-    EXPECT_EQ(utf8::eerste_ongeldige_byte(std::string("nul\0nul", 7)), std::nullopt);
-    EXPECT_EQ(utf8::eerste_ongeldige_byte("ab\xc3("), 2U);
-    EXPECT_EQ(utf8::eerste_ongeldige_byte("\xed\xa0\x80"), 0U);  // surrogate
-    EXPECT_EQ(utf8::eerste_ongeldige_byte(std::string("\0\xff", 2)), 1U);
-    EXPECT_EQ(utf8::eerste_ongeldige_byte("eind\xe2\x82"), 4U);  // cut short
+    EXPECT_EQ(util::utf8::eerste_ongeldige_byte("gewoon € tekst"), std::nullopt);
+    EXPECT_EQ(util::utf8::eerste_ongeldige_byte(std::string("nul\0nul", 7)), std::nullopt);
+    EXPECT_EQ(util::utf8::eerste_ongeldige_byte("ab\xc3("), 2U);
+    EXPECT_EQ(util::utf8::eerste_ongeldige_byte("\xed\xa0\x80"), 0U);  // surrogate
+    EXPECT_EQ(util::utf8::eerste_ongeldige_byte(std::string("\0\xff", 2)), 1U);
+    EXPECT_EQ(util::utf8::eerste_ongeldige_byte("eind\xe2\x82"), 4U);  // cut short
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "hulp.hpp"
-#include "velmo_quickscan/tijdstempel.hpp"
+#include "util/moment.hpp"
 
 namespace velmo_quickscan {
 namespace {
@@ -153,7 +153,7 @@ TEST(Tijdstempel, OffsetAndFractionDigits) {
         {basis + 1us, -9h, "2025-01-14T23:30:12.000001-09:00"},
     };
     for (const auto& geval : gevallen) {
-        EXPECT_EQ(rfc3339_met_offset(geval.moment, geval.offset), geval.tekst);
+        EXPECT_EQ(util::schrijf_rfc3339(util::moment_van(geval.moment), geval.offset), geval.tekst);
     }
 }
 

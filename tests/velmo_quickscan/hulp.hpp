@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/tijdelijke_map.hpp"
+#include "velmo/configuratie.hpp"
 #include "velmo_quickscan/state.hpp"
 
 namespace velmo_quickscan::test {
@@ -22,30 +24,7 @@ std::optional<T> inhoud(const Slot<T>& slot) {
     return std::move(*lezing);
 }
 
-// A fresh folder under the temporary directory, removed with everything in it.
-class TijdelijkeMap {
-  public:
-    TijdelijkeMap() {
-        std::string sjabloon =
-            (std::filesystem::temp_directory_path() / "velmo-test-XXXXXX").string();
-        if (mkdtemp(sjabloon.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp mislukt");
-        }
-        pad_ = sjabloon;
-    }
-    ~TijdelijkeMap() {
-        std::error_code genegeerd;
-        std::filesystem::remove_all(pad_, genegeerd);
-    }
-    TijdelijkeMap(const TijdelijkeMap&) = delete;
-    TijdelijkeMap& operator=(const TijdelijkeMap&) = delete;
-
-    const std::filesystem::path& pad() const { return pad_; }
-    std::filesystem::path operator/(const std::string& naam) const { return pad_ / naam; }
-
-  private:
-    std::filesystem::path pad_;
-};
+using ::TijdelijkeMap;
 
 inline void schrijf_tekst(const std::filesystem::path& pad, const std::string& tekst) {
     std::ofstream uit(pad, std::ios::binary);
@@ -91,8 +70,8 @@ inline void schrijf_resources(const std::filesystem::path& map, const nlohmann::
         {"parameters",
          {{"verwerkingsregister_actualiteit_maanden", {{"waarde", 12}}},
           {"ruleset_actualiteit_dagen", {{"waarde", 30}}}}}};
-    schrijf_tekst(map / "velmo_quickscan_ruleset_v1_0_7.json", ruleset.dump());
-    schrijf_tekst(map / "velmo_quickscan_ruleset_parameters_v1_3.json", parameters.dump());
+    schrijf_tekst(map / velmo::configuratie::ruleset_bestand, ruleset.dump());
+    schrijf_tekst(map / velmo::configuratie::parameters_bestand, parameters.dump());
 }
 
 inline nlohmann::json veldregels(int aantal) {

@@ -10,6 +10,7 @@
 #include "hulp.hpp"
 #include "test_app_handle.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
 namespace {
@@ -241,7 +242,7 @@ TEST_F(RapportCommand, FileAndFolderErrors) {
 }
 
 TEST_F(RapportCommand, RulesetErrors) {
-    const auto ruleset = resources / "velmo_quickscan_ruleset_v1_0_7.json";
+    const auto ruleset = resources / velmo::configuratie::ruleset_bestand;
     const struct {
         std::optional<std::string> inhoud;
         const char* begin;

@@ -207,7 +207,7 @@ TEST_F(ScanCommand, FailingJobIsAnsweredAsInterruptedAndLeavesTheSessionEmpty) {
     ASSERT_TRUE(voer_scan_uit_command(app, sessie, invoer_van(contract)).has_value());
     app.bij_emit = [](const ordered_json&) { throw std::runtime_error("venster weg"); };
     std::promise<std::expected<ordered_json, std::string>> antwoord;
-    TaakPool pool;
+    util::TaakPool pool;
     start_scan_taak(pool, app, sessie, invoer_van(contract),
                     [&](auto uitkomst) { antwoord.set_value(uitkomst); });
     EXPECT_EQ(tekst_van(antwoord.get_future().get()), "Scan-taak onderbroken: venster weg");
@@ -225,7 +225,7 @@ TEST_F(ScanCommand, StopDuringTheScanLetsItFinishThenDiscardsIt) {
         }
     };
     std::promise<std::expected<ordered_json, std::string>> antwoord;
-    TaakPool pool;
+    util::TaakPool pool;
     start_scan_taak(pool, app, sessie, invoer_van(contract),
                     [&](auto uitkomst) { antwoord.set_value(uitkomst); });
     while (app.events().empty()) {
@@ -256,7 +256,7 @@ TEST_F(ScanCommand, OfTwoScansAtOnceTheLastToFinishIsStored) {
             tweede_klaar.wait();
         }
     };
-    TaakPool pool;
+    util::TaakPool pool;
     start_scan_taak(pool, app, sessie, invoer_van(contract),
                     [&](auto uitkomst) { eerste.set_value(uitkomst); });
     while (app.events().empty()) {

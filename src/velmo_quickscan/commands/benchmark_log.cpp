@@ -4,8 +4,10 @@
 #include <optional>
 #include <system_error>
 
-#include "velmo_quickscan/bestand.hpp"
-#include "velmo_quickscan/tijdstempel.hpp"
+#include "scan_engine_qs/invoercontract.hpp"
+#include "util/bestand.hpp"
+#include "util/moment.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
 
@@ -25,22 +27,10 @@ std::optional<T> aanwezig(const Slot<T>& slot) {
     return lezing ? std::move(*lezing) : std::nullopt;
 }
 
-const nlohmann::json* kind(const nlohmann::json& ouder, const char* sleutel) {
-    if (!ouder.is_object()) {
-        return nullptr;
-    }
-    const auto gevonden = ouder.find(sleutel);
-    return gevonden == ouder.end() ? nullptr : &*gevonden;
-}
-
-std::size_t lengte_van_array(const nlohmann::json* waarde) {
-    return waarde != nullptr && waarde->is_array() ? waarde->size() : 0;
-}
-
 }  // namespace
 
 std::filesystem::path benchmark_log_pad() {
-    return std::filesystem::path("/home") / VELMO_BENCHMARK_ACCOUNT / "benchmark_testdata" /
+    return std::filesystem::path("/home") / velmo::configuratie::benchmark_account / "benchmark_testdata" /
            "benchmark_log.jsonl";
 }
 
@@ -56,32 +46,27 @@ std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
         return {};
     }
 
-    const nlohmann::json* configuratie = kind(*contract, "scan_configuratie");
-    const nlohmann::json* modus =
-        configuratie != nullptr ? kind(*configuratie, "scan_modus") : nullptr;
-    const nlohmann::json* documenten =
-        configuratie != nullptr ? kind(*configuratie, "deep_dive_documenten") : nullptr;
+    auto velden = scan_engine_qs::lees_contract_velden(*contract);
 
     // nlohmann::json keeps its keys in byte order, which is the order the line needs.
     nlohmann::json regel;
-    regel["aantal_dataopslag_items"] = lengte_van_array(kind(*contract, "dataopslag"));
-    regel["aantal_documenten"] = lengte_van_array(documenten);
+    regel["aantal_dataopslag_items"] = velden.aantal_dataopslag_items;
+    regel["aantal_documenten"] = velden.documenten.size();
     regel["fase_pdf_generatie_ms"] = milliseconden(rapport_start, rapport_eind);
     regel["fase_regelset_evaluatie_ms"] = milliseconden(*evaluatie_start, *evaluatie_eind);
     regel["fase_risicoscoring_ms"] = milliseconden(*evaluatie_eind, *scoring_eind);
     regel["fase_ruleset_laden_ms"] = milliseconden(*scan_start, *evaluatie_start);
-    regel["scan_modus"] =
-        modus != nullptr && modus->is_string() ? modus->get<std::string>() : std::string();
-    regel["tijdstip"] = rfc3339_lokaal(std::chrono::system_clock::now());
+    regel["scan_modus"] = std::move(velden.scan_modus);
+    regel["tijdstip"] = util::schrijf_rfc3339_lokaal(std::chrono::system_clock::now());
     regel["totaal_scan_ms"] = milliseconden(*scan_start, rapport_eind);
 
     // Whether the folder could be made shows in the open that follows.
     std::error_code genegeerd;
     std::filesystem::create_directories(log_pad.parent_path(), genegeerd);
 
-    return schrijf_bestand(
+    return util::schrijf_bestand(
         log_pad, regel.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n',
-        Schrijfwijze::Toevoegen);
+        util::Schrijfwijze::Toevoegen);
 }
 
 }  // namespace velmo_quickscan

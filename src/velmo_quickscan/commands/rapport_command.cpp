@@ -6,19 +6,19 @@
 #include <system_error>
 
 #include "report_generator/report_generator.hpp"
-#include "scan_engine_qs/bestand.hpp"
-#include "scan_engine_qs/moment.hpp"
-#include "scan_engine_qs/utf8.hpp"
-#include "velmo_quickscan/bestand.hpp"
+#include "util/bestand.hpp"
+#include "util/moment.hpp"
+#include "util/utf8.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/resource_map.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
 
 namespace {
 
 bool is_utf8(std::string_view tekst) {
-    return !scan_engine_qs::utf8::eerste_ongeldige_byte(tekst);
+    return !util::utf8::eerste_ongeldige_byte(tekst);
 }
 
 std::string tekst_of_leeg(const nlohmann::json& object, const char* sleutel) {
@@ -68,7 +68,7 @@ std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(
 
 std::expected<Toelichtingen, std::string> lees_toelichtingen(
     const std::filesystem::path& ruleset_pad) {
-    auto tekst = scan_engine_qs::lees_bestand(ruleset_pad);
+    auto tekst = util::lees_bestand(ruleset_pad);
     if (!tekst) {
         return std::unexpected("VELMO-RAPPORT-008: ruleset lezen mislukt: " + tekst.error());
     }
@@ -111,8 +111,8 @@ report_generator::RapportInvoer naar_rapport_invoer(
     rapport.organisatie_naam = invoer.organisatie_naam;
     rapport.kvk_nummer = invoer.kvk_nummer;
     rapport.scan_id = invoer.scan_id;
-    rapport.datum = scan_engine_qs::schrijf_rfc3339_utc(
-        scan_engine_qs::moment_van(std::chrono::system_clock::now()));
+    rapport.datum = util::schrijf_rfc3339_utc(
+        util::moment_van(std::chrono::system_clock::now()));
     rapport.scan_modus = invoer.scan_modus;
     rapport.gebruiker = gebruikersnaam();
 
@@ -150,7 +150,7 @@ std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::
             return std::unexpected("VELMO-RAPPORT-004: map aanmaken mislukt: " + fout.message());
         }
     }
-    if (auto geschreven = schrijf_bestand(pad, bytes, Schrijfwijze::Vervangen); !geschreven) {
+    if (auto geschreven = util::schrijf_bestand(pad, bytes, util::Schrijfwijze::Vervangen); !geschreven) {
         return std::unexpected("VELMO-RAPPORT-005: schrijven naar schijf mislukt: " +
                                geschreven.error());
     }
@@ -203,7 +203,7 @@ std::expected<std::string, std::string> genereer_rapport_command(
         return std::unexpected("resource_dir niet beschikbaar: " + resource_dir.error());
     }
     if (auto gemaakt = maak_rapport(invoer, std::move(**resultaten), std::move(**scorer_uitvoer),
-                                    *resource_dir / ruleset_bestand);
+                                    *resource_dir / velmo::configuratie::ruleset_bestand);
         !gemaakt) {
         return std::unexpected(std::move(gemaakt.error()));
     }

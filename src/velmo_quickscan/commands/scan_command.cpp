@@ -5,9 +5,10 @@
 
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
+#include "scan_engine_qs/invoercontract.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/resource_map.hpp"
-#include "velmo_quickscan/scan_modus_keuze.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
 
@@ -82,9 +83,9 @@ std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHand
         return std::unexpected("resource_dir niet beschikbaar: " + resource_dir.error());
     }
     nlohmann::json contract_kopie = invoer.invoercontract;
-    engine_invoer.ruleset_pad = *resource_dir / ruleset_bestand;
-    engine_invoer.parameters_pad = *resource_dir / parameters_bestand;
-    engine_invoer.scan_modus = scan_modus_uit_invoercontract(invoer.invoercontract);
+    engine_invoer.ruleset_pad = *resource_dir / velmo::configuratie::ruleset_bestand;
+    engine_invoer.parameters_pad = *resource_dir / velmo::configuratie::parameters_bestand;
+    engine_invoer.scan_modus = scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(invoer.invoercontract));
     engine_invoer.invoercontract = std::move(invoer.invoercontract);
 
     scan_engine_qs::ScanUitkomst<scan_engine_qs::EngineUitvoer> uitkomst;
@@ -110,7 +111,7 @@ std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHand
     return antwoord;
 }
 
-void start_scan_taak(TaakPool& pool, AppHandle& app, ScanSessie& sessie, ScanCommandInvoer invoer,
+void start_scan_taak(util::TaakPool& pool, AppHandle& app, ScanSessie& sessie, ScanCommandInvoer invoer,
                      ScanAfhandeling klaar) {
     pool.voeg_toe([&app, &sessie, invoer = std::move(invoer), klaar = std::move(klaar)]() mutable {
         std::expected<nlohmann::ordered_json, std::string> antwoord;

@@ -14,11 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "util/hex.hpp"
+#include "velmo/configuratie.hpp"
+
 namespace velmo_quickscan {
 
 namespace {
 
-constexpr std::string_view kHuidigeVersie = VELMO_APP_VERSION;
+constexpr std::string_view kHuidigeVersie = velmo::configuratie::app_versie;
 constexpr std::string_view kManifestPad = "/velmo-quickscan/manifest.json";
 
 constexpr long kVerbindTijdSeconden = 30;
@@ -33,27 +36,6 @@ using Bytes = std::vector<unsigned char>;
 
 std::unexpected<std::string> fout(std::string_view prefix, std::string_view tekst = {}) {
     return std::unexpected(std::string(prefix) + std::string(tekst));
-}
-
-int hex_waarde(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Two digits per byte, either case; an odd length is not hexadecimal.
-std::optional<Bytes> van_hex(std::string_view tekst) {
-    if (tekst.size() % 2 != 0) return std::nullopt;
-    Bytes bytes;
-    bytes.reserve(tekst.size() / 2);
-    for (std::size_t i = 0; i < tekst.size(); i += 2) {
-        const int hoog = hex_waarde(tekst[i]);
-        const int laag = hex_waarde(tekst[i + 1]);
-        if (hoog < 0 || laag < 0) return std::nullopt;
-        bytes.push_back(static_cast<unsigned char>(hoog * 16 + laag));
-    }
-    return bytes;
 }
 
 // ---- fetching -------------------------------------------------------------------------------
@@ -220,8 +202,8 @@ void to_json(nlohmann::ordered_json& j, const UpdateStatus& status) {
 
 UpdateBron ingebouwde_update_bron() {
     return UpdateBron{
-        .manifest_url = "https://" VELMO_UPDATE_HOST + std::string(kManifestPad),
-        .publieke_sleutel_hex = VELMO_UPDATE_PUBLIEKE_SLEUTEL,
+        .manifest_url = "https://" + std::string(velmo::configuratie::update_host) + std::string(kManifestPad),
+        .publieke_sleutel_hex = std::string(velmo::configuratie::update_publieke_sleutel),
         .ca_bundel = std::nullopt,
     };
 }
@@ -232,7 +214,7 @@ std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bro
     const auto manifest = parseer_manifest(*lichaam);
     if (!manifest) return std::unexpected(manifest.error());
 
-    const auto sleutel = van_hex(bron.publieke_sleutel_hex);
+    const auto sleutel = util::van_hex(bron.publieke_sleutel_hex);
     if (!sleutel) return fout("VELMO-UPDATE-001: ongeldige publieke sleutel configuratie");
     if (sleutel->size() != 32)
         return fout("VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte");
@@ -242,7 +224,7 @@ std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bro
 
     const std::string bericht = manifest->versie + (manifest->verplicht ? "|true" : "|false");
 
-    const auto handtekening = van_hex(manifest->handtekening);
+    const auto handtekening = util::van_hex(manifest->handtekening);
     if (!handtekening) return fout("VELMO-UPDATE-001: ongeldige handtekening in manifest");
     if (handtekening->size() != 64)
         return fout("VELMO-UPDATE-001: handtekening heeft verkeerde lengte");

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "util/hex.hpp"
 #include "velmo_quickscan/shell/page.hpp"
 
 namespace velmo_quickscan::shell {
@@ -72,13 +73,7 @@ std::string nieuwe_sleutel() {
         const auto n = getrandom(bytes.data() + gevuld, bytes.size() - gevuld, 0);
         if (n > 0) gevuld += static_cast<std::size_t>(n);
     }
-    constexpr std::string_view cijfers = "0123456789abcdef";
-    std::string hex;
-    for (const auto b : bytes) {
-        hex += cijfers[b >> 4];
-        hex += cijfers[b & 0x0f];
-    }
-    return hex;
+    return util::naar_hex(bytes);
 }
 
 template <class Json>

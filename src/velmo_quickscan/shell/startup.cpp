@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/shell/bridge.hpp"
-#include "velmo_quickscan/shell/dispatcher.hpp"
 #include "velmo_quickscan/shell/folder_dialog.hpp"
+#include "velmo_quickscan/shell/main_thread.hpp"
 #include "velmo_quickscan/shell/page.hpp"
 #include "velmo_quickscan/shell/window.hpp"
 #include "velmo_quickscan/shell/window_app_handle.hpp"
@@ -56,20 +57,20 @@ void start_applicatie(const Opstartopties& opties) {
 
     // Alive until the process ends: a scan worker may still hold the session and the handle.
     auto* sessie = new ScanSessie{};
-    auto* pool = new TaakPool{};
+    auto* pool = new util::TaakPool{};
     WebKitUserContentManager* inhoud = webkit_user_content_manager_new();
     GtkWindow* hoofdvenster = nullptr;
-    Dispatcher* dispatcher = nullptr;
+    CommandOmgeving* omgeving = nullptr;
     auto* bridge = new Bridge(
         inhoud,
-        [&dispatcher](const std::string& naam, nlohmann::json args, Beantwoorder beantwoord) {
-            dispatcher->roep_aan(naam, args, std::move(beantwoord));
+        [&omgeving](const std::string& naam, nlohmann::json args, Beantwoorder beantwoord) {
+            roep_command_aan(*omgeving, naam, args, std::move(beantwoord));
         },
         [&hoofdvenster](const nlohmann::json& dialoog_opties, Beantwoorder beantwoord) {
             open_map_dialoog(hoofdvenster, dialoog_opties, std::move(beantwoord));
         });
     auto* app = new VensterAppHandle(*bridge, opties.resource_map);
-    dispatcher = new Dispatcher(*app, *sessie, *pool);
+    omgeving = new CommandOmgeving{*app, *sessie, *pool, op_hoofdthread};
 
     const Venster venster = maak_venster(inhoud);
     g_object_unref(inhoud);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace util {
+
+// Reads one JSON document and refuses what the library alone would let through: a key
+// given twice in one object. Syntax errors and trailing text keep the library's message,
+// which names line and column.
+std::expected<nlohmann::json, std::string> lees_strikte_json(std::string_view tekst);
+
+// The kind of a value as error messages name it: "tekst", "lijst", "getal" and so on.
+std::string_view soortnaam(const nlohmann::json& waarde);
+
+// Locations inside a document as they appear in error messages: regels[3].risico_niveau.
+std::string json_pad(std::string_view ouder, std::string_view sleutel);
+std::string json_pad(std::string_view ouder, std::size_t index);
+
+}  // namespace util

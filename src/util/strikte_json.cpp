@@ -1,0 +1,184 @@
+#include "util/strikte_json.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace util {
+
+using nlohmann::json;
+
+std::string_view soortnaam(const json& waarde) {
+    switch (waarde.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "object";
+        case json::value_t::array:
+            return "lijst";
+        case json::value_t::string:
+            return "tekst";
+        case json::value_t::boolean:
+            return "ja/nee-waarde";
+        case json::value_t::binary:
+            return "binaire waarde";
+        case json::value_t::discarded:
+            return "ongeldige waarde";
+        default:
+            return "getal";
+    }
+}
+
+std::string json_pad(std::string_view ouder, std::string_view sleutel) {
+    return ouder.empty() ? std::string{sleutel} : std::string{ouder} + "." + std::string{sleutel};
+}
+
+std::string json_pad(std::string_view ouder, std::size_t index) {
+    return std::string{ouder} + "[" + std::to_string(index) + "]";
+}
+
+namespace {
+
+// Lets the parser run over the text while we keep track of how far it has read, so a
+// duplicate key can be reported with its line and column.
+class TellendeIterator {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    TellendeIterator(const char* positie, const char** stand) : positie_(positie), stand_(stand) {}
+    reference operator*() const { return *positie_; }
+    TellendeIterator& operator++() {
+        ++positie_;
+        *stand_ = positie_;
+        return *this;
+    }
+    bool operator==(const TellendeIterator& ander) const { return positie_ == ander.positie_; }
+
+  private:
+    const char* positie_;
+    const char** stand_;
+};
+
+// Builds the value like the library's own DOM parser, but stops at a repeated key.
+class DomBouwer {
+  public:
+    DomBouwer(std::string_view tekst, const char* const& stand) : tekst_(tekst), stand_(stand) {}
+
+    bool null() { return voeg_toe(nullptr); }
+    bool boolean(bool waarde) { return voeg_toe(waarde); }
+    bool number_integer(json::number_integer_t waarde) { return voeg_toe(waarde); }
+    bool number_unsigned(json::number_unsigned_t waarde) { return voeg_toe(waarde); }
+    bool number_float(json::number_float_t waarde, const json::string_t& /*tekst*/) {
+        return voeg_toe(waarde);
+    }
+    bool string(json::string_t& waarde) { return voeg_toe(std::move(waarde)); }
+    bool binary(json::binary_t& waarde) { return voeg_toe(std::move(waarde)); }
+    bool start_object(std::size_t /*aantal*/) { return open(json::object()); }
+    bool start_array(std::size_t /*aantal*/) { return open(json::array()); }
+    bool end_object() { return sluit(); }
+    bool end_array() { return sluit(); }
+
+    bool key(json::string_t& sleutel) {
+        auto& niveau = stapel_.back();
+        if (niveau.waarde->contains(sleutel)) {
+            const auto [regel, kolom] = regel_en_kolom();
+            const auto pad = huidig_pad();
+            fout_ = "sleutel \"" + sleutel + "\" komt twee keer voor in " +
+                    (pad.empty() ? "hoofdobject" : pad) + " (regel " + std::to_string(regel) +
+                    ", kolom " + std::to_string(kolom) + ")";
+            return false;
+        }
+        niveau.sleutel = std::move(sleutel);
+        return true;
+    }
+
+    bool parse_error(std::size_t /*positie*/, const std::string& /*token*/,
+                     const json::exception& fout) {
+        fout_ = fout.what();
+        return false;
+    }
+
+    json neem_wortel() { return std::move(wortel_); }
+    std::string neem_fout() { return std::move(fout_); }
+
+  private:
+    struct Niveau {
+        json* waarde;
+        std::string sleutel;
+    };
+
+    json* voeg_in(json&& waarde) {
+        if (stapel_.empty()) {
+            wortel_ = std::move(waarde);
+            return &wortel_;
+        }
+        auto& ouder = *stapel_.back().waarde;
+        if (ouder.is_array()) {
+            ouder.push_back(std::move(waarde));
+            return &ouder.back();
+        }
+        return &(ouder[stapel_.back().sleutel] = std::move(waarde));
+    }
+    bool voeg_toe(json&& waarde) {
+        voeg_in(std::move(waarde));
+        return true;
+    }
+    bool open(json&& leeg) {
+        stapel_.push_back({voeg_in(std::move(leeg)), {}});
+        return true;
+    }
+    bool sluit() {
+        stapel_.pop_back();
+        return true;
+    }
+
+    // The location of the object now being read, from its open ancestors.
+    std::string huidig_pad() const {
+        std::string pad;
+        for (std::size_t i = 0; i + 1 < stapel_.size(); ++i) {
+            const auto& niveau = stapel_[i];
+            pad = niveau.waarde->is_array() ? json_pad(pad, niveau.waarde->size() - 1)
+                                            : json_pad(pad, niveau.sleutel);
+        }
+        return pad;
+    }
+
+    std::pair<std::size_t, std::size_t> regel_en_kolom() const {
+        const auto gelezen = std::string_view{tekst_.data(), stand_};
+        const auto regel = 1 + static_cast<std::size_t>(std::ranges::count(gelezen, '\n'));
+        const auto laatste = gelezen.rfind('\n');
+        const auto kolom =
+            laatste == std::string_view::npos ? gelezen.size() : gelezen.size() - laatste - 1;
+        return {regel, kolom};
+    }
+
+    std::string_view tekst_;
+    const char* const& stand_;
+    json wortel_;
+    std::vector<Niveau> stapel_;
+    std::string fout_;
+};
+
+}  // namespace
+
+std::expected<json, std::string> lees_strikte_json(std::string_view tekst) {
+    const char* stand = tekst.data();
+    DomBouwer bouwer{tekst, stand};
+    const TellendeIterator begin{tekst.data(), &stand};
+    const TellendeIterator eind{tekst.data() + tekst.size(), &stand};
+    try {
+        if (!json::sax_parse(begin, eind, &bouwer)) {
+            return std::unexpected(bouwer.neem_fout());
+        }
+    } catch (const json::exception& fout) {
+        return std::unexpected(fout.what());
+    }
+    return bouwer.neem_wortel();
+}
+
+}  // namespace util

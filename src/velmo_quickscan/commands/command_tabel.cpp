@@ -1,0 +1,75 @@
+#include "velmo_quickscan/commands/command_tabel.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/commands/rapport_command.hpp"
+#include "velmo_quickscan/commands/scan_command.hpp"
+#include "velmo_quickscan/commands/update_command.hpp"
+
+namespace velmo_quickscan {
+
+namespace {
+
+void voer_scan_uit(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
+                   CommandBeantwoorder beantwoord) {
+    auto invoer = lees_scan_command_invoer(argumenten);
+    if (!invoer) {
+        beantwoord(std::unexpected(std::move(invoer.error())));
+        return;
+    }
+    start_scan_taak(omgeving.pool, omgeving.app, omgeving.sessie, std::move(*invoer),
+                    [naar_hoofdthread = omgeving.naar_hoofdthread, beantwoord](auto uitkomst) {
+                        naar_hoofdthread([beantwoord, uitkomst = std::move(uitkomst)] {
+                            beantwoord(uitkomst);
+                        });
+                    });
+}
+
+void stop(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwoorder beantwoord) {
+    stop_scan(omgeving.sessie);
+    beantwoord(nullptr);
+}
+
+void genereer_rapport(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
+                      CommandBeantwoorder beantwoord) {
+    const auto invoer = lees_rapport_command_invoer(argumenten);
+    if (!invoer) {
+        beantwoord(std::unexpected(invoer.error()));
+        return;
+    }
+    auto pad = genereer_rapport_command(omgeving.app, omgeving.sessie, *invoer);
+    beantwoord(pad ? CommandAntwoord{nlohmann::ordered_json(std::move(*pad))}
+                   : std::unexpected(std::move(pad.error())));
+}
+
+void controleer(CommandOmgeving&, const nlohmann::json&, CommandBeantwoorder beantwoord) {
+    const auto status = controleer_update();
+    beantwoord(status ? CommandAntwoord{nlohmann::ordered_json(*status)}
+                      : std::unexpected(status.error()));
+}
+
+// Add a command here, with its name in command_namen.hpp.
+constexpr Command alle_commands[] = {
+    {scan_command_naam, voer_scan_uit},
+    {stop_scan_naam, stop},
+    {rapport_command_naam, genereer_rapport},
+    {controleer_update_naam, controleer},
+};
+
+}  // namespace
+
+std::span<const Command> commands() { return alle_commands; }
+
+void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam,
+                      const nlohmann::json& argumenten, CommandBeantwoorder beantwoord) {
+    const auto* command = std::ranges::find(alle_commands, naam, &Command::naam);
+    if (command == std::ranges::end(alle_commands)) {
+        beantwoord(std::unexpected("command " + std::string(naam) + " not found"));
+        return;
+    }
+    command->voer_uit(omgeving, argumenten, std::move(beantwoord));
+}
+
+}  // namespace velmo_quickscan

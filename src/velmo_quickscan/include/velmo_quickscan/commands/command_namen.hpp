@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+// The names under which the page calls the commands over the bridge.
+namespace velmo_quickscan {
+
+inline constexpr std::string_view scan_command_naam = "voer_scan_uit_command";
+inline constexpr std::string_view stop_scan_naam = "stop_scan";
+inline constexpr std::string_view rapport_command_naam = "genereer_rapport_command";
+inline constexpr std::string_view controleer_update_naam = "controleer_update";
+
+}  // namespace velmo_quickscan

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "util/taak_pool.hpp"
+#include "velmo_quickscan/app_handle.hpp"
+#include "velmo_quickscan/state.hpp"
+
+namespace velmo_quickscan {
+
+// What the page receives for one call: resolve with the JSON value or reject with the text.
+using CommandAntwoord = std::expected<nlohmann::ordered_json, std::string>;
+// Answers one call; the window's bridge wants it on the main thread.
+using CommandBeantwoorder = std::function<void(CommandAntwoord)>;
+
+// What a command may use. `naar_hoofdthread` carries a worker's answer back to the thread that
+// dispatched the call.
+struct CommandOmgeving {
+    AppHandle& app;
+    ScanSessie& sessie;
+    util::TaakPool& pool;
+    std::function<void(std::function<void()>)> naar_hoofdthread;
+};
+
+struct Command {
+    std::string_view naam;
+    void (*voer_uit)(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
+                     CommandBeantwoorder beantwoord);
+};
+
+// Every command the page may call. Bad arguments are answered before anything runs.
+std::span<const Command> commands();
+
+// Runs the command called `naam`, or answers "command NAAM not found".
+void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam,
+                      const nlohmann::json& argumenten, CommandBeantwoorder beantwoord);
+
+}  // namespace velmo_quickscan

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "report_generator/types.hpp"
+#include "risk_scorer/types.hpp"
+#include "scan_engine_qs/types.hpp"
+#include "velmo_quickscan/app_handle.hpp"
+#include "velmo_quickscan/commands/benchmark_log.hpp"
+#include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/state.hpp"
+
+namespace velmo_quickscan {
+
+struct RapportCommandInvoer {
+    std::string organisatie_naam;
+    std::string kvk_nummer;
+    std::string rapport_pad;
+    std::string scan_id;
+    std::string scan_modus;
+};
+
+struct Toelichting {
+    std::string toelichting;
+    std::string aanbeveling;
+};
+
+// Rule id to its explanation texts; the last rule with a given id wins.
+using Toelichtingen = std::unordered_map<std::string, Toelichting>;
+
+// The `invoer` of the page's argument object: five required strings.
+std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(
+    const nlohmann::json& argumenten);
+
+// Reads the explanation texts from a ruleset file (errors VELMO-RAPPORT-008 and 009).
+std::expected<Toelichtingen, std::string> lees_toelichtingen(
+    const std::filesystem::path& ruleset_pad);
+
+// The report input for the stored results; reads the clock and the user's name.
+report_generator::RapportInvoer naar_rapport_invoer(
+    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
+    risk_scorer::ScorerUitvoer scorer_uitvoer, const Toelichtingen& toelichtingen);
+
+// Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
+std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::path& pad,
+                                                         std::string_view bytes);
+
+// From the ruleset's explanations to the written PDF file: what the report command and the
+// CLI share once they hold the results.
+std::expected<void, std::string> maak_rapport(
+    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
+    risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad);
+
+// Writes the report of the stored scan and answers its path. A benchmark line that cannot
+// be written only costs a line on standard error.
+std::expected<std::string, std::string> genereer_rapport_command(
+    const AppHandle& app, const ScanSessie& sessie, const RapportCommandInvoer& invoer,
+    const std::filesystem::path& log_pad = benchmark_log_pad());
+
+}  // namespace velmo_quickscan

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "velmo_quickscan/app_handle.hpp"
+#include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/state.hpp"
+#include "util/taak_pool.hpp"
+
+namespace velmo_quickscan {
+
+inline constexpr std::string_view voortgang_event = "scan_voortgang";
+inline constexpr std::string_view geannuleerd_antwoord =
+    "VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker";
+
+struct ScanCommandInvoer {
+    nlohmann::json invoercontract;
+};
+
+// The `invoer` of the page's argument object; the error is the bridge's argument error.
+std::expected<ScanCommandInvoer, std::string> lees_scan_command_invoer(
+    const nlohmann::json& argumenten);
+
+// Asks a running scan to stop; the scan notices once its engine run has finished.
+void stop_scan(ScanSessie& sessie);
+
+// The whole scan on the calling thread: progress events, the stop check, scoring and storing.
+// Answers {"scorer_uitvoer": {...}} or an error string.
+std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHandle& app,
+                                                                         ScanSessie& sessie,
+                                                                         ScanCommandInvoer invoer);
+
+using ScanAfhandeling =
+    std::move_only_function<void(std::expected<nlohmann::ordered_json, std::string>)>;
+
+// Runs the scan command on a worker of `pool` and hands its answer to `klaar` on that worker.
+// `app` and `sessie` must outlive the pool.
+void start_scan_taak(util::TaakPool& pool, AppHandle& app, ScanSessie& sessie, ScanCommandInvoer invoer,
+                     ScanAfhandeling klaar);
+
+}  // namespace velmo_quickscan

@@ -1,0 +1,74 @@
+// The page and the backend share facts that live in two languages: the command names and the
+// document types. These tests fail when one side changes without the other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "velmo/configuratie.hpp"
+#include "velmo_quickscan/commands/command_tabel.hpp"
+
+namespace velmo_quickscan {
+namespace {
+
+using Namen = std::set<std::string, std::less<>>;
+
+std::string lees(const std::filesystem::path& pad) {
+    std::ifstream bestand(pad, std::ios::binary);
+    EXPECT_TRUE(bestand) << pad;
+    return {std::istreambuf_iterator<char>(bestand), {}};
+}
+
+Namen alle_treffers(const std::string& tekst, const std::regex& patroon) {
+    Namen namen;
+    for (auto it = std::sregex_iterator(tekst.begin(), tekst.end(), patroon);
+         it != std::sregex_iterator(); ++it) {
+        namen.insert((*it)[1].str());
+    }
+    return namen;
+}
+
+const std::string pagina = lees(VELMO_UI_PAGE);
+
+TEST(PaginaAfspraken, EveryCommandThePageCallsIsInTheTable) {
+    const auto aangeroepen =
+        alle_treffers(pagina, std::regex(R"re(invoke\(\s*["']([A-Za-z0-9_]+)["'])re"));
+    ASSERT_FALSE(aangeroepen.empty());
+    Namen in_tabel;
+    for (const auto& command : commands()) {
+        in_tabel.emplace(command.naam);
+    }
+    for (const auto& naam : aangeroepen) {
+        EXPECT_TRUE(in_tabel.contains(naam)) << naam;
+    }
+}
+
+TEST(PaginaAfspraken, ThePageOffersEveryDocumentTypeTheRulesetAsksForAndOverig) {
+    const std::regex lijst(R"(const DOCUMENT_TYPES = \[([\s\S]*?)\n\];)");
+    std::smatch gevonden;
+    ASSERT_TRUE(std::regex_search(pagina, gevonden, lijst));
+    auto op_pagina = alle_treffers(gevonden[1].str(), std::regex(R"re(\[\s*"([a-z_]+)")re"));
+
+    const auto ruleset = nlohmann::json::parse(
+        lees(std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand));
+    Namen vereist;
+    for (const auto& regel : ruleset.at("regels")) {
+        if (const auto type = regel.find("vereist_document_type");
+            type != regel.end() && type->is_string()) {
+            vereist.insert(type->get<std::string>());
+        }
+    }
+    ASSERT_FALSE(vereist.empty());
+    // "overig" is the page's choice for a document no rule asks for; the page may offer more
+    // contract types than the ruleset asks for, but never miss one it asks for.
+    EXPECT_TRUE(op_pagina.contains("overig"));
+    EXPECT_TRUE(std::ranges::includes(op_pagina, vereist));
+}
+
+}  // namespace
+}  // namespace velmo_quickscan
