@@ -1,24 +1,26 @@
 #include "velmo_quickscan/shell/folder_dialog.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
+
+#include "velmo_quickscan/shell/glib_eigendom.hpp"
 
 namespace velmo_quickscan::shell {
 
 namespace {
 
 void bij_antwoord(GtkNativeDialog* dialoog, gint keuze, gpointer data) {
-    auto* beantwoord = static_cast<Beantwoorder*>(data);
+    // The dialog and its answer callback live until this, their one response.
+    const GObjectRef<GtkNativeDialog> eigen_dialoog{dialoog};
+    const std::unique_ptr<Beantwoorder> beantwoord{static_cast<Beantwoorder*>(data)};
     nlohmann::json pad = nullptr;
     if (keuze == GTK_RESPONSE_ACCEPT) {
-        if (gchar* naam = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialoog)); naam != nullptr) {
-            pad = std::string{naam};
-            g_free(naam);
+        if (const GTekst naam{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialoog))}) {
+            pad = std::string{naam.get()};
         }
     }
     (*beantwoord)(std::move(pad));
-    delete beantwoord;
-    g_object_unref(dialoog);
 }
 
 }  // namespace
@@ -31,8 +33,9 @@ void open_map_dialoog(GtkWindow* ouder, const nlohmann::json& opties, Beantwoord
                                                                 "_Annuleren");
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialoog), TRUE);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialoog), FALSE);
-    // The dialog's reference is dropped in its response handler.
-    g_signal_connect(dialoog, "response", G_CALLBACK(bij_antwoord), new Beantwoorder(std::move(beantwoord)));
+    // The dialog's reference and the callback are taken over by the response handler.
+    g_signal_connect(dialoog, "response", G_CALLBACK(bij_antwoord),
+                     geef_aan_glib(std::make_unique<Beantwoorder>(std::move(beantwoord))));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialoog));
 }
 

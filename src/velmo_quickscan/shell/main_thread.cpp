@@ -2,7 +2,10 @@
 
 #include <glib.h>
 
+#include <memory>
 #include <utility>
+
+#include "velmo_quickscan/shell/glib_eigendom.hpp"
 
 namespace velmo_quickscan::shell {
 
@@ -15,8 +18,8 @@ void op_hoofdthread(std::function<void()> taak) {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(taak)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        geef_aan_glib(std::make_unique<std::function<void()>>(std::move(taak))),
+        ruim_op<std::function<void()>>);
 }
 
 }  // namespace velmo_quickscan::shell

@@ -9,6 +9,7 @@
 #include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/shell/bridge.hpp"
 #include "velmo_quickscan/shell/folder_dialog.hpp"
+#include "velmo_quickscan/shell/glib_eigendom.hpp"
 #include "velmo_quickscan/shell/main_thread.hpp"
 #include "velmo_quickscan/shell/page.hpp"
 #include "velmo_quickscan/shell/window.hpp"
@@ -55,27 +56,28 @@ void start_applicatie(const Opstartopties& opties) {
     if (!html) startfout(html.error());
     registreer_pagina(webkit_web_context_get_default(), std::move(*html));
 
-    // Alive until the process ends: a scan worker may still hold the session and the handle.
-    auto* sessie = new ScanSessie{};
-    auto* pool = new util::TaakPool{};
-    WebKitUserContentManager* inhoud = webkit_user_content_manager_new();
+    // This frame never returns (beeindig), so everything below lives until the process ends:
+    // a scan worker may still hold the session and the handle.
+    ScanSessie sessie;
+    util::TaakPool pool;
+    const GObjectRef<WebKitUserContentManager> inhoud{webkit_user_content_manager_new()};
     GtkWindow* hoofdvenster = nullptr;
     CommandOmgeving* omgeving = nullptr;
-    auto* bridge = new Bridge(
-        inhoud,
+    Bridge bridge(
+        inhoud.get(),
         [&omgeving](const std::string& naam, nlohmann::json args, Beantwoorder beantwoord) {
             roep_command_aan(*omgeving, naam, args, std::move(beantwoord));
         },
         [&hoofdvenster](const nlohmann::json& dialoog_opties, Beantwoorder beantwoord) {
             open_map_dialoog(hoofdvenster, dialoog_opties, std::move(beantwoord));
         });
-    auto* app = new VensterAppHandle(*bridge, opties.resource_map);
-    omgeving = new CommandOmgeving{*app, *sessie, *pool, op_hoofdthread};
+    VensterAppHandle app(bridge, opties.resource_map);
+    CommandOmgeving command_omgeving{app, sessie, pool, op_hoofdthread};
+    omgeving = &command_omgeving;
 
-    const Venster venster = maak_venster(inhoud);
-    g_object_unref(inhoud);
+    const Venster venster = maak_venster(inhoud.get());
     hoofdvenster = venster.venster;
-    bridge->koppel(venster.view);
+    bridge.koppel(venster.view);
     g_signal_connect(venster.view, "web-process-terminated", G_CALLBACK(bij_webproces_einde), nullptr);
     g_signal_connect(venster.venster, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     if (opties.bij_view) opties.bij_view(venster.view);

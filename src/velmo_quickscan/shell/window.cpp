@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "velmo_quickscan/shell/glib_eigendom.hpp"
 #include "velmo_quickscan/shell/page.hpp"
 
 namespace velmo_quickscan::shell {
@@ -31,10 +32,8 @@ gboolean bij_toestemming(WebKitWebView*, WebKitPermissionRequest* verzoek, gpoin
 }
 
 void zet_icoon(GtkWindow* venster) {
-    GdkPixbuf* icoon = gdk_pixbuf_new_from_resource("/icons/128x128.png", nullptr);
-    if (icoon == nullptr) return;
-    gtk_window_set_icon(venster, icoon);
-    g_object_unref(icoon);
+    const GObjectRef<GdkPixbuf> icoon{gdk_pixbuf_new_from_resource("/icons/128x128.png", nullptr)};
+    if (icoon) gtk_window_set_icon(venster, icoon.get());
 }
 
 }  // namespace
