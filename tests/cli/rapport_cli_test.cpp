@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "cli/proces.hpp"
+#include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
+
+using testsupport::lees_alles;
+using testsupport::voer_uit;
 
 namespace {
 

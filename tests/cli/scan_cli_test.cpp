@@ -7,9 +7,12 @@
 #include <optional>
 #include <regex>
 
-#include "cli/proces.hpp"
+#include "support/proces.hpp"
 #include "util/moment.hpp"
 #include "support/tijdelijke_map.hpp"
+
+using testsupport::lees_alles;
+using testsupport::voer_uit;
 
 namespace {
 

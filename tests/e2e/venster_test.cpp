@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "proces.hpp"
+#include "support/proces.hpp"
 #include "sluitverzoek.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -39,7 +39,7 @@ public:
     const std::string& naam() const { return naam_; }
 
 private:
-    e2e::Proces xvfb_;
+    testsupport::Proces xvfb_;
     std::string naam_;
 };
 
@@ -48,7 +48,7 @@ std::map<std::string, std::optional<std::string>> omgeving(const std::string& sc
 }
 
 std::string xdotool(const std::string& scherm, const std::string& args) {
-    return e2e::uitvoer_van("DISPLAY=" + scherm + " timeout 60 xdotool " + args + " 2>/dev/null");
+    return testsupport::shell("DISPLAY=" + scherm + " timeout 60 xdotool " + args + " 2>/dev/null").uitvoer;
 }
 
 // The mapped top-level window with our title (GTK also keeps an unmapped leader window).
@@ -75,7 +75,7 @@ protected:
         auto pagina = lees(fs::path{VELMO_E2E_DIR} / "bridge_page.html");
         pagina.replace(pagina.find("@RAPPORT_PAD@"), 13, rapport_pad_.string());
         std::ofstream{werkmap_ / "pagina.html"} << pagina;
-        app_ = std::make_unique<e2e::Proces>(
+        app_ = std::make_unique<testsupport::Proces>(
             std::vector<std::string>{VELMO_TESTVENSTER, (werkmap_ / "pagina.html").string(),
                                      std::string{VELMO_E2E_DIR} + "/resources"},
             omgeving(scherm_->naam()));
@@ -88,7 +88,7 @@ protected:
     }
 
     static inline std::unique_ptr<Scherm> scherm_;
-    static inline std::unique_ptr<e2e::Proces> app_;
+    static inline std::unique_ptr<testsupport::Proces> app_;
     static inline fs::path werkmap_;
     static inline fs::path rapport_pad_;
     static inline json bridge_;
@@ -98,7 +98,7 @@ TEST_F(Venster, HasTitleAndInnerSize) {
     const auto id = venster_id(scherm_->naam(), titel);
     ASSERT_FALSE(id.empty());
     EXPECT_NE(xdotool(scherm_->naam(), "getwindowgeometry " + id).find("Geometry: 1200x800"), std::string::npos);
-    e2e::uitvoer_van("DISPLAY=" + scherm_->naam() + " import -window root " + VELMO_SCREENSHOT);
+    testsupport::shell("DISPLAY=" + scherm_->naam() + " import -window root " + VELMO_SCREENSHOT).uitvoer;
 }
 
 TEST_F(Venster, BridgeIsThereBeforeThePageScript) {
@@ -175,7 +175,7 @@ TEST_F(Venster, ClosingTheWindowEndsTheProcess) {
 
 TEST(Applicatie, StartsWithItsPageAndEndsWhenClosed) {
     Scherm scherm;
-    e2e::Proces app{{VELMO_APP}, omgeving(scherm.naam())};
+    testsupport::Proces app{{VELMO_APP}, omgeving(scherm.naam())};
     const auto id = venster_id(scherm.naam(), titel);
     ASSERT_FALSE(id.empty());
     sluit_venster(scherm.naam(), id);
@@ -203,7 +203,7 @@ TEST(Applicatie, ClosingDuringAScanEndsTheProcessWithoutAnAnswer) {
     const auto map = fs::temp_directory_path() / ("velmo-e2e-lang-" + std::to_string(getpid()));
     fs::create_directories(map);
     schrijf_lange_ruleset(map, 50000);
-    e2e::Proces app{{VELMO_TESTVENSTER, std::string{VELMO_E2E_DIR} + "/sluiten_page.html", map.string()},
+    testsupport::Proces app{{VELMO_TESTVENSTER, std::string{VELMO_E2E_DIR} + "/sluiten_page.html", map.string()},
                     omgeving(scherm.naam())};
     ASSERT_TRUE(app.wacht_op_regel("VOORTGANG ", ruim));
     sluit_venster(scherm.naam(), venster_id(scherm.naam(), titel));
@@ -213,7 +213,7 @@ TEST(Applicatie, ClosingDuringAScanEndsTheProcessWithoutAnAnswer) {
 }
 
 TEST(Applicatie, WithoutADisplayExitsWith101) {
-    e2e::Proces app{{VELMO_APP}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, true};
+    testsupport::Proces app{{VELMO_APP}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, true};
     EXPECT_EQ(app.wacht_op_einde(ruim), 101);
     EXPECT_TRUE(app.lees_stderr().starts_with("Applicatie starten mislukt: ")) << app.lees_stderr();
 }

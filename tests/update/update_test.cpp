@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "support/proces.hpp"
 #include "velmo_quickscan/commands/update_command.hpp"
 
 namespace fs = std::filesystem;
@@ -46,25 +47,8 @@ void schrijf(const fs::path& pad, const std::string& inhoud) {
     std::ofstream(pad, std::ios::binary | std::ios::trunc) << inhoud;
 }
 
-// Runs a shell command and gives its standard output and exit code.
-struct Uitkomst {
-    std::string uitvoer;
-    int code = -1;
-};
-Uitkomst voer_uit(const std::string& opdracht) {
-    Uitkomst u;
-    FILE* pijp = popen(opdracht.c_str(), "r");
-    if (pijp == nullptr) return u;
-    std::array<char, 4096> buf{};
-    for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), pijp)) > 0;)
-        u.uitvoer.append(buf.data(), n);
-    const int status = pclose(pijp);
-    u.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return u;
-}
-
 void openssl(const std::string& argumenten) {
-    ASSERT_EQ(voer_uit("openssl " + argumenten + " >/dev/null 2>&1").code, 0) << argumenten;
+    ASSERT_EQ(testsupport::shell("openssl " + argumenten + " >/dev/null 2>&1").code, 0) << argumenten;
 }
 
 std::string naar_hex(const unsigned char* data, std::size_t n) {
@@ -486,7 +470,7 @@ TEST_F(UpdateTest, MakersScriptsProduceAManifestTheCheckAccepts) {
     const fs::path scripts = VELMO_SCRIPTS_DIR;
     const fs::path privé = env_->map / "maker" / "sleutel.pem";
 
-    const auto paar = voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
+    const auto paar = testsupport::shell("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
                                privé.string() + "'");
     ASSERT_EQ(paar.code, 0);
     const std::string publiek = paar.uitvoer.substr(0, paar.uitvoer.find('\n'));
@@ -495,21 +479,21 @@ TEST_F(UpdateTest, MakersScriptsProduceAManifestTheCheckAccepts) {
               fs::perms::owner_read | fs::perms::owner_write);
 
     const std::string voor = lees(privé);
-    EXPECT_NE(voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
+    EXPECT_NE(testsupport::shell("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
                        privé.string() + "' 2>/dev/null")
                   .code,
               0);
     EXPECT_EQ(lees(privé), voor) << "an existing key must never be overwritten";
 
     const fs::path in_repo = scripts.parent_path() / "build-test-sleutel.pem";
-    EXPECT_NE(voer_uit("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
+    EXPECT_NE(testsupport::shell("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
                        in_repo.string() + "' 2>/dev/null")
                   .code,
               0);
     EXPECT_FALSE(fs::exists(in_repo)) << "a private key inside the repository";
     fs::remove(in_repo);
 
-    const auto getekend = voer_uit("'" + (scripts / "onderteken-manifest").string() +
+    const auto getekend = testsupport::shell("'" + (scripts / "onderteken-manifest").string() +
                                    "' 1.0.0 true '" + privé.string() + "'");
     ASSERT_EQ(getekend.code, 0);
     serveer(getekend.uitvoer);

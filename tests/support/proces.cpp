@@ -1,6 +1,7 @@
-#include "proces.hpp"
+#include "support/proces.hpp"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -10,9 +11,16 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
-namespace e2e {
+#include "support/tijdelijke_map.hpp"
+
+extern char** environ;
+
+namespace testsupport {
 
 namespace {
 
@@ -103,14 +111,52 @@ std::string Proces::lees_stderr() {
     return fout_buffer_;
 }
 
-std::string uitvoer_van(const std::string& opdracht) {
-    std::string uit;
-    FILE* stroom = popen(opdracht.c_str(), "r");
-    if (stroom == nullptr) return uit;
-    std::array<char, 4096> blok{};
-    while (const auto n = std::fread(blok.data(), 1, blok.size(), stroom)) uit.append(blok.data(), n);
-    pclose(stroom);
-    return uit;
+std::string lees_alles(const std::filesystem::path& pad) {
+    std::ifstream in{pad, std::ios::binary};
+    std::ostringstream tekst;
+    tekst << in.rdbuf();
+    return tekst.str();
 }
 
-}  // namespace e2e
+Afloop voer_uit(const std::string& programma, const std::vector<std::string>& argumenten,
+                const std::string& invoer) {
+    const TijdelijkeMap map;
+    const auto in = map.schrijf("in", invoer);
+    const auto uit = map.pad() / "uit";
+    const auto fout = map.pad() / "fout";
+
+    posix_spawn_file_actions_t acties;
+    posix_spawn_file_actions_init(&acties);
+    posix_spawn_file_actions_addopen(&acties, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acties, 1, uit.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&acties, 2, fout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<char*> argv{const_cast<char*>(programma.c_str())};
+    for (const auto& argument : argumenten) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    Afloop afloop;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, programma.c_str(), &acties, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        afloop.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&acties);
+    afloop.uit = lees_alles(uit);
+    afloop.fout = lees_alles(fout);
+    return afloop;
+}
+
+ShellUitkomst shell(const std::string& opdracht) {
+    ShellUitkomst uitkomst;
+    FILE* stroom = popen(opdracht.c_str(), "r");
+    if (stroom == nullptr) return uitkomst;
+    std::array<char, 4096> blok{};
+    while (const auto n = std::fread(blok.data(), 1, blok.size(), stroom)) uitkomst.uitvoer.append(blok.data(), n);
+    const int status = pclose(stroom);
+    uitkomst.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return uitkomst;
+}
+
+}  // namespace testsupport

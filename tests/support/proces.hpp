@@ -3,12 +3,13 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace testsupport {
 
 // A child process with its stdout (and optionally stderr) read line by line; every wait is
 // event-driven with a deadline. The child is killed when the object goes.
@@ -40,7 +41,25 @@ private:
     std::optional<int> status_;
 };
 
-// Runs a short command through the shell and gives its stdout.
-std::string uitvoer_van(const std::string& opdracht);
+// The whole content of a file a test produced; empty when it cannot be read.
+std::string lees_alles(const std::filesystem::path& pad);
 
-}  // namespace e2e
+// How a program that ran to its end ended, with both output streams.
+struct Afloop {
+    int status = -1;
+    std::string uit;
+    std::string fout;
+};
+
+// Runs the executable `programma` with `argumenten` and `invoer` on standard input, to its end.
+Afloop voer_uit(const std::string& programma, const std::vector<std::string>& argumenten,
+                const std::string& invoer = "");
+
+// Runs a short command through the shell: its standard output and exit status.
+struct ShellUitkomst {
+    std::string uitvoer;
+    int code = -1;
+};
+ShellUitkomst shell(const std::string& opdracht);
+
+}  // namespace testsupport
