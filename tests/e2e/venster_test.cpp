@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/proces.hpp"
+#include "support/tijdelijke_map.hpp"
 #include "sluitverzoek.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -69,14 +70,13 @@ protected:
     static void SetUpTestSuite() {
         scherm_ = std::make_unique<Scherm>();
         ASSERT_FALSE(scherm_->naam().empty()) << "Xvfb start niet";
-        werkmap_ = fs::temp_directory_path() / ("velmo-e2e-" + std::to_string(getpid()));
-        fs::create_directories(werkmap_);
-        rapport_pad_ = werkmap_ / "nieuw" / "diep" / "rapport.pdf";
+        werkmap_ = std::make_unique<TijdelijkeMap>();
+        rapport_pad_ = *werkmap_ / "nieuw" / "diep" / "rapport.pdf";
         auto pagina = lees(fs::path{VELMO_E2E_DIR} / "bridge_page.html");
         pagina.replace(pagina.find("@RAPPORT_PAD@"), 13, rapport_pad_.string());
-        std::ofstream{werkmap_ / "pagina.html"} << pagina;
+        std::ofstream{*werkmap_ / "pagina.html"} << pagina;
         app_ = std::make_unique<testsupport::Proces>(
-            std::vector<std::string>{VELMO_TESTVENSTER, (werkmap_ / "pagina.html").string(),
+            std::vector<std::string>{VELMO_TESTVENSTER, (*werkmap_ / "pagina.html").string(),
                                      std::string{VELMO_E2E_DIR} + "/resources"},
             omgeving(scherm_->naam()));
         if (const auto regel = app_->wacht_op_regel("BRIDGE ", ruim)) bridge_ = json::parse(regel->substr(7));
@@ -84,12 +84,12 @@ protected:
     static void TearDownTestSuite() {
         app_.reset();
         scherm_.reset();
-        fs::remove_all(werkmap_);
+        werkmap_.reset();
     }
 
     static inline std::unique_ptr<Scherm> scherm_;
     static inline std::unique_ptr<testsupport::Proces> app_;
-    static inline fs::path werkmap_;
+    static inline std::unique_ptr<TijdelijkeMap> werkmap_;
     static inline fs::path rapport_pad_;
     static inline json bridge_;
 };
@@ -200,16 +200,14 @@ void schrijf_lange_ruleset(const fs::path& map, int regels) {
 
 TEST(Applicatie, ClosingDuringAScanEndsTheProcessWithoutAnAnswer) {
     Scherm scherm;
-    const auto map = fs::temp_directory_path() / ("velmo-e2e-lang-" + std::to_string(getpid()));
-    fs::create_directories(map);
-    schrijf_lange_ruleset(map, 50000);
-    testsupport::Proces app{{VELMO_TESTVENSTER, std::string{VELMO_E2E_DIR} + "/sluiten_page.html", map.string()},
+    const TijdelijkeMap map;
+    schrijf_lange_ruleset(map.pad(), 50000);
+    testsupport::Proces app{{VELMO_TESTVENSTER, std::string{VELMO_E2E_DIR} + "/sluiten_page.html", map.pad().string()},
                     omgeving(scherm.naam())};
     ASSERT_TRUE(app.wacht_op_regel("VOORTGANG ", ruim));
     sluit_venster(scherm.naam(), venster_id(scherm.naam(), titel));
     EXPECT_EQ(app.wacht_op_einde(ruim), 0);
     EXPECT_FALSE(app.wacht_op_regel("SCAN ", 1s)) << "the scan answered although the window was closed";
-    fs::remove_all(map);
 }
 
 TEST(Applicatie, WithoutADisplayExitsWith101) {

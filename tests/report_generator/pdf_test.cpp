@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "report_generator/builder.hpp"
+#include "support/tijdelijke_map.hpp"
 #include "report_generator/pdf_lezen.hpp"
 #include "report_generator/renderer.hpp"
 #include "report_generator/report_generator.hpp"
@@ -387,8 +388,8 @@ TEST(RapportPdf, VoorbladLogoUitHetEersteBestaandeBestand) {
 }
 
 TEST(RapportPdf, OntbrekendOfKapotLogoLaatLegeRuimte) {
-    const auto map = std::filesystem::temp_directory_path() / ("logo-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(map);
+    const TijdelijkeMap tijdelijk;
+    const auto& map = tijdelijk.pad();
     const auto geen_png = map / "geen.png";
     std::ofstream(geen_png) << "dit is geen PNG";
     const auto afgekapt = map / "afgekapt.png";
@@ -407,7 +408,6 @@ TEST(RapportPdf, OntbrekendOfKapotLogoLaatLegeRuimte) {
         EXPECT_EQ(pdf.paginas(), 4);
         EXPECT_TRUE(pdf.structuur()["pages"][0]["images"].empty());
     }
-    std::filesystem::remove_all(map);
 }
 
 TEST(RapportPdf, GenereerRapportVindtHetMeegeleverdeLogo) {

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "support/proces.hpp"
+#include "support/tijdelijke_map.hpp"
 #include "velmo_quickscan/commands/update_command.hpp"
 
 namespace fs = std::filesystem;
@@ -163,7 +164,8 @@ class HttpsServer {
 
 // One set of certificates, keys and servers for the whole suite.
 struct Omgeving {
-    fs::path map;
+    TijdelijkeMap tijdelijk;
+    fs::path map = tijdelijk.pad();
     fs::path docroot;
     fs::path ca;  // the only CA the check under test trusts
     Sleutelpaar sleutel;
@@ -195,9 +197,6 @@ class UpdateTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         env_ = new Omgeving;
-        std::string sjabloon = (fs::temp_directory_path() / "velmo-update-XXXXXX").string();
-        ASSERT_NE(mkdtemp(sjabloon.data()), nullptr);
-        env_->map = sjabloon;
         env_->docroot = env_->map / "www";
         fs::create_directories(env_->docroot);
         env_->ca = env_->map / "test-ca.pem";
@@ -221,11 +220,8 @@ class UpdateTest : public ::testing::Test {
     }
 
     static void TearDownTestSuite() {
-        const fs::path map = env_->map;
-        delete env_;  // stops the servers first
+        delete env_;  // stops the servers before their folder goes
         env_ = nullptr;
-        std::error_code ec;
-        fs::remove_all(map, ec);
     }
 
     void SetUp() override {
