@@ -87,7 +87,7 @@ int rapport_subcommando(Argumenten argumenten) {
     const auto gemaakt =
         velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset);
     if (!gemaakt) {
-        std::cerr << gemaakt.error() << '\n';
+        std::cerr << velmo_quickscan::tekstvorm(gemaakt.error()) << '\n';
         return rapport_mislukt;
     }
     std::cout << invoer.rapport_pad << '\n';

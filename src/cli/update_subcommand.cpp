@@ -20,7 +20,7 @@ int update_subcommando(Argumenten argumenten) {
     // The same check as the window's command: built-in host, key and the system's roots.
     const auto status = velmo_quickscan::controleer_update();
     if (!status) {
-        std::cerr << status.error() << '\n';
+        std::cerr << velmo_quickscan::tekstvorm(status.error()) << '\n';
         return update_mislukt;
     }
     std::cout << nlohmann::ordered_json(*status).dump(2) << '\n';

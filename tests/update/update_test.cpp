@@ -302,7 +302,7 @@ TEST_F(UpdateTest, AcceptsManifestsSignedWithTheKey) {
         SCOPED_TRACE(g.naam);
         serveer(g.lichaam, g.status);
         const auto antwoord = controleer_update(bron());
-        ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+        ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
         EXPECT_EQ(*antwoord, g.verwacht);
     }
 }
@@ -352,10 +352,10 @@ TEST_F(UpdateTest, RejectsBadManifestsWithTheirOwnMessage) {
         const auto antwoord = controleer_update(bron());
         ASSERT_FALSE(antwoord.has_value());
         if (g.verwacht.ends_with(": ")) {
-            EXPECT_TRUE(antwoord.error().starts_with(g.verwacht)) << antwoord.error();
-            EXPECT_GT(antwoord.error().size(), g.verwacht.size()) << "no client error text";
+            EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with(g.verwacht)) << tekstvorm(antwoord.error());
+            EXPECT_GT(tekstvorm(antwoord.error()).size(), g.verwacht.size()) << "no client error text";
         } else {
-            EXPECT_EQ(antwoord.error(), g.verwacht);
+            EXPECT_EQ(tekstvorm(antwoord.error()), g.verwacht);
         }
     }
 }
@@ -391,7 +391,7 @@ TEST_F(UpdateTest, ChecksTheConfiguredKey) {
         b.publieke_sleutel_hex = g.sleutel;
         const auto antwoord = controleer_update(b);
         ASSERT_FALSE(antwoord.has_value());
-        EXPECT_EQ(antwoord.error(), g.verwacht);
+        EXPECT_EQ(tekstvorm(antwoord.error()), g.verwacht);
     }
 
     auto hoofd = bron();
@@ -411,7 +411,7 @@ TEST_F(UpdateTest, BuiltInKeyIsAValidPointThatRejectsOtherSigners) {
     ingebouwd.ca_bundel = env_->ca;
     const auto antwoord = controleer_update(ingebouwd);
     ASSERT_FALSE(antwoord.has_value());
-    EXPECT_EQ(antwoord.error(), "VELMO-UPDATE-001: handtekeningverificatie mislukt");
+    EXPECT_EQ(tekstvorm(antwoord.error()), "VELMO-UPDATE-001: handtekeningverificatie mislukt");
 }
 
 TEST_F(UpdateTest, FetchFailsWithoutAVerifiedHttpsServer) {
@@ -440,8 +440,8 @@ TEST_F(UpdateTest, FetchFailsWithoutAVerifiedHttpsServer) {
         if (g.alleen_systeem_roots) b.ca_bundel.reset();
         const auto antwoord = controleer_update(b);
         ASSERT_FALSE(antwoord.has_value());
-        EXPECT_TRUE(antwoord.error().starts_with(ophalen)) << antwoord.error();
-        EXPECT_GT(antwoord.error().size(), ophalen.size()) << "no client error text";
+        EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with(ophalen)) << tekstvorm(antwoord.error());
+        EXPECT_GT(tekstvorm(antwoord.error()).size(), ophalen.size()) << "no client error text";
     }
 }
 
@@ -450,7 +450,7 @@ TEST_F(UpdateTest, FollowsRedirectsToHttps) {
     serveer("", "301 Moved Permanently\r\nLocation: " +
                     env_->server->url("/velmo-quickscan/elders.json"));
     const auto antwoord = controleer_update(bron());
-    ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+    ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(antwoord->beschikbare_versie, "0.2.0");
 }
 
@@ -496,7 +496,7 @@ TEST_F(UpdateTest, MakersScriptsProduceAManifestTheCheckAccepts) {
     auto b = bron();
     b.publieke_sleutel_hex = publiek;
     const auto antwoord = controleer_update(b);
-    ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+    ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(*antwoord, (UpdateStatus{"0.1.0", "1.0.0", true, true}));
 }
 

@@ -47,7 +47,9 @@ TEST_F(CommandTabel, HoldsEveryCommandOnce) {
 TEST_F(CommandTabel, UnknownNameIsAnsweredWithNotFound) {
     const auto antwoord = roep("bestaat_niet", nullptr);
     ASSERT_TRUE(antwoord.has_value());
-    EXPECT_EQ(*antwoord, std::unexpected(std::string("command bestaat_niet not found")));
+    ASSERT_FALSE(antwoord->has_value());
+    EXPECT_EQ(antwoord->error(), (CommandFout{CommandFoutSoort::OnbekendCommand, "bestaat_niet"}));
+    EXPECT_EQ(tekstvorm(antwoord->error()), "command bestaat_niet not found");
 }
 
 TEST_F(CommandTabel, BadArgumentsAreAnsweredBeforeAnythingRuns) {
@@ -55,7 +57,7 @@ TEST_F(CommandTabel, BadArgumentsAreAnsweredBeforeAnythingRuns) {
         const auto antwoord = roep(naam, nullptr);
         ASSERT_TRUE(antwoord.has_value()) << naam;
         ASSERT_FALSE(antwoord->has_value()) << naam;
-        EXPECT_EQ(antwoord->error(),
+        EXPECT_EQ(tekstvorm(antwoord->error()),
                   "ongeldig argument 'invoer' voor command '" + std::string(naam) + "': ontbreekt");
     }
     EXPECT_TRUE(app_.events().empty());
@@ -67,7 +69,6 @@ TEST_F(CommandTabel, StopScanSetsTheStopFlagAndAnswersNull) {
     EXPECT_EQ(*antwoord, CommandAntwoord{nlohmann::ordered_json(nullptr)});
     EXPECT_TRUE(sessie_.stop_verzocht.load());
 }
-
 
 }  // namespace
 }  // namespace velmo_quickscan

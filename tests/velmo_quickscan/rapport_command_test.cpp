@@ -24,8 +24,8 @@ using test::TijdelijkeMap;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string tekst_van(const std::expected<std::string, std::string>& antwoord) {
-    return antwoord ? "antwoord " + *antwoord : antwoord.error();
+std::string tekst_van(const CommandUitkomst<std::string>& antwoord) {
+    return antwoord ? "antwoord " + *antwoord : tekstvorm(antwoord.error());
 }
 
 std::string uitvoer_van(const std::string& opdracht) {
@@ -63,7 +63,7 @@ TEST(LeesRapportCommandInvoer, NeedsAllFiveKeysAsStrings) {
                            {"rapport_pad", "/tmp/r.pdf"},    {"scan_id", "QS-1"},
                            {"scan_modus", "quick_scan"},     {"extra", 1}};
     const auto gelezen = lees_rapport_command_invoer(json{{"invoer", volledig}});
-    ASSERT_TRUE(gelezen.has_value()) << gelezen.error();
+    ASSERT_TRUE(gelezen.has_value()) << tekstvorm(gelezen.error());
     EXPECT_EQ(gelezen->rapport_pad, "/tmp/r.pdf");
     EXPECT_EQ(gelezen->scan_modus, "quick_scan");
 
@@ -80,8 +80,8 @@ TEST(LeesRapportCommandInvoer, NeedsAllFiveKeysAsStrings) {
     for (const auto& argumenten : fout) {
         const auto antwoord = lees_rapport_command_invoer(argumenten);
         ASSERT_FALSE(antwoord.has_value()) << argumenten.dump();
-        EXPECT_THAT(antwoord.error(), HasSubstr("'invoer'"));
-        EXPECT_THAT(antwoord.error(), HasSubstr("genereer_rapport_command"));
+        EXPECT_THAT(tekstvorm(antwoord.error()), HasSubstr("'invoer'"));
+        EXPECT_THAT(tekstvorm(antwoord.error()), HasSubstr("genereer_rapport_command"));
     }
 }
 
@@ -97,7 +97,7 @@ TEST(LeesToelichtingen, LastRuleWinsAndOnlyStringTextsCount) {
                                {{"rule_id", "C"}}}}}
                             .dump());
     const auto toelichtingen = lees_toelichtingen(map / "r.json");
-    ASSERT_TRUE(toelichtingen.has_value()) << toelichtingen.error();
+    ASSERT_TRUE(toelichtingen.has_value()) << tekstvorm(toelichtingen.error());
     ASSERT_EQ(toelichtingen->size(), 3u);
     EXPECT_EQ(toelichtingen->at("A").toelichting, "laatste");
     EXPECT_EQ(toelichtingen->at("A").aanbeveling, "y");
@@ -168,7 +168,7 @@ class RapportCommand : public ::testing::Test {
         return {"Bakkerij De Korenaar", "12345678", pad.string(), "QS-1700000000000", "quick_scan"};
     }
 
-    std::expected<std::string, std::string> rapport(const std::filesystem::path& pad) {
+    CommandUitkomst<std::string> rapport(const std::filesystem::path& pad) {
         return genereer_rapport_command(app, sessie, invoer_naar(pad),
                                         uit / "log" / "benchmark_log.jsonl");
     }
@@ -235,8 +235,8 @@ TEST_F(RapportCommand, FileAndFolderErrors) {
     for (const auto& geval : gevallen) {
         const auto antwoord = rapport(geval.pad);
         ASSERT_FALSE(antwoord.has_value()) << geval.pad;
-        EXPECT_THAT(antwoord.error(), StartsWith(geval.begin));
-        EXPECT_GT(antwoord.error().size(), std::string_view(geval.begin).size());
+        EXPECT_THAT(tekstvorm(antwoord.error()), StartsWith(geval.begin));
+        EXPECT_GT(tekstvorm(antwoord.error()).size(), std::string_view(geval.begin).size());
     }
     EXPECT_FALSE(std::filesystem::exists(uit / "log"));
 }
@@ -261,7 +261,7 @@ TEST_F(RapportCommand, RulesetErrors) {
         const auto pad = uit / "r.pdf";
         const auto antwoord = rapport(pad);
         ASSERT_FALSE(antwoord.has_value()) << geval.begin;
-        EXPECT_THAT(antwoord.error(), StartsWith(geval.begin));
+        EXPECT_THAT(tekstvorm(antwoord.error()), StartsWith(geval.begin));
         EXPECT_FALSE(std::filesystem::exists(pad));
     }
     const auto zonder_map =

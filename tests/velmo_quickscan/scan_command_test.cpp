@@ -25,8 +25,8 @@ ScanCommandInvoer invoer_van(const json& invoercontract) {
 }
 
 // The error text, or the answer marked as such, so a mismatch prints readably.
-std::string tekst_van(const std::expected<ordered_json, std::string>& antwoord) {
-    return antwoord ? "antwoord " + antwoord->dump() : antwoord.error();
+std::string tekst_van(const CommandUitkomst<ordered_json>& antwoord) {
+    return antwoord ? "antwoord " + antwoord->dump() : tekstvorm(antwoord.error());
 }
 
 std::vector<std::uint64_t> verwerkt_reeks(const TestAppHandle& app, std::uint64_t totaal) {
@@ -59,7 +59,7 @@ void verwacht_leeg(const ScanSessie& sessie) {
 TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
     const auto gelezen =
         lees_scan_command_invoer(json{{"invoer", {{"invoercontract", nullptr}, {"x", 1}}}});
-    ASSERT_TRUE(gelezen.has_value()) << gelezen.error();
+    ASSERT_TRUE(gelezen.has_value()) << tekstvorm(gelezen.error());
     EXPECT_TRUE(gelezen->invoercontract.is_null());
 
     for (const json& argumenten :
@@ -67,8 +67,8 @@ TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
           json{{"Invoer", {{"invoercontract", json::object()}}}}}) {
         const auto fout = lees_scan_command_invoer(argumenten);
         ASSERT_FALSE(fout.has_value()) << argumenten.dump();
-        EXPECT_NE(fout.error().find("'invoer'"), std::string::npos) << fout.error();
-        EXPECT_NE(fout.error().find("voer_scan_uit_command"), std::string::npos) << fout.error();
+        EXPECT_NE(tekstvorm(fout.error()).find("'invoer'"), std::string::npos) << tekstvorm(fout.error());
+        EXPECT_NE(tekstvorm(fout.error()).find("voer_scan_uit_command"), std::string::npos) << tekstvorm(fout.error());
     }
 }
 
@@ -83,7 +83,7 @@ TEST(LeesScanCommandInvoer, RefusesContractsNestedBeyondTheLimit) {
         argumenten["invoer"]["invoercontract"] = genest(diepte);
         const auto fout = lees_scan_command_invoer(argumenten);
         ASSERT_FALSE(fout.has_value()) << diepte;
-        EXPECT_NE(fout.error().find("'invoer'"), std::string::npos) << fout.error();
+        EXPECT_NE(tekstvorm(fout.error()).find("'invoer'"), std::string::npos) << tekstvorm(fout.error());
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(ScanCommand, SendsOneEventPerRuleInOrderAndStoresTheScan) {
                             json::array({test::veldregel("R1"), test::veldregel("R2", "a == c"),
                                          test::veldregel("R3"), test::veldregel("R4", "a == c")}));
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
-    ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+    ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(
         antwoord->dump(),
         R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0}})");
@@ -124,7 +124,7 @@ TEST_F(ScanCommand, SendsOneEventPerRuleInOrderAndStoresTheScan) {
 TEST_F(ScanCommand, NoApplicableRuleMeansNoEventAndAFullScore) {
     test::schrijf_resources(map.pad(), json::array({test::documentregel("D1", "dpia")}));
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
-    ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+    ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(
         antwoord->dump(),
         R"({"scorer_uitvoer":{"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0}})");
@@ -152,7 +152,7 @@ TEST_F(ScanCommand, ModeComesFromTheContract) {
         const auto antwoord = voer_scan_uit_command(
             eigen_app, sessie,
             invoer_van({{"a", "b"}, {"scan_configuratie", geval.scan_configuratie}}));
-        ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+        ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
         EXPECT_EQ(verwerkt_reeks(eigen_app, geval.totaal), een_tot(geval.totaal))
             << geval.scan_configuratie.dump();
         EXPECT_EQ(inhoud(sessie.resultaten)->size(), geval.totaal);
@@ -170,7 +170,7 @@ TEST_F(ScanCommand, EngineErrorIsAnsweredInItsTextFormWithNoEventsAfterIt) {
     const auto antwoord = voer_scan_uit_command(tweede_app, sessie,
                                                 invoer_van({{"a", "b"}, {"dataopslag", "tekst"}}));
     ASSERT_FALSE(antwoord.has_value());
-    EXPECT_EQ(antwoord.error(), R"(OngekendeSyntax("Veld dataopslag is geen array"))");
+    EXPECT_EQ(tekstvorm(antwoord.error()), R"(OngekendeSyntax("Veld dataopslag is geen array"))");
     EXPECT_EQ(verwerkt_reeks(tweede_app, 4), een_tot(2));
     verwacht_leeg(sessie);
 }
@@ -178,7 +178,7 @@ TEST_F(ScanCommand, EngineErrorIsAnsweredInItsTextFormWithNoEventsAfterIt) {
 TEST_F(ScanCommand, MissingRulesetIsTheEnginesLoadError) {
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
     ASSERT_FALSE(antwoord.has_value());
-    EXPECT_TRUE(antwoord.error().starts_with("RulesetLaadfout(\"")) << antwoord.error();
+    EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with("RulesetLaadfout(\"")) << tekstvorm(antwoord.error());
     EXPECT_TRUE(app.events().empty());
     verwacht_leeg(sessie);
 }
@@ -206,7 +206,7 @@ TEST_F(ScanCommand, FailingJobIsAnsweredAsInterruptedAndLeavesTheSessionEmpty) {
     test::schrijf_resources(map.pad(), test::veldregels(3));
     ASSERT_TRUE(voer_scan_uit_command(app, sessie, invoer_van(contract)).has_value());
     app.bij_emit = [](const ordered_json&) { throw std::runtime_error("venster weg"); };
-    std::promise<std::expected<ordered_json, std::string>> antwoord;
+    std::promise<CommandUitkomst<ordered_json>> antwoord;
     util::TaakPool pool;
     start_scan_taak(pool, app, sessie, invoer_van(contract),
                     [&](auto uitkomst) { antwoord.set_value(uitkomst); });
@@ -224,7 +224,7 @@ TEST_F(ScanCommand, StopDuringTheScanLetsItFinishThenDiscardsIt) {
             gestopt.wait();
         }
     };
-    std::promise<std::expected<ordered_json, std::string>> antwoord;
+    std::promise<CommandUitkomst<ordered_json>> antwoord;
     util::TaakPool pool;
     start_scan_taak(pool, app, sessie, invoer_van(contract),
                     [&](auto uitkomst) { antwoord.set_value(uitkomst); });
@@ -249,7 +249,7 @@ TEST_F(ScanCommand, OfTwoScansAtOnceTheLastToFinishIsStored) {
     test::schrijf_resources(andere_map.pad(), test::veldregels(1));
     TestAppHandle tweede_app(andere_map.pad());
 
-    std::promise<std::expected<ordered_json, std::string>> eerste, tweede;
+    std::promise<CommandUitkomst<ordered_json>> eerste, tweede;
     auto tweede_klaar = tweede.get_future().share();
     app.bij_emit = [&](const ordered_json& payload) {
         if (payload["verwerkt"] == 1) {

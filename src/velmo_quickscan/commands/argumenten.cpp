@@ -5,15 +5,15 @@
 
 namespace velmo_quickscan {
 
-std::string argumentfout(std::string_view argument, std::string_view command,
+CommandFout argumentfout(std::string_view argument, std::string_view command,
                          std::string_view reden) {
-    std::string tekst = "ongeldig argument '";
-    tekst.append(argument).append("' voor command '").append(command).append("': ").append(reden);
-    return tekst;
+    std::string detail = "'";
+    detail.append(argument).append("' voor command '").append(command).append("': ").append(reden);
+    return {CommandFoutSoort::OngeldigArgument, std::move(detail)};
 }
 
-std::expected<const nlohmann::json*, std::string> neem_invoer(const nlohmann::json& argumenten,
-                                                              std::string_view command) {
+CommandUitkomst<const nlohmann::json*> neem_invoer(const nlohmann::json& argumenten,
+                                                   std::string_view command) {
     if (argumenten.is_object()) {
         const auto invoer = argumenten.find("invoer");
         if (invoer != argumenten.end()) {

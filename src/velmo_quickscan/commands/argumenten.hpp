@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "velmo_quickscan/commands/command_fout.hpp"
+
 namespace velmo_quickscan {
 
 // The argument error of the bridge, naming the argument and the command.
-std::string argumentfout(std::string_view argument, std::string_view command,
+CommandFout argumentfout(std::string_view argument, std::string_view command,
                          std::string_view reden);
 
 // The object under `invoer` in the page's argument object, which may be omitted (null).
-std::expected<const nlohmann::json*, std::string> neem_invoer(const nlohmann::json& argumenten,
-                                                              std::string_view command);
+CommandUitkomst<const nlohmann::json*> neem_invoer(const nlohmann::json& argumenten,
+                                                   std::string_view command);
 
 // Copying JSON recurses once per level, so a document nested deeper than any the page
 // builds is refused before it is copied.

@@ -66,7 +66,7 @@ void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam,
                       const nlohmann::json& argumenten, CommandBeantwoorder beantwoord) {
     const auto* command = std::ranges::find(alle_commands, naam, &Command::naam);
     if (command == std::ranges::end(alle_commands)) {
-        beantwoord(std::unexpected("command " + std::string(naam) + " not found"));
+        beantwoord(command_fout(CommandFoutSoort::OnbekendCommand, std::string(naam)));
         return;
     }
     command->voer_uit(omgeving, argumenten, std::move(beantwoord));

@@ -40,7 +40,7 @@ std::string gebruikersnaam() {
 
 }  // namespace
 
-std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(
+CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
     const nlohmann::json& argumenten) {
     auto invoer = neem_invoer(argumenten, rapport_command_naam);
     if (!invoer) {
@@ -66,26 +66,25 @@ std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(
     return gelezen;
 }
 
-std::expected<Toelichtingen, std::string> lees_toelichtingen(
+CommandUitkomst<Toelichtingen> lees_toelichtingen(
     const std::filesystem::path& ruleset_pad) {
     auto tekst = util::lees_bestand(ruleset_pad);
     if (!tekst) {
-        return std::unexpected("VELMO-RAPPORT-008: ruleset lezen mislukt: " + tekst.error());
+        return command_fout(CommandFoutSoort::RapportRulesetLezen, tekst.error());
     }
     if (!is_utf8(*tekst)) {
-        return std::unexpected(
-            std::string("VELMO-RAPPORT-008: ruleset lezen mislukt: geen geldige UTF-8-tekst"));
+        return command_fout(CommandFoutSoort::RapportRulesetLezen, "geen geldige UTF-8-tekst");
     }
     nlohmann::json ruleset;
     try {
         ruleset = nlohmann::json::parse(*tekst);
     } catch (const nlohmann::json::exception& fout) {
-        return std::unexpected(std::string("VELMO-RAPPORT-009: ruleset JSON parsen mislukt: ") +
-                               fout.what());
+        return command_fout(CommandFoutSoort::RapportRulesetJson,
+                            std::string("ruleset JSON parsen mislukt: ") + fout.what());
     }
     const auto regels = ruleset.is_object() ? ruleset.find("regels") : ruleset.end();
     if (!ruleset.is_object() || regels == ruleset.end() || !regels->is_array()) {
-        return std::unexpected(std::string("VELMO-RAPPORT-009: ruleset JSON mist 'regels'-array"));
+        return command_fout(CommandFoutSoort::RapportRulesetJson, "ruleset JSON mist 'regels'-array");
     }
 
     Toelichtingen toelichtingen;
@@ -141,23 +140,21 @@ report_generator::RapportInvoer naar_rapport_invoer(
     return rapport;
 }
 
-std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::path& pad,
-                                                         std::string_view bytes) {
+CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, std::string_view bytes) {
     if (const auto map = pad.parent_path(); !map.empty()) {
         std::error_code fout;
         std::filesystem::create_directories(map, fout);
         if (fout) {
-            return std::unexpected("VELMO-RAPPORT-004: map aanmaken mislukt: " + fout.message());
+            return command_fout(CommandFoutSoort::RapportMapAanmaken, fout.message());
         }
     }
     if (auto geschreven = util::schrijf_bestand(pad, bytes, util::Schrijfwijze::Vervangen); !geschreven) {
-        return std::unexpected("VELMO-RAPPORT-005: schrijven naar schijf mislukt: " +
-                               geschreven.error());
+        return command_fout(CommandFoutSoort::RapportSchrijven, geschreven.error());
     }
     return {};
 }
 
-std::expected<void, std::string> maak_rapport(
+CommandUitkomst<void> maak_rapport(
     const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
     risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad) {
     const auto toelichtingen = lees_toelichtingen(ruleset_pad);
@@ -168,39 +165,38 @@ std::expected<void, std::string> maak_rapport(
                                                     std::move(scorer_uitvoer), *toelichtingen);
     const auto pdf = report_generator::genereer_rapport(rapport_invoer);
     if (!pdf) {
-        return std::unexpected("VELMO-RAPPORT-003: PDF-generatie mislukt: " + pdf.error());
+        return command_fout(CommandFoutSoort::RapportPdf, pdf.error());
     }
     return schrijf_rapport_bestand(
         invoer.rapport_pad,
         std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()));
 }
 
-std::expected<std::string, std::string> genereer_rapport_command(
+CommandUitkomst<std::string> genereer_rapport_command(
     const AppHandle& app, const ScanSessie& sessie, const RapportCommandInvoer& invoer,
     const std::filesystem::path& log_pad) {
     const Moment rapport_start = std::chrono::steady_clock::now();
-    const std::string vergrendeling_mislukt = "VELMO-RAPPORT-006: state vergrendeling mislukt";
 
     auto resultaten = sessie.resultaten.lees();
     if (!resultaten) {
-        return std::unexpected(vergrendeling_mislukt);
+        return command_fout(CommandFoutSoort::RapportVergrendeling);
     }
     if (!*resultaten) {
-        return std::unexpected(std::string(
-            "VELMO-RAPPORT-007: geen scanresultaten beschikbaar, voer eerst een scan uit"));
+        return command_fout(CommandFoutSoort::RapportGeenResultaten,
+                            "geen scanresultaten beschikbaar, voer eerst een scan uit");
     }
     auto scorer_uitvoer = sessie.scorer_uitvoer.lees();
     if (!scorer_uitvoer) {
-        return std::unexpected(vergrendeling_mislukt);
+        return command_fout(CommandFoutSoort::RapportVergrendeling);
     }
     if (!*scorer_uitvoer) {
-        return std::unexpected(std::string(
-            "VELMO-RAPPORT-007: geen scorer-uitvoer beschikbaar, voer eerst een scan uit"));
+        return command_fout(CommandFoutSoort::RapportGeenResultaten,
+                            "geen scorer-uitvoer beschikbaar, voer eerst een scan uit");
     }
 
     const auto resource_dir = app.resource_dir();
     if (!resource_dir) {
-        return std::unexpected("resource_dir niet beschikbaar: " + resource_dir.error());
+        return command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error());
     }
     if (auto gemaakt = maak_rapport(invoer, std::move(**resultaten), std::move(**scorer_uitvoer),
                                     *resource_dir / velmo::configuratie::ruleset_bestand);

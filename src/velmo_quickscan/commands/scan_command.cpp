@@ -15,7 +15,7 @@ namespace velmo_quickscan {
 namespace {
 
 // Turns whatever aborted the job into its answer.
-std::string taak_onderbroken(const std::exception_ptr& fout) {
+std::unexpected<CommandFout> taak_onderbroken(const std::exception_ptr& fout) {
     std::string beschrijving;
     try {
         std::rethrow_exception(fout);
@@ -24,7 +24,7 @@ std::string taak_onderbroken(const std::exception_ptr& fout) {
     } catch (...) {
         beschrijving = "onbekende fout";
     }
-    return "Scan-taak onderbroken: " + beschrijving;
+    return command_fout(CommandFoutSoort::ScanTaakOnderbroken, std::move(beschrijving));
 }
 
 nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score) {
@@ -41,7 +41,7 @@ nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score)
 
 }  // namespace
 
-std::expected<ScanCommandInvoer, std::string> lees_scan_command_invoer(
+CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(
     const nlohmann::json& argumenten) {
     auto invoer = neem_invoer(argumenten, scan_command_naam);
     if (!invoer) {
@@ -64,9 +64,8 @@ void stop_scan(ScanSessie& sessie) {
     sessie.stop_verzocht.store(true);
 }
 
-std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHandle& app,
-                                                                         ScanSessie& sessie,
-                                                                         ScanCommandInvoer invoer) {
+CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, ScanSessie& sessie,
+                                                              ScanCommandInvoer invoer) {
     const Moment scan_start = std::chrono::steady_clock::now();
     sessie.reset();
 
@@ -80,7 +79,7 @@ std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHand
 
     const auto resource_dir = app.resource_dir();
     if (!resource_dir) {
-        return std::unexpected("resource_dir niet beschikbaar: " + resource_dir.error());
+        return command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error());
     }
     nlohmann::json contract_kopie = invoer.invoercontract;
     engine_invoer.ruleset_pad = *resource_dir / velmo::configuratie::ruleset_bestand;
@@ -92,13 +91,13 @@ std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHand
     try {
         uitkomst = scan_engine_qs::voer_scan_uit(std::move(engine_invoer));
     } catch (...) {
-        return std::unexpected(taak_onderbroken(std::current_exception()));
+        return taak_onderbroken(std::current_exception());
     }
     if (!uitkomst) {
-        return std::unexpected(scan_engine_qs::tekstvorm(uitkomst.error()));
+        return command_fout(CommandFoutSoort::ScanMislukt, scan_engine_qs::tekstvorm(uitkomst.error()));
     }
     if (sessie.stop_verzocht.load()) {
-        return std::unexpected(std::string(geannuleerd_antwoord));
+        return command_fout(CommandFoutSoort::ScanGeannuleerd);
     }
 
     auto scorer_uitvoer = risk_scorer::bereken_score(uitkomst->resultaten);
@@ -114,11 +113,11 @@ std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHand
 void start_scan_taak(util::TaakPool& pool, AppHandle& app, ScanSessie& sessie, ScanCommandInvoer invoer,
                      ScanAfhandeling klaar) {
     pool.voeg_toe([&app, &sessie, invoer = std::move(invoer), klaar = std::move(klaar)]() mutable {
-        std::expected<nlohmann::ordered_json, std::string> antwoord;
+        CommandUitkomst<nlohmann::ordered_json> antwoord;
         try {
             antwoord = voer_scan_uit_command(app, sessie, std::move(invoer));
         } catch (...) {
-            antwoord = std::unexpected(taak_onderbroken(std::current_exception()));
+            antwoord = taak_onderbroken(std::current_exception());
         }
         klaar(std::move(antwoord));
     });

@@ -29,13 +29,18 @@ constexpr long kLeesTijdSeconden = 30;
 // A manifest is a few hundred bytes; a larger answer is not one.
 constexpr std::size_t kMaxManifestBytes = 64 * 1024;
 
-constexpr std::string_view kFoutOphalen = "VELMO-UPDATE-003: manifest ophalen mislukt: ";
-constexpr std::string_view kFoutParseren = "VELMO-UPDATE-003: manifest parseren mislukt: ";
 
 using Bytes = std::vector<unsigned char>;
 
-std::unexpected<std::string> fout(std::string_view prefix, std::string_view tekst = {}) {
-    return std::unexpected(std::string(prefix) + std::string(tekst));
+constexpr auto kFoutOphalen = CommandFoutSoort::UpdateManifestOphalen;
+constexpr auto kFoutParseren = CommandFoutSoort::UpdateManifestParseren;
+
+std::unexpected<CommandFout> fout(CommandFoutSoort soort, std::string_view tekst) {
+    return command_fout(soort, std::string(tekst));
+}
+
+std::unexpected<CommandFout> verificatiefout(std::string_view tekst) {
+    return fout(CommandFoutSoort::UpdateVerificatie, tekst);
 }
 
 // ---- fetching -------------------------------------------------------------------------------
@@ -61,7 +66,7 @@ void zorg_voor_curl_global() {
     std::call_once(eenmaal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::expected<std::string, std::string> haal_manifest(const UpdateBron& bron) {
+CommandUitkomst<std::string> haal_manifest(const UpdateBron& bron) {
     zorg_voor_curl_global();
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                    &curl_easy_cleanup);
@@ -115,7 +120,7 @@ std::expected<std::string, std::string> haal_manifest(const UpdateBron& bron) {
     return fout(antwoord_begonnen ? kFoutParseren : kFoutOphalen, tekst);
 }
 
-std::expected<UpdateManifest, std::string> parseer_manifest(const std::string& lichaam) {
+CommandUitkomst<UpdateManifest> parseer_manifest(const std::string& lichaam) {
     try {
         return nlohmann::json::parse(lichaam).get<UpdateManifest>();
     } catch (const nlohmann::json::exception& e) {
@@ -208,28 +213,28 @@ UpdateBron ingebouwde_update_bron() {
     };
 }
 
-std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bron) {
+CommandUitkomst<UpdateStatus> controleer_update(const UpdateBron& bron) {
     const auto lichaam = haal_manifest(bron);
     if (!lichaam) return std::unexpected(lichaam.error());
     const auto manifest = parseer_manifest(*lichaam);
     if (!manifest) return std::unexpected(manifest.error());
 
     const auto sleutel = util::van_hex(bron.publieke_sleutel_hex);
-    if (!sleutel) return fout("VELMO-UPDATE-001: ongeldige publieke sleutel configuratie");
+    if (!sleutel) return verificatiefout("ongeldige publieke sleutel configuratie");
     if (sleutel->size() != 32)
-        return fout("VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte");
+        return verificatiefout("publieke sleutel heeft verkeerde lengte");
     if (!is_ed25519_punt(std::span<const unsigned char, 32>(sleutel->data(), 32))) {
-        return fout("VELMO-UPDATE-001: publieke sleutel is ongeldig");
+        return verificatiefout("publieke sleutel is ongeldig");
     }
 
     const std::string bericht = manifest->versie + (manifest->verplicht ? "|true" : "|false");
 
     const auto handtekening = util::van_hex(manifest->handtekening);
-    if (!handtekening) return fout("VELMO-UPDATE-001: ongeldige handtekening in manifest");
+    if (!handtekening) return verificatiefout("ongeldige handtekening in manifest");
     if (handtekening->size() != 64)
-        return fout("VELMO-UPDATE-001: handtekening heeft verkeerde lengte");
+        return verificatiefout("handtekening heeft verkeerde lengte");
     if (!verifieer_ed25519(*sleutel, *handtekening, bericht)) {
-        return fout("VELMO-UPDATE-001: handtekeningverificatie mislukt");
+        return verificatiefout("handtekeningverificatie mislukt");
     }
 
     return UpdateStatus{
@@ -240,7 +245,7 @@ std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bro
     };
 }
 
-std::expected<UpdateStatus, std::string> controleer_update() {
+CommandUitkomst<UpdateStatus> controleer_update() {
     return controleer_update(ingebouwde_update_bron());
 }
 

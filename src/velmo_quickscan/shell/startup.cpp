@@ -66,7 +66,10 @@ void start_applicatie(const Opstartopties& opties) {
     Bridge bridge(
         inhoud.get(),
         [&omgeving](const std::string& naam, nlohmann::json args, Beantwoorder beantwoord) {
-            roep_command_aan(*omgeving, naam, args, std::move(beantwoord));
+            roep_command_aan(*omgeving, naam, args, [beantwoord = std::move(beantwoord)](CommandAntwoord antwoord) {
+                beantwoord(antwoord ? Antwoord{std::move(*antwoord)}
+                                    : std::unexpected(tekstvorm(antwoord.error())));
+            });
         },
         [&hoofdvenster](const nlohmann::json& dialoog_opties, Beantwoorder beantwoord) {
             open_map_dialoog(hoofdvenster, dialoog_opties, std::move(beantwoord));

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "util/taak_pool.hpp"
+#include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/state.hpp"
 
 namespace velmo_quickscan {
 
-// What the page receives for one call: resolve with the JSON value or reject with the text.
-using CommandAntwoord = std::expected<nlohmann::ordered_json, std::string>;
+// What one call answers: the JSON value to resolve with, or why it failed.
+using CommandAntwoord = CommandUitkomst<nlohmann::ordered_json>;
 // Answers one call; the window's bridge wants it on the main thread.
 using CommandBeantwoorder = std::function<void(CommandAntwoord)>;
 
@@ -36,7 +37,7 @@ struct Command {
 // Every command the page may call. Bad arguments are answered before anything runs.
 std::span<const Command> commands();
 
-// Runs the command called `naam`, or answers "command NAAM not found".
+// Runs the command called `naam`, or answers that there is none.
 void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam,
                       const nlohmann::json& argumenten, CommandBeantwoorder beantwoord);
 

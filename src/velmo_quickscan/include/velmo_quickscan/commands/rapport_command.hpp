@@ -13,6 +13,7 @@
 #include "scan_engine_qs/types.hpp"
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/commands/benchmark_log.hpp"
+#include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/state.hpp"
 
@@ -35,11 +36,11 @@ struct Toelichting {
 using Toelichtingen = std::unordered_map<std::string, Toelichting>;
 
 // The `invoer` of the page's argument object: five required strings.
-std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(
+CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
     const nlohmann::json& argumenten);
 
 // Reads the explanation texts from a ruleset file (errors VELMO-RAPPORT-008 and 009).
-std::expected<Toelichtingen, std::string> lees_toelichtingen(
+CommandUitkomst<Toelichtingen> lees_toelichtingen(
     const std::filesystem::path& ruleset_pad);
 
 // The report input for the stored results; reads the clock and the user's name.
@@ -48,18 +49,17 @@ report_generator::RapportInvoer naar_rapport_invoer(
     risk_scorer::ScorerUitvoer scorer_uitvoer, const Toelichtingen& toelichtingen);
 
 // Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
-std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::path& pad,
-                                                         std::string_view bytes);
+CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, std::string_view bytes);
 
 // From the ruleset's explanations to the written PDF file: what the report command and the
 // CLI share once they hold the results.
-std::expected<void, std::string> maak_rapport(
+CommandUitkomst<void> maak_rapport(
     const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
     risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad);
 
 // Writes the report of the stored scan and answers its path. A benchmark line that cannot
 // be written only costs a line on standard error.
-std::expected<std::string, std::string> genereer_rapport_command(
+CommandUitkomst<std::string> genereer_rapport_command(
     const AppHandle& app, const ScanSessie& sessie, const RapportCommandInvoer& invoer,
     const std::filesystem::path& log_pad = benchmark_log_pad());
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "velmo_quickscan/app_handle.hpp"
+#include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/state.hpp"
 #include "util/taak_pool.hpp"
@@ -22,20 +23,18 @@ struct ScanCommandInvoer {
 };
 
 // The `invoer` of the page's argument object; the error is the bridge's argument error.
-std::expected<ScanCommandInvoer, std::string> lees_scan_command_invoer(
+CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(
     const nlohmann::json& argumenten);
 
 // Asks a running scan to stop; the scan notices once its engine run has finished.
 void stop_scan(ScanSessie& sessie);
 
 // The whole scan on the calling thread: progress events, the stop check, scoring and storing.
-// Answers {"scorer_uitvoer": {...}} or an error string.
-std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHandle& app,
-                                                                         ScanSessie& sessie,
-                                                                         ScanCommandInvoer invoer);
+// Answers {"scorer_uitvoer": {...}} or why it failed.
+CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, ScanSessie& sessie,
+                                                              ScanCommandInvoer invoer);
 
-using ScanAfhandeling =
-    std::move_only_function<void(std::expected<nlohmann::ordered_json, std::string>)>;
+using ScanAfhandeling = std::move_only_function<void(CommandUitkomst<nlohmann::ordered_json>)>;
 
 // Runs the scan command on a worker of `pool` and hands its answer to `klaar` on that worker.
 // `app` and `sessie` must outlive the pool.

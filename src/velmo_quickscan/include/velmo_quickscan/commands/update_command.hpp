@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "velmo_quickscan/commands/command_fout.hpp"
+
 namespace velmo_quickscan {
 
 // The document on the update server. Members beyond these three are ignored.
@@ -40,10 +42,10 @@ struct UpdateBron {
 // The built-in source: the configured update host and the maker's public key.
 UpdateBron ingebouwde_update_bron();
 
-// Fetches and verifies the manifest; the error is one "VELMO-UPDATE-..." string.
-std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bron);
+// Fetches and verifies the manifest; a failure is one of the VELMO-UPDATE kinds.
+CommandUitkomst<UpdateStatus> controleer_update(const UpdateBron& bron);
 
 // The command: the same check against the built-in source.
-std::expected<UpdateStatus, std::string> controleer_update();
+CommandUitkomst<UpdateStatus> controleer_update();
 
 }  // namespace velmo_quickscan
