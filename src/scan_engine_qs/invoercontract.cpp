@@ -1,22 +1,17 @@
 #include "scan_engine_qs/invoercontract.hpp"
 
+#include "util/json_velden.hpp"
+
 namespace scan_engine_qs {
 
 using nlohmann::json;
 
 namespace {
 
-const json* lid(const json& object, std::string_view sleutel) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto gevonden = object.find(sleutel);
-    return gevonden == object.end() ? nullptr : &*gevonden;
-}
+const json* lid(const json& object, std::string_view sleutel) { return util::json_lid(&object, sleutel); }
 
 std::string tekst_in(const json* object, std::string_view sleutel) {
-    const json* waarde = object != nullptr ? lid(*object, sleutel) : nullptr;
-    return waarde != nullptr && waarde->is_string() ? waarde->get<std::string>() : std::string{};
+    return util::json_tekst(object, sleutel).value_or("");
 }
 
 }  // namespace
@@ -25,7 +20,7 @@ ContractVelden lees_contract_velden(const json& invoercontract) {
     ContractVelden velden;
     const json* configuratie = lid(invoercontract, "scan_configuratie");
     velden.scan_modus = tekst_in(configuratie, "scan_modus");
-    if (const json* documenten = configuratie ? lid(*configuratie, "deep_dive_documenten") : nullptr;
+    if (const json* documenten = util::json_lid(configuratie, "deep_dive_documenten");
         documenten != nullptr && documenten->is_array()) {
         for (const auto& record : *documenten) {
             velden.documenten.push_back({tekst_in(&record, "document_type"),

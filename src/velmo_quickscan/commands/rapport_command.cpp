@@ -7,6 +7,7 @@
 
 #include "report_generator/report_generator.hpp"
 #include "util/bestand.hpp"
+#include "util/json_velden.hpp"
 #include "util/moment.hpp"
 #include "util/utf8.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
@@ -19,12 +20,6 @@ namespace {
 
 bool is_utf8(std::string_view tekst) {
     return !util::utf8::eerste_ongeldige_byte(tekst);
-}
-
-std::string tekst_of_leeg(const nlohmann::json& object, const char* sleutel) {
-    const auto waarde = object.find(sleutel);
-    return waarde != object.end() && waarde->is_string() ? waarde->get<std::string>()
-                                                         : std::string();
 }
 
 // USER, else USERNAME, each only when it holds valid text.
@@ -89,16 +84,13 @@ CommandUitkomst<Toelichtingen> lees_toelichtingen(
 
     Toelichtingen toelichtingen;
     for (const auto& regel : *regels) {
-        if (!regel.is_object()) {
-            continue;
-        }
-        const auto rule_id = regel.find("rule_id");
-        if (rule_id == regel.end() || !rule_id->is_string()) {
+        const auto rule_id = util::json_tekst(&regel, "rule_id");
+        if (!rule_id) {
             continue;
         }
         toelichtingen.insert_or_assign(
-            rule_id->get<std::string>(),
-            Toelichting{tekst_of_leeg(regel, "toelichting"), tekst_of_leeg(regel, "aanbeveling")});
+            *rule_id, Toelichting{util::json_tekst(&regel, "toelichting").value_or(""),
+                                  util::json_tekst(&regel, "aanbeveling").value_or("")});
     }
     return toelichtingen;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "util/json_velden.hpp"
 #include "velmo_quickscan/shell/glib_eigendom.hpp"
 
 namespace velmo_quickscan::shell {
@@ -26,8 +27,7 @@ void bij_antwoord(GtkNativeDialog* dialoog, gint keuze, gpointer data) {
 }  // namespace
 
 void open_map_dialoog(GtkWindow* ouder, const nlohmann::json& opties, Beantwoorder beantwoord) {
-    const auto titel_waarde = opties.is_object() ? opties.value("title", nlohmann::json{}) : nlohmann::json{};
-    const std::string titel = titel_waarde.is_string() ? titel_waarde.get<std::string>() : "Map kiezen";
+    const std::string titel = util::json_tekst(&opties, "title").value_or("Map kiezen");
     GtkFileChooserNative* dialoog = gtk_file_chooser_native_new(titel.c_str(), ouder,
                                                                 GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Kiezen",
                                                                 "_Annuleren");
