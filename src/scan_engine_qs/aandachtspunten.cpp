@@ -231,7 +231,7 @@ Gelezen<Voorwaarde> lees_voorwaarde(const json& waarde, const std::string& pad, 
 
 // Names a point in errors by its id once that can be read, else by its place in the list.
 std::string puntnaam(const json& punt, std::size_t index) {
-    const auto naam = json_pad("aandachtspunten", index);
+    auto naam = json_pad("aandachtspunten", index);
     if (punt.is_object()) {
         const auto id = punt.find("id");
         if (id != punt.end() && id->is_string() && !id->get_ref<const std::string&>().empty()) {
