@@ -42,9 +42,10 @@ std::expected<RapportCommandInvoer, std::string> lees_rapport_command_invoer(
 std::expected<Toelichtingen, std::string> lees_toelichtingen(
     const std::filesystem::path& ruleset_pad);
 
-// The report input for the stored results; reads the clock and the user's name.
+// The report input for the stored results, their documents and attention points; reads the
+// clock and the user's name.
 report_generator::RapportInvoer naar_rapport_invoer(
-    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
+    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
     risk_scorer::ScorerUitvoer scorer_uitvoer, const Toelichtingen& toelichtingen);
 
 // Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
@@ -54,7 +55,7 @@ std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::
 // From the ruleset's explanations to the written PDF file: what the report command and the
 // CLI share once they hold the results.
 std::expected<void, std::string> maak_rapport(
-    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
+    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
     risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad);
 
 // Writes the report of the stored scan and answers its path. A benchmark line that cannot

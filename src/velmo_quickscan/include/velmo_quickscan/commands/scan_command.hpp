@@ -29,7 +29,9 @@ std::expected<ScanCommandInvoer, std::string> lees_scan_command_invoer(
 void stop_scan(ScanSessie& sessie);
 
 // The whole scan on the calling thread: progress events, the stop check, scoring and storing.
-// Answers {"scorer_uitvoer": {...}} or an error string.
+// Answers {"scorer_uitvoer": {...}, "aandachtspunten": [...], "documentcontroles": [...]} (the
+// attention points null, with "aandachtspunten_fout", when they cannot be determined) or an
+// error string.
 std::expected<nlohmann::ordered_json, std::string> voer_scan_uit_command(AppHandle& app,
                                                                          ScanSessie& sessie,
                                                                          ScanCommandInvoer invoer);
