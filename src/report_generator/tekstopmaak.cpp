@@ -64,7 +64,7 @@ std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedt
     const auto tekens = util::utf8::decode(tekst);
     // At least one character per line, however narrow the column.
     std::size_t per_regel = 1;
-    while (breedte_van(per_regel + 1, grootte) <= max_breedte) ++per_regel;
+    while (static_cast<float>(per_regel + 1) * grootte <= max_breedte) ++per_regel;
     std::vector<std::string> regels;
     for (std::size_t begin = 0; begin < tekens.size(); begin += per_regel) {
         regels.push_back(util::utf8::encode(tekens.substr(begin, per_regel)));
