@@ -86,8 +86,8 @@ int rapport_subcommando(Argumenten argumenten) {
     auto score = risk_scorer::bereken_score(uitvoer->resultaten);
     velmo_quickscan::ScanResultaten resultaten{
         std::move(uitvoer->resultaten), std::move(uitvoer->documentcontroles),
-        aandachtspunten_of_melding("rapport", std::move(aandachtspunten)).value_or(
-            std::vector<scan_engine_qs::Aandachtspunt>{})};
+        aandachtspunten_of_melding("rapport", std::move(aandachtspunten))
+            .value_or(std::vector<scan_engine_qs::Aandachtspunt>{})};
     const auto gemaakt =
         velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset);
     if (!gemaakt) {

@@ -24,7 +24,8 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
 // An engine error is printed as its text form, on one line.
 std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::EngineInvoer invoer);
 
-using AandachtspuntenUitkomst = std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>;
+using AandachtspuntenUitkomst =
+    std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>;
 
 // The installed attention points that apply to the contract, or why they cannot be determined.
 AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract);

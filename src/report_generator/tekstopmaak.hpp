@@ -30,7 +30,8 @@ std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedt
 std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedte, float grootte);
 
 // Word wrap, with a word wider than the maximum cut by `tekenafbreking` instead of running on.
-std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float max_breedte, float grootte);
+std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float max_breedte,
+                                                float grootte);
 
 // The longest prefix that fits with "…" at 8.5 pt, or the text itself when it fits whole.
 std::string inkorten(std::string_view tekst, float max_breedte);

@@ -4,10 +4,11 @@
 
 namespace velmo_quickscan {
 
-std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string> bepaal_geinstalleerde_aandachtspunten(
-    const std::filesystem::path& resource_map, const nlohmann::json& invoercontract) {
-    const auto set =
-        scan_engine_qs::laad_aandachtspunten(resource_map / velmo::configuratie::aandachtspunten_bestand);
+std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>
+bepaal_geinstalleerde_aandachtspunten(const std::filesystem::path& resource_map,
+                                      const nlohmann::json& invoercontract) {
+    const auto set = scan_engine_qs::laad_aandachtspunten(
+        resource_map / velmo::configuratie::aandachtspunten_bestand);
     if (!set) {
         return std::unexpected(set.error());
     }

@@ -18,9 +18,12 @@ ordered_json lijst(const std::vector<T>& records) {
 }  // namespace
 
 ordered_json naar_json(const scan_engine_qs::DocumentcontroleResultaat& controle) {
-    return {{"document_type", controle.document_type}, {"bestandsnaam", controle.bestandsnaam},
-            {"bestandspad", controle.bestandspad},     {"gewijzigd_op", controle.gewijzigd_op},
-            {"sha256", controle.sha256},               {"rule_id", controle.rule_id},
+    return {{"document_type", controle.document_type},
+            {"bestandsnaam", controle.bestandsnaam},
+            {"bestandspad", controle.bestandspad},
+            {"gewijzigd_op", controle.gewijzigd_op},
+            {"sha256", controle.sha256},
+            {"rule_id", controle.rule_id},
             {"status", scan_engine_qs::tekst(controle.status)}};
 }
 

@@ -60,14 +60,15 @@ inline nlohmann::json documentregel(const std::string& rule_id, const std::strin
 }
 
 // An attention-point file with one point, which applies to a contract with {"a": "b"}.
-inline const nlohmann::json aandachtspunt_a_is_b = {{"versie", "1.0"},
-                                                    {"aandachtspunten",
-                                                     {{{"id", "a_is_b"},
-                                                       {"artikel", "Art. 9 AVG"},
-                                                       {"titel", "Titel a"},
-                                                       {"toelichting", "Toelichting a"},
-                                                       {"aanbeveling", "Aanbeveling a"},
-                                                       {"voorwaarde", {{"veld", "a"}, {"gelijk_aan", "b"}}}}}}};
+inline const nlohmann::json aandachtspunt_a_is_b = {
+    {"versie", "1.0"},
+    {"aandachtspunten",
+     {{{"id", "a_is_b"},
+       {"artikel", "Art. 9 AVG"},
+       {"titel", "Titel a"},
+       {"toelichting", "Toelichting a"},
+       {"aanbeveling", "Aanbeveling a"},
+       {"voorwaarde", {{"veld", "a"}, {"gelijk_aan", "b"}}}}}}};
 
 // A resource folder as the program installs it, holding the given rules.
 inline void schrijf_resources(const std::filesystem::path& map, const nlohmann::json& regels) {

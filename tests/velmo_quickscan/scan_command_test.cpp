@@ -129,8 +129,9 @@ TEST_F(ScanCommand, NoApplicableRuleMeansNoEventAndAFullScore) {
     test::schrijf_resources(map.pad(), json::array({test::documentregel("D1", "dpia")}));
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
     ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
-    EXPECT_EQ(antwoord->at("scorer_uitvoer").dump(),
-              R"({"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0})");
+    EXPECT_EQ(
+        antwoord->at("scorer_uitvoer").dump(),
+        R"({"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0})");
     EXPECT_TRUE(app.events().empty());
     EXPECT_TRUE(inhoud(sessie.resultaten)->regels.empty());
 }
@@ -164,34 +165,38 @@ TEST_F(ScanCommand, ModeComesFromTheContract) {
 
 // The evidence of an extended scan reaches the page and stays with the scan for its report.
 TEST_F(ScanCommand, ExtendedScanAnswersAndKeepsTheCheckedDocuments) {
-    test::schrijf_resources(map.pad(), json::array({test::veldregel("R1"), test::documentregel("D1", "dpia"),
-                                                    test::documentregel("D2", "privacybeleid")}));
+    test::schrijf_resources(map.pad(),
+                            json::array({test::veldregel("R1"), test::documentregel("D1", "dpia"),
+                                         test::documentregel("D2", "privacybeleid")}));
     const auto bestand = map.schrijf("dpia <b>.pdf", "abc");
-    const json uitgebreid = {
-        {"a", "b"},
-        {"scan_configuratie",
-         {{"scan_modus", "quick_scan_met_documentcontrole"},
-          {"deep_dive_documenten",
-           {{{"document_type", "dpia"}, {"bestandsnaam", "dpia <b>.pdf"}, {"bestandspad", bestand.string()}},
-            {{"document_type", "privacybeleid"},
-             {"bestandsnaam", "weg.pdf"},
-             {"bestandspad", (map.pad() / "weg.pdf").string()}}}}}}};
+    const json uitgebreid = {{"a", "b"},
+                             {"scan_configuratie",
+                              {{"scan_modus", "quick_scan_met_documentcontrole"},
+                               {"deep_dive_documenten",
+                                {{{"document_type", "dpia"},
+                                  {"bestandsnaam", "dpia <b>.pdf"},
+                                  {"bestandspad", bestand.string()}},
+                                 {{"document_type", "privacybeleid"},
+                                  {"bestandsnaam", "weg.pdf"},
+                                  {"bestandspad", (map.pad() / "weg.pdf").string()}}}}}}};
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(uitgebreid));
     ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
 
     std::vector<std::string> sleutels;
     for (const auto& [sleutel, waarde] : antwoord->items()) sleutels.push_back(sleutel);
-    EXPECT_EQ(sleutels, (std::vector<std::string>{"scorer_uitvoer", "aandachtspunten", "documentcontroles"}));
+    EXPECT_EQ(sleutels,
+              (std::vector<std::string>{"scorer_uitvoer", "aandachtspunten", "documentcontroles"}));
     const auto& controles = antwoord->at("documentcontroles");
     ASSERT_EQ(controles.size(), 2u);
     EXPECT_EQ(controles[0].dump(),
-              ordered_json({{"document_type", "dpia"},
-                            {"bestandsnaam", "dpia <b>.pdf"},
-                            {"bestandspad", bestand.string()},
-                            {"gewijzigd_op", controles[0]["gewijzigd_op"]},
-                            {"sha256", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-                            {"rule_id", "D1"},
-                            {"status", "goed"}})
+              ordered_json(
+                  {{"document_type", "dpia"},
+                   {"bestandsnaam", "dpia <b>.pdf"},
+                   {"bestandspad", bestand.string()},
+                   {"gewijzigd_op", controles[0]["gewijzigd_op"]},
+                   {"sha256", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+                   {"rule_id", "D1"},
+                   {"status", "goed"}})
                   .dump());
     EXPECT_FALSE(controles[0]["gewijzigd_op"].get<std::string>().empty());
     EXPECT_EQ(controles[1]["document_type"], "privacybeleid");
@@ -226,7 +231,8 @@ TEST_F(ScanCommand, UnusableAttentionPointsAreNullWithTheirReason) {
         ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
         EXPECT_EQ(antwoord->at("scorer_uitvoer")["score_klasse"], "Groen");
         EXPECT_TRUE(antwoord->at("aandachtspunten").is_null());
-        EXPECT_NE(antwoord->at("aandachtspunten_fout").get<std::string>().find(geval.reden), std::string::npos)
+        EXPECT_NE(antwoord->at("aandachtspunten_fout").get<std::string>().find(geval.reden),
+                  std::string::npos)
             << antwoord->dump();
         EXPECT_EQ(antwoord->at("documentcontroles"), ordered_json::array());
         const auto opgeslagen = inhoud(sessie.resultaten);

@@ -16,8 +16,9 @@ ScanResultaten resultaten_met(std::initializer_list<const char*> ids) {
     ScanResultaten resultaten;
     for (const char* id : ids) {
         resultaten.regels.push_back({.titel = "T", .rule_id = id, .artikel = "Art. 5"});
-        resultaten.documentcontroles.push_back({.bestandsnaam = "b.pdf", .rule_id = id});
-        resultaten.aandachtspunten.push_back({.id = id, .artikel = "Art. 9"});
+        resultaten.documentcontroles.push_back(
+            {"b.pdf", "/d/b.pdf", "", "", id, scan_engine_qs::RegelStatus::Verkeerd, "dpia"});
+        resultaten.aandachtspunten.push_back({id, "Art. 9", "T", "", ""});
     }
     return resultaten;
 }

@@ -44,9 +44,10 @@ std::expected<Toelichtingen, std::string> lees_toelichtingen(
 
 // The report input for the stored results, their documents and attention points; reads the
 // clock and the user's name.
-report_generator::RapportInvoer naar_rapport_invoer(
-    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
-    risk_scorer::ScorerUitvoer scorer_uitvoer, const Toelichtingen& toelichtingen);
+report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& invoer,
+                                                    ScanResultaten resultaten,
+                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                                    const Toelichtingen& toelichtingen);
 
 // Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
 std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::path& pad,
@@ -54,9 +55,10 @@ std::expected<void, std::string> schrijf_rapport_bestand(const std::filesystem::
 
 // From the ruleset's explanations to the written PDF file: what the report command and the
 // CLI share once they hold the results.
-std::expected<void, std::string> maak_rapport(
-    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
-    risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad);
+std::expected<void, std::string> maak_rapport(const RapportCommandInvoer& invoer,
+                                              ScanResultaten resultaten,
+                                              risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                              const std::filesystem::path& ruleset_pad);
 
 // Writes the report of the stored scan and answers its path. A benchmark line that cannot
 // be written only costs a line on standard error.
