@@ -66,8 +66,16 @@ std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedt
     std::size_t per_regel = 1;
     while (static_cast<float>(per_regel + 1) * grootte <= max_breedte) ++per_regel;
     std::vector<std::string> regels;
-    for (std::size_t begin = 0; begin < tekens.size(); begin += per_regel) {
-        regels.push_back(util::utf8::encode(tekens.substr(begin, per_regel)));
+    std::size_t begin = 0;
+    while (begin < tekens.size()) {
+        std::size_t lengte = std::min(per_regel, tekens.size() - begin);
+        // A path breaks between its folders where one ends on the line.
+        if (begin + lengte < tekens.size()) {
+            const auto schuine_streep = tekens.find_last_of(U'/', begin + lengte - 1);
+            if (schuine_streep != std::u32string::npos && schuine_streep > begin) lengte = schuine_streep + 1 - begin;
+        }
+        regels.push_back(util::utf8::encode(tekens.substr(begin, lengte)));
+        begin += lengte;
     }
     return regels;
 }

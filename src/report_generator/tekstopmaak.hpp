@@ -26,7 +26,8 @@ std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedt
 
 // The text cut into pieces that fit even when every character is as wide as the font's widest
 // (one em), every character kept: for paths and names, which must not run off the page and
-// where white space is part of the value. An empty text gives no lines.
+// where white space is part of the value. A line ends after its last "/" when it has one, so a
+// path breaks between folders. An empty text gives no lines.
 std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedte, float grootte);
 
 // Word wrap, with a word wider than the maximum cut by `tekenafbreking` instead of running on.
