@@ -20,7 +20,7 @@ RapportInvoer rapport_van_regelset(std::size_t aantal) {
     std::ifstream bestand(std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand);
     const auto regels = nlohmann::json::parse(bestand).at("regels");
     RapportInvoer invoer{"Zorggroep Noord B.V.", "12345678", "bench", "2026-12-15T10:00:00+00:00", "quick_scan",
-                         "bench", {}, "Oranje", 62.5, 0, 0, 0};
+                         "bench", {}, "Oranje", 62.5, 0, 0, 0, {}, {}};
     const std::size_t doel = aantal == 0 ? regels.size() : aantal;
     static constexpr const char* statussen[] = {"goed", "deels", "verkeerd"};
     for (std::size_t i = 0; i < doel; ++i) {

@@ -67,7 +67,7 @@ int rapport_subcommando(Argumenten argumenten) {
     if (!scan_invoer) {
         return scan_invoer.error();
     }
-    // Read before the engine takes the contract over.
+    // Read, like the attention points, before the engine takes the contract over.
     auto velden = scan_engine_qs::lees_contract_velden(scan_invoer->invoercontract);
     const velmo_quickscan::RapportCommandInvoer invoer{
         .organisatie_naam = std::move(velden.organisatie_naam),
@@ -77,13 +77,17 @@ int rapport_subcommando(Argumenten argumenten) {
         .scan_modus = std::string(scan_engine_qs::contract_code(scan_invoer->scan_modus)),
     };
     const auto ruleset = scan_invoer->ruleset_pad;
+    auto aandachtspunten = aandachtspunten_voor(scan_invoer->invoercontract);
     auto uitvoer = draai_scan(std::move(*scan_invoer));
     if (!uitvoer) {
         return uitvoer.error();
     }
 
-    auto& resultaten = uitvoer->resultaten;
-    auto score = risk_scorer::bereken_score(resultaten);
+    auto score = risk_scorer::bereken_score(uitvoer->resultaten);
+    velmo_quickscan::ScanResultaten resultaten{
+        std::move(uitvoer->resultaten), std::move(uitvoer->documentcontroles),
+        aandachtspunten_of_melding("rapport", std::move(aandachtspunten))
+            .value_or(std::vector<scan_engine_qs::Aandachtspunt>{})};
     const auto gemaakt =
         velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset);
     if (!gemaakt) {

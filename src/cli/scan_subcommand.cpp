@@ -9,9 +9,10 @@
 #include "cli/scan_uitvoering.hpp"
 #include "cli/subcommandos.hpp"
 #include "risk_scorer/risk_scorer.hpp"
-#include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "velmo_quickscan/aandachtspunten_bepalen.hpp"
+#include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_map.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -95,33 +96,6 @@ int meld(std::string_view subcommando, int status, const std::string& bericht) {
     return status;
 }
 
-// The installed attention points that apply to the contract, or why they cannot be determined.
-std::expected<nlohmann::ordered_json, std::string> aandachtspunten_voor(
-    const nlohmann::json& contract) {
-    const auto map = velmo_quickscan::vind_resource_map();
-    if (!map) {
-        return std::unexpected(map.error());
-    }
-    const auto set =
-        scan_engine_qs::laad_aandachtspunten(*map / velmo::configuratie::aandachtspunten_bestand);
-    if (!set) {
-        return std::unexpected(set.error());
-    }
-    return aandachtspunten_uitvoer(scan_engine_qs::bepaal_aandachtspunten(*set, contract));
-}
-
-// Attention points never decide the outcome of the scan: a file that cannot be used is
-// reported on one line and printed as null.
-nlohmann::ordered_json of_null(std::expected<nlohmann::ordered_json, std::string> punten) {
-    if (punten) {
-        return std::move(*punten);
-    }
-    auto reden = std::move(punten.error());
-    std::ranges::replace(reden, '\n', ' ');
-    meld("scan", gelukt, "aandachtspunten niet bepaald: " + reden);
-    return nullptr;
-}
-
 }  // namespace
 
 std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommando,
@@ -155,6 +129,25 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
         *opties->ruleset, *opties->parameters, std::move(*contract), {}, {}, modus};
 }
 
+AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract) {
+    const auto map = velmo_quickscan::vind_resource_map();
+    if (!map) {
+        return std::unexpected(map.error());
+    }
+    return velmo_quickscan::bepaal_geinstalleerde_aandachtspunten(*map, contract);
+}
+
+std::optional<std::vector<scan_engine_qs::Aandachtspunt>> aandachtspunten_of_melding(
+    std::string_view subcommando, AandachtspuntenUitkomst punten) {
+    if (punten) {
+        return std::move(*punten);
+    }
+    auto reden = std::move(punten.error());
+    std::ranges::replace(reden, '\n', ' ');
+    meld(subcommando, gelukt, "aandachtspunten niet bepaald: " + reden);
+    return std::nullopt;
+}
+
 std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::EngineInvoer invoer) {
     auto uitvoer = scan_engine_qs::voer_scan_uit(std::move(invoer));
     if (!uitvoer) {
@@ -181,7 +174,9 @@ int scan_subcommando(Argumenten argumenten) {
     }
     const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
     auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
-    json["aandachtspunten"] = of_null(std::move(aandachtspunten));
+    const auto punten = aandachtspunten_of_melding("scan", std::move(aandachtspunten));
+    json["aandachtspunten"] =
+        punten ? velmo_quickscan::aandachtspunten_json(*punten) : nlohmann::ordered_json(nullptr);
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
         return meld("scan", scan_mislukt, "standaarduitvoer kan niet worden geschreven");

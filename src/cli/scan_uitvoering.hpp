@@ -1,9 +1,14 @@
 #pragma once
 
 #include <expected>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/subcommandos.hpp"
+#include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
 
 // The scan as `scan` and `rapport` both run it. On failure the user has been told on
@@ -18,5 +23,16 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
 
 // An engine error is printed as its text form, on one line.
 std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::EngineInvoer invoer);
+
+using AandachtspuntenUitkomst =
+    std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>;
+
+// The installed attention points that apply to the contract, or why they cannot be determined.
+AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract);
+
+// Attention points never decide the outcome: when they could not be determined the reason goes
+// to standard error on one line, naming `subcommando`, and there are none.
+std::optional<std::vector<scan_engine_qs::Aandachtspunt>> aandachtspunten_of_melding(
+    std::string_view subcommando, AandachtspuntenUitkomst punten);
 
 }  // namespace cli

@@ -46,6 +46,8 @@ Rapport bouw_rapport(const RapportInvoer& invoer) {
     rapport.actielijst = selecteer(
         invoer.resultaten, [](const RegelResultaat& r) { return r.status == "deels" || r.status == "verkeerd"; });
     sorteer_op_risico(rapport.actielijst);
+    rapport.aandachtspunten = invoer.aandachtspunten;
+    rapport.documenten = invoer.documenten;
     return rapport;
 }
 

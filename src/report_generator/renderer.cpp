@@ -1,7 +1,9 @@
 #include "report_generator/renderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -33,6 +35,12 @@ constexpr float actie_regelafstand = 12.0F;
 constexpr float actie_item_regel = 13.0F;
 constexpr float actie_afteken_regel = 11.0F;
 constexpr float actie_ruimte_na = 10.0F;
+
+constexpr float inleiding_y = 746.0F;
+constexpr float inleiding_regelafstand = 13.0F;
+constexpr float inleiding_ruimte_na = 12.0F;
+constexpr float blok_kop_grootte = 10.0F;
+constexpr float blok_grootte = 9.0F;
 
 float gecentreerd(std::string_view inhoud, float grootte) {
     return (pagina_breedte - geschatte_breedte(inhoud, grootte)) / 2.0F;
@@ -92,9 +100,7 @@ public:
     }
 
     Resultaat bevindingen(const std::vector<RegelResultaat>& bevindingen) {
-        if (auto geladen = sectie_fonts(); !geladen) return geladen;
-        laag_.emplace(nieuwe_pagina(document_, paginateller_));
-        paginatitel("Bevindingen per artikel");
+        if (auto begonnen = nieuwe_sectie("Bevindingen per artikel"); !begonnen) return begonnen;
         float y = teken_tabel_koptekst(*laag_, fonts_->vet, tabel_kop_y);
 
         std::size_t rij = 0;
@@ -115,29 +121,45 @@ public:
     }
 
     Resultaat actielijst(const std::vector<RegelResultaat>& acties) {
-        if (auto geladen = sectie_fonts(); !geladen) return geladen;
-        laag_.emplace(nieuwe_pagina(document_, paginateller_));
-        paginatitel("Actielijst");
-
-        float y = 746;
-        for (const auto& regel : woordafbreking(
-                 "De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument.", inhoud_breedte,
-                 10)) {
-            tekst(*laag_, regel, fonts_->regulier, kleur_tekst, 10, marge_links, y);
-            y -= 13;
-        }
-        y -= 12;
+        if (auto begonnen = nieuwe_sectie("Actielijst"); !begonnen) return begonnen;
+        float y = inleiding("De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument.");
 
         int nummer = 1;
         for (const auto& actie : acties) {
             const auto regels = woordafbreking("Aanbeveling: " + actie.aanbeveling, actie_max_breedte, 9);
             const float nodig = static_cast<float>(regels.size()) * actie_regelafstand + actie_item_regel +
                                 actie_afteken_regel + actie_ruimte_na;
-            if (y - nodig < laagste_y) {
-                vervolgpagina();
-                y = vervolg_y;
-            }
+            y = houd_bij_elkaar(nodig, y);
             y = actiepunt(nummer++, actie, regels, y);
+        }
+        teken_footer(*laag_, fonts_->regulier, paginateller_);
+        return {};
+    }
+
+    Resultaat aandachtspunten(const std::vector<Aandachtspunt>& punten) {
+        if (auto begonnen = nieuwe_sectie("Aandachtspunten"); !begonnen) return begonnen;
+        float y = inleiding(
+            "Deze punten tellen niet mee in de score. De wet stelt hier eisen die de scan niet kan beoordelen; "
+            "ga na of ze voor uw organisatie gelden.");
+        for (const auto& punt : punten) {
+            Blok blok{afbreking_binnen_marge(punt.artikel + " | " + punt.titel, inhoud_breedte, blok_kop_grootte),
+                      afbreking_binnen_marge(punt.toelichting, actie_max_breedte, blok_grootte)};
+            std::ranges::move(afbreking_binnen_marge("Aanbeveling: " + punt.aanbeveling, actie_max_breedte,
+                                                     blok_grootte),
+                              std::back_inserter(blok.inhoud));
+            y = teken_blok(blok, y);
+        }
+        teken_footer(*laag_, fonts_->regulier, paginateller_);
+        return {};
+    }
+
+    Resultaat documenten(const std::vector<GecontroleerdDocument>& documenten) {
+        if (auto begonnen = nieuwe_sectie("Gecontroleerde documenten"); !begonnen) return begonnen;
+        float y = inleiding(
+            "De SHA-256-vingerafdruk identificeert precies het bestand dat is gecontroleerd; de inhoud van het "
+            "bestand is niet inhoudelijk gelezen of beoordeeld.");
+        for (const auto& document : documenten) {
+            y = teken_blok(documentblok(document), y);
         }
         teken_footer(*laag_, fonts_->regulier, paginateller_);
         return {};
@@ -154,6 +176,12 @@ public:
     }
 
 private:
+    // A heading in bold and its lines below it, kept on one page where a page can hold them.
+    struct Blok {
+        std::vector<std::string> kop;
+        std::vector<std::string> inhoud;
+    };
+
     Resultaat sectie_fonts() {
         auto geladen = laden_fonts(document_);
         if (!geladen) return std::unexpected(std::move(geladen.error()));
@@ -173,6 +201,73 @@ private:
     void vervolgpagina() {
         teken_footer(*laag_, fonts_->regulier, paginateller_);
         laag_.emplace(nieuwe_pagina(document_, paginateller_));
+    }
+
+    // Fonts, a new page and the section title.
+    Resultaat nieuwe_sectie(std::string_view titel) {
+        if (auto geladen = sectie_fonts(); !geladen) return geladen;
+        laag_.emplace(nieuwe_pagina(document_, paginateller_));
+        paginatitel(titel);
+        return {};
+    }
+
+    // The wrapped introduction below a section title; gives the y of the first item.
+    float inleiding(std::string_view inhoud) {
+        float y = inleiding_y;
+        for (const auto& regel : woordafbreking(inhoud, inhoud_breedte, 10)) {
+            tekst(*laag_, regel, fonts_->regulier, kleur_tekst, 10, marge_links, y);
+            y -= inleiding_regelafstand;
+        }
+        return y - inleiding_ruimte_na;
+    }
+
+    // The y to draw `nodig` points from: this one, or the top of a new page when they do not fit.
+    float houd_bij_elkaar(float nodig, float y) {
+        if (y - nodig < laagste_y) {
+            vervolgpagina();
+            return vervolg_y;
+        }
+        return y;
+    }
+
+    // A line at y, on a new page when y is below the lowest line; gives the y of the next line.
+    float tekstregel(std::string_view inhoud, const pdf_writer::Font& font, float grootte, float x, float afstand,
+                float y) {
+        if (y < laagste_y) {
+            vervolgpagina();
+            y = vervolg_y;
+        }
+        tekst(*laag_, inhoud, font, kleur_tekst, grootte, x, y);
+        return y - afstand;
+    }
+
+    float teken_blok(const Blok& blok, float y) {
+        const float hoogte = static_cast<float>(blok.kop.size()) * actie_item_regel +
+                             static_cast<float>(blok.inhoud.size()) * actie_regelafstand + actie_ruimte_na;
+        // A block taller than a page starts where it is and breaks line by line.
+        if (hoogte <= vervolg_y - laagste_y) y = houd_bij_elkaar(hoogte, y);
+        for (const auto& kopregel : blok.kop) {
+            y = tekstregel(kopregel, fonts_->vet, blok_kop_grootte, marge_links, actie_item_regel, y);
+        }
+        for (const auto& inhoudregel : blok.inhoud) {
+            y = tekstregel(inhoudregel, fonts_->regulier, blok_grootte, actie_tekst_x, actie_regelafstand, y);
+        }
+        return y - actie_ruimte_na;
+    }
+
+    static Blok documentblok(const GecontroleerdDocument& document) {
+        const auto naam = document.bestandsnaam.empty() ? std::string("geen bestandsnaam opgegeven")
+                                                        : document.bestandsnaam;
+        Blok blok{afbreking_binnen_marge(document.document_type + " | " + naam, inhoud_breedte, blok_kop_grootte),
+                  tekenafbreking("Pad: " + document.bestandspad, actie_max_breedte, blok_grootte)};
+        if (document.sha256.empty()) {
+            blok.inhoud.push_back("Status: " + kapitaliseer(document.status) + ", bestand niet gevonden");
+        } else {
+            blok.inhoud.push_back("Gewijzigd op: " + document.gewijzigd_op);
+            blok.inhoud.push_back("Status: " + kapitaliseer(document.status));
+            blok.inhoud.push_back("SHA-256: " + document.sha256);
+        }
+        return blok;
     }
 
     void logo(std::span<const std::filesystem::path> kandidaten) {
@@ -253,6 +348,8 @@ std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(
     if (klaar) klaar = renderer.samenvatting(rapport.samenvatting);
     if (klaar) klaar = renderer.bevindingen(rapport.bevindingen_per_artikel);
     if (klaar) klaar = renderer.actielijst(rapport.actielijst);
+    if (klaar && !rapport.aandachtspunten.empty()) klaar = renderer.aandachtspunten(rapport.aandachtspunten);
+    if (klaar && !rapport.documenten.empty()) klaar = renderer.documenten(rapport.documenten);
     if (!klaar) return std::unexpected(std::move(klaar.error()));
     return renderer.opslaan(rapport.voorblad.organisatie_naam);
 }

@@ -1,8 +1,9 @@
 #include "report_generator/tekstopmaak.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
-#include "util/utf8.hpp"
 #include "util/utf8.hpp"
 
 namespace report_generator {
@@ -56,6 +57,38 @@ std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedt
     }
     plaats_woord();
     if (!regel.empty()) regels.push_back(util::utf8::encode(regel));
+    return regels;
+}
+
+std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedte, float grootte) {
+    const auto tekens = util::utf8::decode(tekst);
+    // At least one character per line, however narrow the column.
+    std::size_t per_regel = 1;
+    while (static_cast<float>(per_regel + 1) * grootte <= max_breedte) ++per_regel;
+    std::vector<std::string> regels;
+    std::size_t begin = 0;
+    while (begin < tekens.size()) {
+        std::size_t lengte = std::min(per_regel, tekens.size() - begin);
+        // A path breaks between its folders where one ends on the line.
+        if (begin + lengte < tekens.size()) {
+            const auto schuine_streep = tekens.find_last_of(U'/', begin + lengte - 1);
+            if (schuine_streep != std::u32string::npos && schuine_streep > begin) lengte = schuine_streep + 1 - begin;
+        }
+        regels.push_back(util::utf8::encode(tekens.substr(begin, lengte)));
+        begin += lengte;
+    }
+    return regels;
+}
+
+std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float max_breedte, float grootte) {
+    std::vector<std::string> regels;
+    for (auto& regel : woordafbreking(tekst, max_breedte, grootte)) {
+        if (geschatte_breedte(regel, grootte) <= max_breedte) {
+            regels.push_back(std::move(regel));
+        } else {
+            std::ranges::move(tekenafbreking(regel, max_breedte, grootte), std::back_inserter(regels));
+        }
+    }
     return regels;
 }
 

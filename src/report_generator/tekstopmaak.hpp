@@ -24,6 +24,16 @@ float geschatte_breedte(std::string_view tekst, float grootte);
 // Greedy word wrap; a word wider than the maximum keeps a line of its own.
 std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedte, float grootte);
 
+// The text cut into pieces that fit even when every character is as wide as the font's widest
+// (one em), every character kept: for paths and names, which must not run off the page and
+// where white space is part of the value. A line ends after its last "/" when it has one, so a
+// path breaks between folders. An empty text gives no lines.
+std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedte, float grootte);
+
+// Word wrap, with a word wider than the maximum cut by `tekenafbreking` instead of running on.
+std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float max_breedte,
+                                                float grootte);
+
 // The longest prefix that fits with "…" at 8.5 pt, or the text itself when it fits whole.
 std::string inkorten(std::string_view tekst, float max_breedte);
 

@@ -63,7 +63,7 @@ DocumentVerwijzing zoek_document(const json& invoercontract, std::string_view do
 ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& pad,
                                                             const std::string& bestandsnaam,
                                                             const std::string& rule_id) {
-    DocumentcontroleResultaat resultaat{bestandsnaam, pad, "", "", rule_id, RegelStatus::Verkeerd};
+    DocumentcontroleResultaat resultaat{bestandsnaam, pad, "", "", rule_id, RegelStatus::Verkeerd, ""};
     if (pad.empty()) {
         return resultaat;
     }

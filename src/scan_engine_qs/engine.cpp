@@ -81,6 +81,7 @@ ScanUitkomst<EngineUitvoer> voer_scan_uit(EngineInvoer invoer) {
             if (!controle) {
                 return std::unexpected(std::move(controle.error()));
             }
+            controle->document_type = *regel.vereist_document_type;
             uitvoer.resultaten.push_back(resultaat_van(regel, controle->status));
             uitvoer.documentcontroles.push_back(std::move(*controle));
             ++documentregels;

@@ -13,7 +13,7 @@ void ScanSessie::reset() {
     invoercontract.zet(std::nullopt);
 }
 
-void ScanSessie::sla_resultaten_op(std::vector<scan_engine_qs::RegelResultaat> nieuwe_resultaten,
+void ScanSessie::sla_resultaten_op(ScanResultaten nieuwe_resultaten,
                                    risk_scorer::ScorerUitvoer nieuwe_scorer_uitvoer) {
     resultaten.zet(std::move(nieuwe_resultaten));
     scorer_uitvoer.zet(std::move(nieuwe_scorer_uitvoer));

@@ -70,6 +70,63 @@ TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
     }
 }
 
+std::string sha256sum(const std::filesystem::path& bestand) {
+    const auto afloop = voer_uit("/usr/bin/sha256sum", {bestand.string()});
+    EXPECT_EQ(afloop.status, 0) << afloop.fout;
+    return afloop.uit.substr(0, 64);
+}
+
+// An extended scan over real files, one of them gone: the report is the evidence of which
+// file was checked. A quick scan of the same office ends with the action list or its points.
+TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
+    const auto fixtures = std::filesystem::path{VELMO_TEST_FIXTURES};
+    auto contract = json::parse(lees_alles(fixtures / "contract_documenten.json"));
+    std::vector<std::pair<std::string, std::filesystem::path>> aanwezig;
+    std::string ontbrekend;
+    for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
+        const auto naam = document["bestandsnaam"].get<std::string>();
+        const auto kopie = map_.pad() / ("kopie van " + naam);
+        if (document["document_type"] == "datalekprocedure") {
+            ontbrekend = naam;
+        } else {
+            std::filesystem::copy_file(fixtures / document["bestandspad"].get<std::string>(), kopie);
+            aanwezig.emplace_back(naam, kopie);
+        }
+        document["bestandspad"] = kopie.string();
+    }
+    const auto invoer = map_.schrijf("uitgebreid.json", contract.dump());
+    const auto pdf = map_.pad() / "uitgebreid.pdf";
+    const auto afloop = voer_uit(cli, {"rapport", "--pdf", pdf.string(), invoer.string()});
+    ASSERT_EQ(afloop.status, 0) << afloop.fout;
+
+    const auto tekst = pdf_tekst(pdf);
+    const auto documenten = tekst.find("Gecontroleerde documenten");
+    ASSERT_NE(documenten, std::string::npos) << tekst;
+    EXPECT_LT(tekst.find("Aandachtspunten"), documenten);
+    EXPECT_NE(tekst.find("identificeert precies het bestand dat is gecontroleerd"), std::string::npos);
+    const auto sectie = tekst.substr(documenten);
+    // Only the document rules of the installed ruleset look at files; "overig" has none.
+    std::size_t gecontroleerd = 0;
+    for (const auto& [naam, kopie] : aanwezig) {
+        if (sectie.find(naam) == std::string::npos) continue;
+        ++gecontroleerd;
+        const auto vingerafdruk = sectie.find("SHA-256: " + sha256sum(kopie));
+        EXPECT_NE(vingerafdruk, std::string::npos) << naam << "\n" << sectie;
+        EXPECT_LT(sectie.find(naam), vingerafdruk) << naam;
+    }
+    EXPECT_EQ(gecontroleerd, 4U) << sectie;
+    const auto weg = sectie.find("datalekprocedure | " + ontbrekend);
+    ASSERT_NE(weg, std::string::npos) << sectie;
+    EXPECT_NE(sectie.find("Status: Verkeerd, bestand niet gevonden", weg), std::string::npos) << sectie;
+
+    const auto snel = map_.pad() / "snel.pdf";
+    const auto goed = fixtures / "contract_goed.json";
+    ASSERT_EQ(voer_uit(cli, {"rapport", "--pdf", snel.string(), goed.string()}).status, 0);
+    const auto snel_tekst = pdf_tekst(snel);
+    EXPECT_EQ(snel_tekst.find("Gecontroleerde documenten"), std::string::npos);
+    EXPECT_EQ(snel_tekst.find("SHA-256"), std::string::npos);
+}
+
 TEST_F(RapportCli, ExplanationsComeFromTheRulesetThatWasUsed) {
     json regel = {{"rule_id", "R1"},
                   {"artikel", "Art. 32"},

@@ -114,6 +114,7 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
                                           "risico_niveau",
                                           "boete_categorie",
                                           "documentcontroles",
+                                          "document_type",
                                           "bestandsnaam",
                                           "bestandspad",
                                           "gewijzigd_op",
@@ -141,7 +142,8 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
          "risico_niveau": "hoog", "boete_categorie": "categorie1"}])"));
     ASSERT_EQ(uit["documentcontroles"].size(), 1U);
     const auto& controle = uit["documentcontroles"][0];
-    EXPECT_EQ(sleutels(controle).size(), 6U);
+    EXPECT_EQ(sleutels(controle).size(), 7U);
+    EXPECT_EQ(controle["document_type"], "dpia");
     EXPECT_EQ(controle["bestandsnaam"], "dpia.txt");
     EXPECT_EQ(controle["bestandspad"], document.string());
     EXPECT_EQ(controle["sha256"],

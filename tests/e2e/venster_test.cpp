@@ -117,7 +117,15 @@ TEST_F(Venster, CommandsAnswerThroughTheBridge) {
     std::vector<std::string> sleutels;
     for (const auto& [sleutel, waarde] : samenvatting.items()) sleutels.push_back(sleutel);
     EXPECT_EQ(sleutels, (std::vector<std::string>{"compliance_percentage", "score_klasse", "hoog", "midden", "laag"}));
-    EXPECT_EQ(scan["ok"].size(), 1u);
+    // This resource folder has no attention-point file: the scan still answers, and says why.
+    sleutels.clear();
+    for (const auto& [sleutel, waarde] : scan["ok"].items()) sleutels.push_back(sleutel);
+    EXPECT_EQ(sleutels, (std::vector<std::string>{"scorer_uitvoer", "aandachtspunten", "aandachtspunten_fout",
+                                                  "documentcontroles"}));
+    EXPECT_TRUE(scan["ok"]["aandachtspunten"].is_null());
+    EXPECT_NE(scan["ok"]["aandachtspunten_fout"].get<std::string>().find("No such file or directory"),
+              std::string::npos);
+    EXPECT_EQ(scan["ok"]["documentcontroles"], json::array());
 
     EXPECT_EQ(bridge_["rapport_voor_scan"]["fout"],
               "VELMO-RAPPORT-007: geen scanresultaten beschikbaar, voer eerst een scan uit");

@@ -77,7 +77,7 @@ TEST(BouwRapport, SelecteertEnOrdentStabiel) {
 
 TEST(BouwRapport, KopieertVoorbladEnTellingenEnHeleRecords) {
     RapportInvoer invoer{"Zorggroep Noord", "12345678", "scan-1", "2026-01-02T03:04:05+00:00", "quick_scan",
-                         "anna", {r("x", "Art. 32", "verkeerd", "hoog")}, "Rood", 62.5, 4, 5, 6};
+                         "anna", {r("x", "Art. 32", "verkeerd", "hoog")}, "Rood", 62.5, 4, 5, 6, {}, {}};
     const auto rapport = bouw_rapport(invoer);
     EXPECT_EQ(rapport.voorblad, (Voorblad{"Zorggroep Noord", "scan-1", "2026-01-02T03:04:05+00:00", "anna"}));
     EXPECT_EQ(rapport.samenvatting, (Samenvatting{{invoer.resultaten[0]}, 62.5, 4, 5, 6}));

@@ -81,15 +81,16 @@ std::vector<Woord> PdfBestand::woorden(int pagina) const {
     const auto p = std::to_string(pagina);
     const auto html = voer_uit("pdftotext -enc UTF-8 -bbox -f " + p + " -l " + p + " " + aangehaald(pad_) + " -");
     const std::regex woord(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<Woord> woorden;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), woord); it != std::sregex_iterator(); ++it) {
         const auto& m = *it;
         const double boven = std::stod(m[2].str());
-        const double onder = std::stod(m[3].str());
+        const double onder = std::stod(m[4].str());
         // poppler boxes Helvetica from ascent 0.718 to descent 0.207 of the font size.
         const double grootte = (onder - boven) / (0.718 + 0.207);
-        woorden.push_back({m[4].str(), std::stod(m[1].str()), 842.0 - onder + 0.207 * grootte});
+        woorden.push_back(
+            {m[5].str(), std::stod(m[1].str()), 842.0 - onder + 0.207 * grootte, std::stod(m[3].str())});
     }
     return woorden;
 }
@@ -141,7 +142,7 @@ Woord vind(const std::vector<Woord>& woorden, const std::string& tekst) {
         if (w.tekst == tekst) return w;
     }
     ADD_FAILURE() << "woord niet gevonden: " << tekst;
-    return {tekst, -1, -1};
+    return {tekst, -1, -1, -1};
 }
 
 std::size_t aantal(const std::string& tekst, const std::string& deel) {

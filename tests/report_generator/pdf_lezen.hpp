@@ -15,6 +15,7 @@ struct Woord {
     std::string tekst;
     double x;          // left edge
     double basislijn;  // PDF y of the baseline, origin bottom-left
+    double rechts;     // right edge, as the font's real widths give it
 };
 
 struct Vlak {

@@ -375,6 +375,109 @@ TEST(RapportPdf, ActiepuntPastOp151EnSchuiftOp150) {
     }
 }
 
+Aandachtspunt punt(int i, const std::string& toelichting) {
+    return {"Art. " + std::to_string(i), "Punt" + std::to_string(i), toelichting, "Advies" + std::to_string(i)};
+}
+
+// Page of the first word with this text, searching from page `vanaf`.
+int pagina_van(const PdfBestand& pdf, const std::string& tekst, int vanaf) {
+    for (int pagina = vanaf; pagina <= pdf.paginas(); ++pagina) {
+        for (const auto& woord : pdf.woorden(pagina)) {
+            if (woord.tekst == tekst) return pagina;
+        }
+    }
+    ADD_FAILURE() << tekst << " niet gevonden";
+    return 0;
+}
+
+// Every word of the page stays above the lowest line, except the footer.
+void verwacht_binnen_marges(const PdfBestand& pdf, int pagina) {
+    for (const auto& woord : pdf.woorden(pagina)) {
+        if (std::abs(woord.basislijn - 61) < 0.05) continue;
+        EXPECT_GE(woord.basislijn, 81 - 0.05) << woord.tekst << " op pagina " << pagina;
+        EXPECT_LE(woord.basislijn, 786 + 0.05) << woord.tekst << " op pagina " << pagina;
+    }
+}
+
+TEST(RapportPdf, AandachtspuntenVolgenDeActielijstInDeHuisstijl) {
+    auto invoer = basis();
+    invoer.aandachtspunten = {{"UAVG art. 46", "BSN <script>", "Je verwerkt BSN-nummers.", "Controleer de wettelijke grondslag."}};
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_EQ(pdf.paginas(), 5);
+    EXPECT_EQ(pdf.tekst(4).find("Aandachtspunten"), std::string::npos);
+    const auto tekst = pdf.tekst(5);
+    for (const char* deel : {"Aandachtspunten", "Deze punten tellen niet mee in de score.", "UAVG art. 46 | BSN <script>",
+                             "Je verwerkt BSN-nummers.", "Aanbeveling: Controleer de wettelijke grondslag.", "Pagina 5"}) {
+        EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
+    }
+    const auto woorden = pdf.woorden(5);
+    verwacht_op(vind(woorden, "Aandachtspunten"), 56, 768);
+    // Two lines of introduction, then the point: heading at the margin, its texts indented.
+    verwacht_op(vind(woorden, "UAVG"), 56, 746 - 13 - 13 - 12);
+    verwacht_op(vind(woorden, "Je"), 72, 708 - 13);
+    verwacht_op(vind(woorden, "Aanbeveling:"), 72, 695 - 12);
+}
+
+TEST(RapportPdf, AandachtspuntenBrekenOverPaginasEnBlijvenHeel) {
+    auto invoer = basis();
+    for (int i = 1; i <= 30; ++i) invoer.aandachtspunten.push_back(punt(i, herhaal("uitleg ", 60)));
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_GT(pdf.paginas(), 6);
+    for (int i = 1; i <= 30; ++i) {
+        const int kop = pagina_van(pdf, "Punt" + std::to_string(i), 5);
+        EXPECT_EQ(pagina_van(pdf, "Advies" + std::to_string(i), 5), kop) << i;
+    }
+    for (int pagina = 5; pagina <= pdf.paginas(); ++pagina) {
+        verwacht_binnen_marges(pdf, pagina);
+        const auto tekst = pdf.tekst(pagina);
+        EXPECT_EQ(aantal(tekst, "Aandachtspunten"), pagina == 5 ? 1U : 0U) << pagina;
+        EXPECT_NE(tekst.find("Pagina " + std::to_string(pagina)), std::string::npos) << pagina;
+    }
+    // A point longer than a page is not lost: it runs on line by line.
+    auto lang = basis();
+    lang.aandachtspunten = {punt(1, herhaal("woord ", 1200))};
+    const PdfBestand lange_pdf(render(lang).pdf);
+    ASSERT_EQ(lange_pdf.paginas(), 6);
+    EXPECT_EQ(pagina_van(lange_pdf, "Advies1", 5), 6);
+    verwacht_binnen_marges(lange_pdf, 5);
+    verwacht_binnen_marges(lange_pdf, 6);
+}
+
+TEST(RapportPdf, GecontroleerdeDocumentenMetVingerafdrukNaDeAandachtspunten) {
+    const std::string sha = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    const std::string lang_pad = "/" + herhaal("map", 80) + "/beleid.pdf";
+    auto invoer = basis();
+    invoer.aandachtspunten = {punt(1, "uitleg")};
+    invoer.documenten = {
+        {"dpia", "dpia (v2) \\ <b>.pdf", "/docs/dpia (v2) \\ <b>.pdf", "2025-01-15T08:30:12+00:00", "goed", sha},
+        {"privacybeleid", "weg.pdf", "/docs/weg.pdf", "", "verkeerd", ""},
+        {"overig", "", lang_pad, "2025-01-15T08:30:12.500+00:00", "goed", sha},
+    };
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_EQ(pdf.paginas(), 6);
+    EXPECT_NE(pdf.tekst(5).find("Aandachtspunten"), std::string::npos);
+    const auto tekst = pdf.tekst(6);
+    for (const std::string& deel : std::vector<std::string>{"Gecontroleerde documenten", "identificeert precies het bestand dat is gecontroleerd",
+          "dpia | dpia (v2) \\ <b>.pdf", "Pad: /docs/dpia (v2) \\ <b>.pdf", "Gewijzigd op: 2025-01-15T08:30:12+00:00",
+          "Status: Goed", "SHA-256: " + sha, "privacybeleid | weg.pdf", "Pad: /docs/weg.pdf",
+          "Status: Verkeerd, bestand niet gevonden", "overig | geen bestandsnaam opgegeven", "Pagina 6"}) {
+        EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
+    }
+    EXPECT_EQ(aantal(tekst, "SHA-256: " + sha), 2U);
+    EXPECT_EQ(aantal(tekst, "Gewijzigd op:"), 2U);
+    EXPECT_NEAR(vind(pdf.woorden(6), "SHA-256:").x, 72, 0.05);
+    // The long path is cut within the margin and every character is kept.
+    std::string aaneen;
+    for (const auto& woord : pdf.woorden(6)) {
+        aaneen += woord.tekst;
+        if (std::abs(woord.basislijn - 61) < 0.05) continue;
+        if (woord.tekst.find("mapmap") != std::string::npos) {
+            EXPECT_LE(woord.rechts, 539) << woord.tekst;
+        }
+    }
+    EXPECT_NE(aaneen.find("Pad:" + lang_pad + "Gewijzigd"), std::string::npos) << aaneen;
+}
+
 TEST(RapportPdf, VoorbladLogoUitHetEersteBestaandeBestand) {
     const std::vector<std::filesystem::path> kandidaten{"/nonexistent/logo.png", VELMO_TEST_LOGO};
     const auto uitkomst = render(basis(), kandidaten);

@@ -18,6 +18,25 @@ std::string herhaal(const std::string& deel, int keer) {
     return uit;
 }
 
+// Paths and names are cut anywhere, every character kept; words are only cut when they must be.
+TEST(Afbreking, TekensBlijvenBehoudenEnRegelsPassen) {
+    // One em per character: 51 of 9 pt fit in 467.
+    EXPECT_EQ(tekenafbreking(herhaal("M", 103), 467, 9),
+              (std::vector<std::string>{herhaal("M", 51), herhaal("M", 51), "M"}));
+    EXPECT_EQ(tekenafbreking("a  b", 18, 9), (std::vector<std::string>{"a ", " b"}));
+    EXPECT_EQ(tekenafbreking("Pad: /srv/documenten/" + herhaal("p", 40) + ".pdf", 467, 9),
+              (std::vector<std::string>{"Pad: /srv/documenten/", herhaal("p", 40) + ".pdf"}));
+    EXPECT_EQ(tekenafbreking("/" + herhaal("q", 60), 467, 9),
+              (std::vector<std::string>{"/" + herhaal("q", 50), herhaal("q", 10)}));
+    EXPECT_EQ(tekenafbreking(herhaal(e_acuut, 5), 1, 9), (std::vector<std::string>(5, e_acuut)));
+    EXPECT_TRUE(tekenafbreking("", 467, 9).empty());
+
+    EXPECT_EQ(afbreking_binnen_marge("kort " + herhaal("w", 200) + " na", 483, 10),
+              (std::vector<std::string>{"kort", herhaal("w", 48), herhaal("w", 48), herhaal("w", 48),
+                                        herhaal("w", 48), herhaal("w", 8), "na"}));
+    EXPECT_EQ(afbreking_binnen_marge("een twee drie", 483, 10), woordafbreking("een twee drie", 483, 10));
+}
+
 TEST(Inkorten, GrenzenOpDeSchattingBij8En5Punt) {
     struct Geval {
         std::string tekst;

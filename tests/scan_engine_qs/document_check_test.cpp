@@ -46,7 +46,7 @@ TEST(ControleerDocument, BestaandBestandGeeftDigestEnTijd) {
     ASSERT_TRUE(uitkomst.has_value()) << tekstvorm(uitkomst.error());
     EXPECT_EQ(*uitkomst, (DocumentcontroleResultaat{
                              "register.pdf", pad.string(), "2025-01-15T08:30:12.500+00:00",
-                             sha256_in_een_keer(inhoud), "DOC-1", RegelStatus::Goed}));
+                             sha256_in_een_keer(inhoud), "DOC-1", RegelStatus::Goed, ""}));
 }
 
 TEST(ControleerDocument, LeegBestandEnBekendeDigest) {
@@ -78,7 +78,7 @@ TEST(ControleerDocument, OntbrekendBestandIsEenBevinding) {
         const auto uitkomst = controleer_document(pad, "naam.pdf", "R9");
         ASSERT_TRUE(uitkomst.has_value()) << pad;
         EXPECT_EQ(*uitkomst, (DocumentcontroleResultaat{"naam.pdf", pad, "", "", "R9",
-                                                        RegelStatus::Verkeerd}));
+                                                        RegelStatus::Verkeerd, ""}));
     }
 }
 

@@ -146,11 +146,13 @@ TEST_F(Scan, ResultatenVanVeldEnDocumentregels) {
                   resultaat("D2", RegelStatus::Verkeerd), resultaat("D3", RegelStatus::Goed)}));
     ASSERT_EQ(uit.documentcontroles.size(), 3U);
     EXPECT_EQ(uit.documentcontroles[0].rule_id, "D1");
+    EXPECT_EQ(uit.documentcontroles[0].document_type, "dpia");
     EXPECT_EQ(uit.documentcontroles[0].bestandsnaam, "dpia.pdf");
     EXPECT_EQ(uit.documentcontroles[0].sha256,
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(uit.documentcontroles[1],
-              (DocumentcontroleResultaat{"", "", "", "", "D2", RegelStatus::Verkeerd}));
+              (DocumentcontroleResultaat{"", "", "", "", "D2", RegelStatus::Verkeerd,
+                                         "verwerkingsregister"}));
     EXPECT_EQ(uit.documentcontroles[2].rule_id, "D3");
     EXPECT_EQ(uit.documentcontroles[2].sha256, uit.documentcontroles[0].sha256);
     EXPECT_LE(uit.evaluatie_start, uit.evaluatie_eind);

@@ -244,6 +244,15 @@ test("the result lists attention points and the checked documents below the scor
   assert.deepEqual(await vingerafdruk.evaluate((v) => [getComputedStyle(v).userSelect, getComputedStyle(v).fontFamily]), ["text", "monospace"]);
   await vingerafdruk.selectText();
   assert.equal(await page.evaluate(() => String(window.getSelection())), SHA);
+  // Below its label, and inside its card however narrow the window.
+  for (const breedte of [1200, 360]) {
+    await page.setViewportSize({ width: breedte, height: 800 });
+    const [label, waarde, kaart] = await vingerafdruk.evaluate((v) => [v.previousElementSibling, v, v.closest("li")]
+      .map((e) => { const r = e.getBoundingClientRect(); return { boven: r.top, onder: r.bottom, links: r.left, rechts: r.right }; }));
+    assert.ok(waarde.boven >= label.onder, `${breedte}: ${JSON.stringify([label, waarde])}`);
+    assert.ok(waarde.links >= kaart.links && waarde.rechts <= kaart.rechts, `${breedte}: ${JSON.stringify([waarde, kaart])}`);
+    assert.ok(await vingerafdruk.evaluate((v) => v.scrollWidth <= v.clientWidth), String(breedte));
+  }
 });
 
 test("empty, absent, missing and malformed lists below the score", async (t) => {

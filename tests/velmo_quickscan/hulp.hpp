@@ -59,6 +59,17 @@ inline nlohmann::json documentregel(const std::string& rule_id, const std::strin
     return regel;
 }
 
+// An attention-point file with one point, which applies to a contract with {"a": "b"}.
+inline const nlohmann::json aandachtspunt_a_is_b = {
+    {"versie", "1.0"},
+    {"aandachtspunten",
+     {{{"id", "a_is_b"},
+       {"artikel", "Art. 9 AVG"},
+       {"titel", "Titel a"},
+       {"toelichting", "Toelichting a"},
+       {"aanbeveling", "Aanbeveling a"},
+       {"voorwaarde", {{"veld", "a"}, {"gelijk_aan", "b"}}}}}}};
+
 // A resource folder as the program installs it, holding the given rules.
 inline void schrijf_resources(const std::filesystem::path& map, const nlohmann::json& regels) {
     const nlohmann::json ruleset = {{"_meta",
@@ -72,6 +83,7 @@ inline void schrijf_resources(const std::filesystem::path& map, const nlohmann::
           {"ruleset_actualiteit_dagen", {{"waarde", 30}}}}}};
     schrijf_tekst(map / velmo::configuratie::ruleset_bestand, ruleset.dump());
     schrijf_tekst(map / velmo::configuratie::parameters_bestand, parameters.dump());
+    schrijf_tekst(map / velmo::configuratie::aandachtspunten_bestand, aandachtspunt_a_is_b.dump());
 }
 
 inline nlohmann::json veldregels(int aantal) {

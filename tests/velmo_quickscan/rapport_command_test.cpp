@@ -21,6 +21,7 @@ using scan_engine_qs::RegelStatus;
 using scan_engine_qs::RisicoNiveau;
 using test::TestAppHandle;
 using test::TijdelijkeMap;
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -106,13 +107,19 @@ TEST(LeesToelichtingen, LastRuleWinsAndOnlyStringTextsCount) {
     EXPECT_EQ(toelichtingen->at("C").toelichting, "");
 }
 
-TEST(NaarRapportInvoer, CarriesResultsInOrderWithTheirExplanations) {
+TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanations) {
     const RapportCommandInvoer invoer{"Bakkerij", "12345678", "/tmp/r.pdf", "QS-9", "quick_scan"};
-    std::vector<RegelResultaat> resultaten = {
+    ScanResultaten resultaten;
+    resultaten.regels = {
         {"Titel 1", "R1", "Art. 5", RegelStatus::Deels, RisicoNiveau::Midden,
          scan_engine_qs::BoeteCategorie::Categorie1},
         {"Titel 2", "R2", "Art. 32", RegelStatus::Goed, RisicoNiveau::Hoog,
          scan_engine_qs::BoeteCategorie::Categorie2}};
+    resultaten.documentcontroles = {
+        {"dpia.pdf", "/d/dpia.pdf", "2025-01-15T08:30:12+00:00", std::string(64, 'a'), "D1",
+         RegelStatus::Goed, "dpia"},
+        {"weg.pdf", "/d/weg.pdf", "", "", "D2", RegelStatus::Verkeerd, "privacybeleid"}};
+    resultaten.aandachtspunten = {{"bsn", "UAVG art. 46", "BSN", "uitleg", "advies"}};
     risk_scorer::ScorerUitvoer scorer;
     scorer.risico_score.compliance_percentage = 50.0;
     scorer.risico_score.score_klasse = risk_scorer::ScoreKlasse::Oranje;
@@ -137,6 +144,13 @@ TEST(NaarRapportInvoer, CarriesResultsInOrderWithTheirExplanations) {
     EXPECT_EQ(rapport.score_klasse, "Oranje");
     EXPECT_EQ(rapport.compliance_percentage, 50.0);
     EXPECT_EQ(rapport.midden, 1u);
+    EXPECT_EQ(rapport.documenten,
+              (std::vector<report_generator::GecontroleerdDocument>{
+                  {"dpia", "dpia.pdf", "/d/dpia.pdf", "2025-01-15T08:30:12+00:00", "goed",
+                   std::string(64, 'a')},
+                  {"privacybeleid", "weg.pdf", "/d/weg.pdf", "", "verkeerd", ""}}));
+    EXPECT_EQ(rapport.aandachtspunten, (std::vector<report_generator::Aandachtspunt>{
+                                           {"UAVG art. 46", "BSN", "uitleg", "advies"}}));
 }
 
 TEST(NaarRapportInvoer, UserComesFromUserThenUsername) {
@@ -192,6 +206,45 @@ TEST_F(RapportCommand, WritesTheReportIntoNewFoldersAndLogsOneLine) {
     const auto log = test::lees_tekst(uit / "log" / "benchmark_log.jsonl");
     ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
     EXPECT_EQ(json::parse(log).size(), 9u);
+}
+
+// A report made later in the same run still has the scan's documents and attention points.
+TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocuments) {
+    test::schrijf_resources(resources.pad(),
+                            json::array({test::veldregel("R1"), test::documentregel("D1", "dpia"),
+                                         test::documentregel("D2", "privacybeleid")}));
+    const auto dpia = uit / "dpia versie 3.pdf";
+    test::schrijf_tekst(dpia, "DPIA camerabewaking");
+    const json contract = {
+        {"a", "b"},
+        {"scan_configuratie",
+         {{"scan_modus", "quick_scan_met_documentcontrole"},
+          {"deep_dive_documenten",
+           {{{"document_type", "dpia"}, {"bestandsnaam", "dpia versie 3.pdf"}, {"bestandspad", dpia.string()}},
+            {{"document_type", "privacybeleid"},
+             {"bestandsnaam", "privacy.pdf"},
+             {"bestandspad", (uit / "privacy.pdf").string()}}}}}}};
+    ASSERT_TRUE(voer_scan_uit_command(app, sessie, ScanCommandInvoer{contract}).has_value());
+    const auto pad = uit / "rapport.pdf";
+    ASSERT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());
+
+    const auto tekst = uitvoer_van("pdftotext -layout '" + pad.string() + "' - 2>&1");
+    const auto punten = tekst.find("Aandachtspunten");
+    const auto documenten = tekst.find("Gecontroleerde documenten");
+    ASSERT_NE(punten, std::string::npos) << tekst;
+    ASSERT_NE(documenten, std::string::npos) << tekst;
+    EXPECT_LT(tekst.find("Actielijst"), punten);
+    EXPECT_LT(punten, documenten);
+    EXPECT_THAT(tekst, HasSubstr("Art. 9 AVG | Titel a"));
+    EXPECT_THAT(tekst, HasSubstr("Toelichting a"));
+    EXPECT_THAT(tekst, HasSubstr("Aanbeveling: Aanbeveling a"));
+    const auto sha = uitvoer_van("sha256sum '" + dpia.string() + "'").substr(0, 64);
+    EXPECT_THAT(tekst, HasSubstr("dpia | dpia versie 3.pdf"));
+    EXPECT_THAT(tekst, HasSubstr("Pad: " + dpia.string()));
+    EXPECT_THAT(tekst, HasSubstr("SHA-256: " + sha));
+    EXPECT_THAT(tekst, HasSubstr("privacybeleid | privacy.pdf"));
+    EXPECT_THAT(tekst, HasSubstr("Status: Verkeerd, bestand niet gevonden"));
+    EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), ContainsRegex("Pages: +6\n"));
 }
 
 TEST_F(RapportCommand, SameScanServesRepeatedReportsThatReplaceTheFile) {
@@ -274,7 +327,7 @@ TEST_F(RapportCommand, MissingScanData) {
     sessie.reset();
     EXPECT_EQ(tekst_van(rapport(uit / "r.pdf")),
               "VELMO-RAPPORT-007: geen scanresultaten beschikbaar, voer eerst een scan uit");
-    sessie.resultaten.zet(std::vector<RegelResultaat>{});
+    sessie.resultaten.zet(ScanResultaten{});
     EXPECT_EQ(tekst_van(rapport(uit / "r.pdf")),
               "VELMO-RAPPORT-007: geen scorer-uitvoer beschikbaar, voer eerst een scan uit");
     EXPECT_FALSE(std::filesystem::exists(uit / "r.pdf"));

@@ -102,14 +102,18 @@ TEST_F(ScanCommand, SendsOneEventPerRuleInOrderAndStoresTheScan) {
     ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(
         antwoord->dump(),
-        R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0}})");
+        R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0},)"
+        R"("aandachtspunten":[{"id":"a_is_b","artikel":"Art. 9 AVG","titel":"Titel a",)"
+        R"("toelichting":"Toelichting a","aanbeveling":"Aanbeveling a"}],"documentcontroles":[]})");
     EXPECT_EQ(verwerkt_reeks(app, 4), een_tot(4));
 
     const auto resultaten = inhoud(sessie.resultaten);
     ASSERT_TRUE(resultaten.has_value());
-    ASSERT_EQ(resultaten->size(), 4u);
-    EXPECT_EQ((*resultaten)[1].rule_id, "R2");
-    EXPECT_EQ((*resultaten)[1].status, scan_engine_qs::RegelStatus::Verkeerd);
+    ASSERT_EQ(resultaten->regels.size(), 4u);
+    EXPECT_EQ(resultaten->regels[1].rule_id, "R2");
+    EXPECT_EQ(resultaten->regels[1].status, scan_engine_qs::RegelStatus::Verkeerd);
+    ASSERT_EQ(resultaten->aandachtspunten.size(), 1u);
+    EXPECT_EQ(resultaten->aandachtspunten[0].id, "a_is_b");
     EXPECT_EQ(inhoud(sessie.scorer_uitvoer)->risico_score.hoog, 2u);
     EXPECT_EQ(inhoud(sessie.invoercontract), contract);
     const auto start = *inhoud(sessie.scan_start);
@@ -126,10 +130,10 @@ TEST_F(ScanCommand, NoApplicableRuleMeansNoEventAndAFullScore) {
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
     ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(
-        antwoord->dump(),
-        R"({"scorer_uitvoer":{"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0}})");
+        antwoord->at("scorer_uitvoer").dump(),
+        R"({"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0})");
     EXPECT_TRUE(app.events().empty());
-    EXPECT_EQ(inhoud(sessie.resultaten), std::vector<scan_engine_qs::RegelResultaat>{});
+    EXPECT_TRUE(inhoud(sessie.resultaten)->regels.empty());
 }
 
 // The extended scan chosen in the wizard runs the document rules; anything else does not.
@@ -155,7 +159,86 @@ TEST_F(ScanCommand, ModeComesFromTheContract) {
         ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
         EXPECT_EQ(verwerkt_reeks(eigen_app, geval.totaal), een_tot(geval.totaal))
             << geval.scan_configuratie.dump();
-        EXPECT_EQ(inhoud(sessie.resultaten)->size(), geval.totaal);
+        EXPECT_EQ(inhoud(sessie.resultaten)->regels.size(), geval.totaal);
+    }
+}
+
+// The evidence of an extended scan reaches the page and stays with the scan for its report.
+TEST_F(ScanCommand, ExtendedScanAnswersAndKeepsTheCheckedDocuments) {
+    test::schrijf_resources(map.pad(),
+                            json::array({test::veldregel("R1"), test::documentregel("D1", "dpia"),
+                                         test::documentregel("D2", "privacybeleid")}));
+    const auto bestand = map.schrijf("dpia <b>.pdf", "abc");
+    const json uitgebreid = {{"a", "b"},
+                             {"scan_configuratie",
+                              {{"scan_modus", "quick_scan_met_documentcontrole"},
+                               {"deep_dive_documenten",
+                                {{{"document_type", "dpia"},
+                                  {"bestandsnaam", "dpia <b>.pdf"},
+                                  {"bestandspad", bestand.string()}},
+                                 {{"document_type", "privacybeleid"},
+                                  {"bestandsnaam", "weg.pdf"},
+                                  {"bestandspad", (map.pad() / "weg.pdf").string()}}}}}}};
+    const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(uitgebreid));
+    ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+
+    std::vector<std::string> sleutels;
+    for (const auto& [sleutel, waarde] : antwoord->items()) sleutels.push_back(sleutel);
+    EXPECT_EQ(sleutels,
+              (std::vector<std::string>{"scorer_uitvoer", "aandachtspunten", "documentcontroles"}));
+    const auto& controles = antwoord->at("documentcontroles");
+    ASSERT_EQ(controles.size(), 2u);
+    EXPECT_EQ(controles[0].dump(),
+              ordered_json(
+                  {{"document_type", "dpia"},
+                   {"bestandsnaam", "dpia <b>.pdf"},
+                   {"bestandspad", bestand.string()},
+                   {"gewijzigd_op", controles[0]["gewijzigd_op"]},
+                   {"sha256", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+                   {"rule_id", "D1"},
+                   {"status", "goed"}})
+                  .dump());
+    EXPECT_FALSE(controles[0]["gewijzigd_op"].get<std::string>().empty());
+    EXPECT_EQ(controles[1]["document_type"], "privacybeleid");
+    EXPECT_EQ(controles[1]["sha256"], "");
+    EXPECT_EQ(controles[1]["status"], "verkeerd");
+
+    const auto opgeslagen = inhoud(sessie.resultaten);
+    ASSERT_TRUE(opgeslagen.has_value());
+    ASSERT_EQ(opgeslagen->documentcontroles.size(), 2u);
+    EXPECT_EQ(opgeslagen->documentcontroles[0].sha256, controles[0]["sha256"]);
+    EXPECT_EQ(opgeslagen->documentcontroles[1].bestandsnaam, "weg.pdf");
+}
+
+// Attention points never decide a scan: the score stands and the page is told why they are missing.
+TEST_F(ScanCommand, UnusableAttentionPointsAreNullWithTheirReason) {
+    const auto punten = map.pad() / velmo::configuratie::aandachtspunten_bestand;
+    const struct {
+        std::optional<std::string> inhoud;
+        std::string reden;
+    } gevallen[] = {
+        {std::nullopt, punten.string() + ": No such file or directory"},
+        {"{\"versie\": \"1.0\", \"aandachtspunten\": [", "parse error"},
+        {R"({"versie": "1.0", "aandachtspunten": [{"id": "x", "artikel": "a", "titel": "t",
+             "toelichting": "t", "aanbeveling": "a", "voorwaarde": {"of": []}}]})",
+         "(id x)"},
+    };
+    for (const auto& geval : gevallen) {
+        test::schrijf_resources(map.pad(), json::array({test::veldregel("R1")}));
+        std::filesystem::remove(punten);
+        if (geval.inhoud) test::schrijf_tekst(punten, *geval.inhoud);
+        const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
+        ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
+        EXPECT_EQ(antwoord->at("scorer_uitvoer")["score_klasse"], "Groen");
+        EXPECT_TRUE(antwoord->at("aandachtspunten").is_null());
+        EXPECT_NE(antwoord->at("aandachtspunten_fout").get<std::string>().find(geval.reden),
+                  std::string::npos)
+            << antwoord->dump();
+        EXPECT_EQ(antwoord->at("documentcontroles"), ordered_json::array());
+        const auto opgeslagen = inhoud(sessie.resultaten);
+        ASSERT_TRUE(opgeslagen.has_value());
+        EXPECT_EQ(opgeslagen->regels.size(), 1u);
+        EXPECT_TRUE(opgeslagen->aandachtspunten.empty());
     }
 }
 
@@ -267,7 +350,7 @@ TEST_F(ScanCommand, OfTwoScansAtOnceTheLastToFinishIsStored) {
 
     EXPECT_TRUE(tweede_klaar.get().has_value());
     EXPECT_TRUE(eerste.get_future().get().has_value());
-    EXPECT_EQ(inhoud(sessie.resultaten)->size(), 3u);
+    EXPECT_EQ(inhoud(sessie.resultaten)->regels.size(), 3u);
     EXPECT_EQ(inhoud(sessie.scorer_uitvoer)->resultaten.size(), 3u);
 }
 

@@ -12,12 +12,15 @@ namespace {
 using scan_engine_qs::RegelResultaat;
 using test::inhoud;
 
-std::vector<RegelResultaat> resultaten_met(std::initializer_list<const char*> ids) {
-    std::vector<RegelResultaat> lijst;
+ScanResultaten resultaten_met(std::initializer_list<const char*> ids) {
+    ScanResultaten resultaten;
     for (const char* id : ids) {
-        lijst.push_back({.titel = "T", .rule_id = id, .artikel = "Art. 5"});
+        resultaten.regels.push_back({.titel = "T", .rule_id = id, .artikel = "Art. 5"});
+        resultaten.documentcontroles.push_back(
+            {"b.pdf", "/d/b.pdf", "", "", id, scan_engine_qs::RegelStatus::Verkeerd, "dpia"});
+        resultaten.aandachtspunten.push_back({id, "Art. 9", "T", "", ""});
     }
-    return lijst;
+    return resultaten;
 }
 
 // Copying throws once armed, as an allocation failure would in the middle of a read.
@@ -94,7 +97,8 @@ TEST(ScanSessie, SecondStoreReplacesTheFirstAndAnEmptyListIsPresent) {
     risk_scorer::ScorerUitvoer tweede;
     tweede.risico_score.hoog = 4;
     sessie.sla_resultaten_op({}, tweede);
-    EXPECT_EQ(inhoud(sessie.resultaten), std::vector<RegelResultaat>{});
+    // Documents and attention points go with the rule results: nothing of the first scan stays.
+    EXPECT_EQ(inhoud(sessie.resultaten), ScanResultaten{});
     EXPECT_EQ(inhoud(sessie.scorer_uitvoer), tweede);
 }
 

@@ -1,5 +1,7 @@
 #include "velmo_quickscan/commands/command_fout.hpp"
 
+#include <ostream>
+
 #include "velmo_quickscan/commands/scan_command.hpp"
 
 namespace velmo_quickscan {
@@ -36,5 +38,7 @@ std::string tekstvorm(const CommandFout& fout) {
     if (fout.soort == CommandFoutSoort::OnbekendCommand) tekst += " not found";
     return tekst;
 }
+
+std::ostream& operator<<(std::ostream& uit, const CommandFout& fout) { return uit << tekstvorm(fout); }
 
 }  // namespace velmo_quickscan

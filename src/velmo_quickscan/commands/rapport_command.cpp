@@ -96,7 +96,7 @@ CommandUitkomst<Toelichtingen> lees_toelichtingen(
 }
 
 report_generator::RapportInvoer naar_rapport_invoer(
-    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
+    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
     risk_scorer::ScorerUitvoer scorer_uitvoer, const Toelichtingen& toelichtingen) {
     report_generator::RapportInvoer rapport;
     rapport.organisatie_naam = invoer.organisatie_naam;
@@ -107,8 +107,8 @@ report_generator::RapportInvoer naar_rapport_invoer(
     rapport.scan_modus = invoer.scan_modus;
     rapport.gebruiker = gebruikersnaam();
 
-    rapport.resultaten.reserve(resultaten.size());
-    for (auto& resultaat : resultaten) {
+    rapport.resultaten.reserve(resultaten.regels.size());
+    for (auto& resultaat : resultaten.regels) {
         report_generator::RegelResultaat regel;
         regel.rule_id = std::move(resultaat.rule_id);
         regel.artikel = std::move(resultaat.artikel);
@@ -121,6 +121,16 @@ report_generator::RapportInvoer naar_rapport_invoer(
             regel.aanbeveling = gevonden->second.aanbeveling;
         }
         rapport.resultaten.push_back(std::move(regel));
+    }
+    for (auto& punt : resultaten.aandachtspunten) {
+        rapport.aandachtspunten.push_back({std::move(punt.artikel), std::move(punt.titel),
+                                           std::move(punt.toelichting), std::move(punt.aanbeveling)});
+    }
+    for (auto& controle : resultaten.documentcontroles) {
+        rapport.documenten.push_back({std::move(controle.document_type), std::move(controle.bestandsnaam),
+                                      std::move(controle.bestandspad), std::move(controle.gewijzigd_op),
+                                      std::string(scan_engine_qs::tekst(controle.status)),
+                                      std::move(controle.sha256)});
     }
 
     const auto& score = scorer_uitvoer.risico_score;
@@ -147,7 +157,7 @@ CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, 
 }
 
 CommandUitkomst<void> maak_rapport(
-    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
+    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
     risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad) {
     const auto toelichtingen = lees_toelichtingen(ruleset_pad);
     if (!toelichtingen) {

@@ -6,7 +6,9 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_map.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -34,9 +36,24 @@ nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score)
     samenvatting["hoog"] = score.hoog;
     samenvatting["midden"] = score.midden;
     samenvatting["laag"] = score.laag;
-    nlohmann::ordered_json uitvoer;
-    uitvoer["scorer_uitvoer"] = std::move(samenvatting);
-    return uitvoer;
+    return samenvatting;
+}
+
+// The score, the attention points (or null and why not) and the checked documents.
+nlohmann::ordered_json antwoord_van(
+    const risk_scorer::RisicoScore& score,
+    const std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>& aandachtspunten,
+    const std::vector<scan_engine_qs::DocumentcontroleResultaat>& documentcontroles) {
+    nlohmann::ordered_json antwoord;
+    antwoord["scorer_uitvoer"] = score_samenvatting(score);
+    if (aandachtspunten) {
+        antwoord["aandachtspunten"] = aandachtspunten_json(*aandachtspunten);
+    } else {
+        antwoord["aandachtspunten"] = nullptr;
+        antwoord["aandachtspunten_fout"] = aandachtspunten.error();
+    }
+    antwoord["documentcontroles"] = documentcontroles_json(documentcontroles);
+    return antwoord;
 }
 
 }  // namespace
@@ -102,9 +119,15 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
 
     auto scorer_uitvoer = risk_scorer::bereken_score(uitkomst->resultaten);
     const Moment scoring_eind = std::chrono::steady_clock::now();
-    auto antwoord = score_samenvatting(scorer_uitvoer.risico_score);
+    // Attention points never decide the scan: a file that cannot be used leaves the score standing.
+    auto aandachtspunten = bepaal_geinstalleerde_aandachtspunten(*resource_dir, contract_kopie);
+    auto antwoord =
+        antwoord_van(scorer_uitvoer.risico_score, aandachtspunten, uitkomst->documentcontroles);
 
-    sessie.sla_resultaten_op(std::move(uitkomst->resultaten), std::move(scorer_uitvoer));
+    sessie.sla_resultaten_op(
+        {std::move(uitkomst->resultaten), std::move(uitkomst->documentcontroles),
+         std::move(aandachtspunten).value_or(std::vector<scan_engine_qs::Aandachtspunt>{})},
+        std::move(scorer_uitvoer));
     sessie.sla_benchmark_op(scan_start, uitkomst->evaluatie_start, uitkomst->evaluatie_eind,
                             scoring_eind, std::move(contract_kopie));
     return antwoord;

@@ -19,6 +19,29 @@ struct RegelResultaat {
     bool operator==(const RegelResultaat&) const = default;
 };
 
+// A legal attention point that applied to the scanned contract.
+struct Aandachtspunt {
+    std::string artikel;
+    std::string titel;
+    std::string toelichting;
+    std::string aanbeveling;
+
+    bool operator==(const Aandachtspunt&) const = default;
+};
+
+// One document of an extended scan as evidence; `sha256` and `gewijzigd_op` are empty when the
+// file was not found.
+struct GecontroleerdDocument {
+    std::string document_type;
+    std::string bestandsnaam;
+    std::string bestandspad;
+    std::string gewijzigd_op;
+    std::string status;
+    std::string sha256;
+
+    bool operator==(const GecontroleerdDocument&) const = default;
+};
+
 struct RapportInvoer {
     std::string organisatie_naam;
     std::string kvk_nummer;
@@ -32,6 +55,9 @@ struct RapportInvoer {
     std::uint64_t hoog = 0;
     std::uint64_t midden = 0;
     std::uint64_t laag = 0;
+    // Each list gets a final section of its own when it is not empty.
+    std::vector<Aandachtspunt> aandachtspunten;
+    std::vector<GecontroleerdDocument> documenten;
 };
 
 struct Voorblad {
@@ -58,6 +84,8 @@ struct Rapport {
     Samenvatting samenvatting;
     std::vector<RegelResultaat> bevindingen_per_artikel;
     std::vector<RegelResultaat> actielijst;
+    std::vector<Aandachtspunt> aandachtspunten;
+    std::vector<GecontroleerdDocument> documenten;
 
     bool operator==(const Rapport&) const = default;
 };

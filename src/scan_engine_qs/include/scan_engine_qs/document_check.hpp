@@ -15,6 +15,8 @@ struct DocumentcontroleResultaat {
     std::string sha256;
     std::string rule_id;
     RegelStatus status{};
+    // The rule's required type, filled in by the scan run so the evidence can name it.
+    std::string document_type;
 
     bool operator==(const DocumentcontroleResultaat&) const = default;
 };

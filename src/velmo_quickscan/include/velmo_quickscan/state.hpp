@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "risk_scorer/types.hpp"
+#include "scan_engine_qs/aandachtspunten.hpp"
+#include "scan_engine_qs/document_check.hpp"
 #include "scan_engine_qs/types.hpp"
 
 namespace velmo_quickscan {
@@ -74,10 +76,21 @@ class Slot {
     std::optional<T> waarde_;
 };
 
+// What a report needs of one scan besides its score, kept together so it is written under one
+// lock: the rule results, the document checks (evidence of an extended scan) and the attention
+// points that applied (empty when they could not be determined).
+struct ScanResultaten {
+    std::vector<scan_engine_qs::RegelResultaat> regels;
+    std::vector<scan_engine_qs::DocumentcontroleResultaat> documentcontroles;
+    std::vector<scan_engine_qs::Aandachtspunt> aandachtspunten;
+
+    bool operator==(const ScanResultaten&) const = default;
+};
+
 // The state kept between command calls: the last successful scan, its timings and contract,
 // and the stop request. Seven independent locks; no code path holds two at once.
 struct ScanSessie {
-    Slot<std::vector<scan_engine_qs::RegelResultaat>> resultaten;
+    Slot<ScanResultaten> resultaten;
     Slot<risk_scorer::ScorerUitvoer> scorer_uitvoer;
     Slot<Moment> scan_start;
     Slot<Moment> evaluatie_start;
@@ -87,7 +100,7 @@ struct ScanSessie {
     std::atomic<bool> stop_verzocht{false};
 
     void reset();
-    void sla_resultaten_op(std::vector<scan_engine_qs::RegelResultaat> nieuwe_resultaten,
+    void sla_resultaten_op(ScanResultaten nieuwe_resultaten,
                            risk_scorer::ScorerUitvoer nieuwe_scorer_uitvoer);
     void sla_benchmark_op(Moment nieuwe_scan_start, Moment nieuwe_evaluatie_start,
                           Moment nieuwe_evaluatie_eind, Moment nieuwe_scoring_eind,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,6 @@ inline std::unexpected<CommandFout> command_fout(CommandFoutSoort soort, std::st
 
 // The text the page receives as rejection and the CLI prints.
 std::string tekstvorm(const CommandFout& fout);
+std::ostream& operator<<(std::ostream& uit, const CommandFout& fout);
 
 }  // namespace velmo_quickscan

@@ -43,19 +43,21 @@ CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
 CommandUitkomst<Toelichtingen> lees_toelichtingen(
     const std::filesystem::path& ruleset_pad);
 
-// The report input for the stored results; reads the clock and the user's name.
-report_generator::RapportInvoer naar_rapport_invoer(
-    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
-    risk_scorer::ScorerUitvoer scorer_uitvoer, const Toelichtingen& toelichtingen);
+// The report input for the stored results, their documents and attention points; reads the
+// clock and the user's name.
+report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& invoer,
+                                                    ScanResultaten resultaten,
+                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                                    const Toelichtingen& toelichtingen);
 
 // Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
 CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, std::string_view bytes);
 
 // From the ruleset's explanations to the written PDF file: what the report command and the
 // CLI share once they hold the results.
-CommandUitkomst<void> maak_rapport(
-    const RapportCommandInvoer& invoer, std::vector<scan_engine_qs::RegelResultaat> resultaten,
-    risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad);
+CommandUitkomst<void> maak_rapport(const RapportCommandInvoer& invoer, ScanResultaten resultaten,
+                                   risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                   const std::filesystem::path& ruleset_pad);
 
 // Writes the report of the stored scan and answers its path. A benchmark line that cannot
 // be written only costs a line on standard error.

@@ -30,7 +30,9 @@ CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(
 void stop_scan(ScanSessie& sessie);
 
 // The whole scan on the calling thread: progress events, the stop check, scoring and storing.
-// Answers {"scorer_uitvoer": {...}} or why it failed.
+// Answers {"scorer_uitvoer": {...}, "aandachtspunten": [...], "documentcontroles": [...]} (the
+// attention points null, with "aandachtspunten_fout", when they cannot be determined) or why
+// it failed.
 CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, ScanSessie& sessie,
                                                               ScanCommandInvoer invoer);
 

@@ -1,0 +1,47 @@
+#include "velmo_quickscan/json_vorm.hpp"
+
+namespace velmo_quickscan {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+template <class T>
+ordered_json lijst(const std::vector<T>& records) {
+    auto uit = ordered_json::array();
+    for (const auto& record : records) {
+        uit.push_back(naar_json(record));
+    }
+    return uit;
+}
+
+}  // namespace
+
+ordered_json naar_json(const scan_engine_qs::DocumentcontroleResultaat& controle) {
+    return {{"document_type", controle.document_type},
+            {"bestandsnaam", controle.bestandsnaam},
+            {"bestandspad", controle.bestandspad},
+            {"gewijzigd_op", controle.gewijzigd_op},
+            {"sha256", controle.sha256},
+            {"rule_id", controle.rule_id},
+            {"status", scan_engine_qs::tekst(controle.status)}};
+}
+
+ordered_json naar_json(const scan_engine_qs::Aandachtspunt& punt) {
+    return {{"id", punt.id},
+            {"artikel", punt.artikel},
+            {"titel", punt.titel},
+            {"toelichting", punt.toelichting},
+            {"aanbeveling", punt.aanbeveling}};
+}
+
+ordered_json documentcontroles_json(
+    const std::vector<scan_engine_qs::DocumentcontroleResultaat>& controles) {
+    return lijst(controles);
+}
+
+ordered_json aandachtspunten_json(const std::vector<scan_engine_qs::Aandachtspunt>& punten) {
+    return lijst(punten);
+}
+
+}  // namespace velmo_quickscan
