@@ -13,7 +13,7 @@
 #include "scan_engine_qs/invoercontract.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
-#include "velmo_quickscan/resource_map.hpp"
+#include "velmo_quickscan/resource_dir.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace cli {
@@ -115,7 +115,7 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
     }
     // Only look for the installed files when one of them is needed.
     if (!opties->ruleset || !opties->parameters) {
-        const auto map = velmo_quickscan::vind_resource_map();
+        const auto map = velmo_quickscan::vind_resource_dir();
         if (!map) {
             return weiger(gebruiksfout, "geïnstalleerde regelset niet gevonden: " + map.error());
         }
@@ -130,7 +130,7 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
 }
 
 AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract) {
-    const auto map = velmo_quickscan::vind_resource_map();
+    const auto map = velmo_quickscan::vind_resource_dir();
     if (!map) {
         return std::unexpected(map.error());
     }

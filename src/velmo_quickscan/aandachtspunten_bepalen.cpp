@@ -5,10 +5,10 @@
 namespace velmo_quickscan {
 
 std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>
-bepaal_geinstalleerde_aandachtspunten(const std::filesystem::path& resource_map,
+bepaal_geinstalleerde_aandachtspunten(const std::filesystem::path& resource_dir,
                                       const nlohmann::json& invoercontract) {
     const auto set = scan_engine_qs::laad_aandachtspunten(
-        resource_map / velmo::configuratie::aandachtspunten_bestand);
+        resource_dir / velmo::configuratie::aandachtspunten_bestand);
     if (!set) {
         return std::unexpected(set.error());
     }

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     html << bestand.rdbuf();
     velmo_quickscan::shell::Opstartopties opties;
     opties.pagina_html = html.str();
-    if (argc == 3) opties.resource_map = argv[2];
+    if (argc == 3) opties.resource_dir = argv[2];
     opties.bij_view = [](WebKitWebView* view) {
         WebKitUserContentManager* inhoud = webkit_web_view_get_user_content_manager(view);
         g_signal_connect(inhoud, "script-message-received::testuitslag", G_CALLBACK(bij_uitslag), nullptr);

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using test::TijdelijkeMap;
 
-const Moment t0 = Moment{} + 1000h;
+const Meetpunt t0 = Meetpunt{} + 1000h;
 
 json contract_met(json scan_configuratie) {
     return {{"dataopslag", json::array({1, 2, 3})},

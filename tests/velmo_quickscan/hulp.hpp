@@ -10,7 +10,7 @@
 
 #include "support/tijdelijke_map.hpp"
 #include "velmo/configuratie.hpp"
-#include "velmo_quickscan/state.hpp"
+#include "velmo_quickscan/scan_sessie.hpp"
 
 namespace velmo_quickscan::test {
 

@@ -14,7 +14,7 @@ namespace velmo_quickscan {
 namespace {
 
 // Whole milliseconds from `van` to `tot`, truncated, never negative.
-std::int64_t milliseconden(Moment van, Moment tot) {
+std::int64_t milliseconden(Meetpunt van, Meetpunt tot) {
     if (tot <= van) {
         return 0;
     }
@@ -35,7 +35,7 @@ std::filesystem::path benchmark_log_pad() {
 }
 
 std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
-                                                       Moment rapport_start, Moment rapport_eind,
+                                                       Meetpunt rapport_start, Meetpunt rapport_eind,
                                                        const std::filesystem::path& log_pad) {
     const auto scan_start = aanwezig(sessie.scan_start);
     const auto evaluatie_start = aanwezig(sessie.evaluatie_start);

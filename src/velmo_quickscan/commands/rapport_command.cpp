@@ -11,7 +11,7 @@
 #include "util/moment.hpp"
 #include "util/utf8.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
-#include "velmo_quickscan/resource_map.hpp"
+#include "velmo_quickscan/resource_dir.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
@@ -177,7 +177,7 @@ CommandUitkomst<void> maak_rapport(
 CommandUitkomst<std::string> genereer_rapport_command(
     const AppHandle& app, const ScanSessie& sessie, const RapportCommandInvoer& invoer,
     const std::filesystem::path& log_pad) {
-    const Moment rapport_start = std::chrono::steady_clock::now();
+    const Meetpunt rapport_start = std::chrono::steady_clock::now();
 
     auto resultaten = sessie.resultaten.lees();
     if (!resultaten) {
@@ -206,7 +206,7 @@ CommandUitkomst<std::string> genereer_rapport_command(
         return std::unexpected(std::move(gemaakt.error()));
     }
 
-    const Moment rapport_eind = std::chrono::steady_clock::now();
+    const Meetpunt rapport_eind = std::chrono::steady_clock::now();
     if (auto gelogd = schrijf_benchmark_log(sessie, rapport_start, rapport_eind, log_pad);
         !gelogd) {
         std::cerr << "VELMO-BENCHMARK-001: benchmarklogregel schrijven mislukt: " + gelogd.error() +

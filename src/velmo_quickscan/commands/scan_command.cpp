@@ -9,7 +9,7 @@
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
-#include "velmo_quickscan/resource_map.hpp"
+#include "velmo_quickscan/resource_dir.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
@@ -83,7 +83,7 @@ void stop_scan(ScanSessie& sessie) {
 
 CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, ScanSessie& sessie,
                                                               ScanCommandInvoer invoer) {
-    const Moment scan_start = std::chrono::steady_clock::now();
+    const Meetpunt scan_start = std::chrono::steady_clock::now();
     sessie.reset();
 
     scan_engine_qs::EngineInvoer engine_invoer;
@@ -118,7 +118,7 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     }
 
     auto scorer_uitvoer = risk_scorer::bereken_score(uitkomst->resultaten);
-    const Moment scoring_eind = std::chrono::steady_clock::now();
+    const Meetpunt scoring_eind = std::chrono::steady_clock::now();
     // Attention points never decide the scan: a file that cannot be used leaves the score standing.
     auto aandachtspunten = bepaal_geinstalleerde_aandachtspunten(*resource_dir, contract_kopie);
     auto antwoord =

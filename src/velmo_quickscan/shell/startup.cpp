@@ -74,7 +74,7 @@ void start_applicatie(const Opstartopties& opties) {
         [&hoofdvenster](const nlohmann::json& dialoog_opties, Beantwoorder beantwoord) {
             open_map_dialoog(hoofdvenster, dialoog_opties, std::move(beantwoord));
         });
-    VensterAppHandle app(bridge, opties.resource_map);
+    VensterAppHandle app(bridge, opties.resource_dir);
     CommandOmgeving command_omgeving{app, sessie, pool, op_hoofdthread};
     omgeving = &command_omgeving;
 

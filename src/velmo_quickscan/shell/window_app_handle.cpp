@@ -1,6 +1,6 @@
 #include "velmo_quickscan/shell/window_app_handle.hpp"
 
-#include "velmo_quickscan/resource_map.hpp"
+#include "velmo_quickscan/resource_dir.hpp"
 #include "velmo_quickscan/shell/main_thread.hpp"
 
 namespace velmo_quickscan::shell {
@@ -29,8 +29,8 @@ void VensterAppHandle::lever_af() {
 }
 
 std::expected<std::filesystem::path, std::string> VensterAppHandle::resource_dir() const {
-    if (resource_map_) return *resource_map_;
-    return vind_resource_map();
+    if (resource_dir_) return *resource_dir_;
+    return vind_resource_dir();
 }
 
 }  // namespace velmo_quickscan::shell

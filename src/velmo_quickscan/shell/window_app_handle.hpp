@@ -19,9 +19,9 @@ namespace velmo_quickscan::shell {
 // thread is busy go over in one script run, so a fast scan cannot flood the main loop.
 class VensterAppHandle final : public AppHandle {
 public:
-    // Without `resource_map` the folder beside the running executable is used.
-    VensterAppHandle(Bridge& bridge, std::optional<std::filesystem::path> resource_map)
-        : bridge_{bridge}, resource_map_{std::move(resource_map)} {}
+    // Without `resource_dir` the folder beside the running executable is used.
+    VensterAppHandle(Bridge& bridge, std::optional<std::filesystem::path> resource_dir)
+        : bridge_{bridge}, resource_dir_{std::move(resource_dir)} {}
 
     std::expected<void, std::string> emit(std::string_view event, const nlohmann::ordered_json& payload) override;
     std::expected<std::filesystem::path, std::string> resource_dir() const override;
@@ -30,7 +30,7 @@ private:
     void lever_af();
 
     Bridge& bridge_;
-    std::optional<std::filesystem::path> resource_map_;
+    std::optional<std::filesystem::path> resource_dir_;
     std::mutex mutex_;
     std::vector<Event> wachtrij_;
 };

@@ -10,7 +10,7 @@
 #include "util/taak_pool.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/app_handle.hpp"
-#include "velmo_quickscan/state.hpp"
+#include "velmo_quickscan/scan_sessie.hpp"
 
 namespace velmo_quickscan {
 

@@ -15,7 +15,7 @@
 #include "velmo_quickscan/commands/benchmark_log.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
-#include "velmo_quickscan/state.hpp"
+#include "velmo_quickscan/scan_sessie.hpp"
 
 namespace velmo_quickscan {
 

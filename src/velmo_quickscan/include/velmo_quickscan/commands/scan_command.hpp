@@ -9,7 +9,7 @@
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
-#include "velmo_quickscan/state.hpp"
+#include "velmo_quickscan/scan_sessie.hpp"
 #include "util/taak_pool.hpp"
 
 namespace velmo_quickscan {

@@ -13,7 +13,7 @@ namespace velmo_quickscan::shell {
 // defaults (embedded page, resource folder beside the executable).
 struct Opstartopties {
     std::optional<std::string> pagina_html;
-    std::optional<std::filesystem::path> resource_map;
+    std::optional<std::filesystem::path> resource_dir;
     std::function<void(WebKitWebView*)> bij_view;
 };
 

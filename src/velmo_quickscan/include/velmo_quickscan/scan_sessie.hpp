@@ -17,7 +17,8 @@
 
 namespace velmo_quickscan {
 
-using Moment = std::chrono::steady_clock::time_point;
+// A point on the steady clock for measuring durations; a calendar moment is util::Moment.
+using Meetpunt = std::chrono::steady_clock::time_point;
 
 // A slot whose lock was abandoned by an exception: its content can no longer be trusted.
 struct SlotMislukt {
@@ -92,18 +93,18 @@ struct ScanResultaten {
 struct ScanSessie {
     Slot<ScanResultaten> resultaten;
     Slot<risk_scorer::ScorerUitvoer> scorer_uitvoer;
-    Slot<Moment> scan_start;
-    Slot<Moment> evaluatie_start;
-    Slot<Moment> evaluatie_eind;
-    Slot<Moment> scoring_eind;
+    Slot<Meetpunt> scan_start;
+    Slot<Meetpunt> evaluatie_start;
+    Slot<Meetpunt> evaluatie_eind;
+    Slot<Meetpunt> scoring_eind;
     Slot<nlohmann::json> invoercontract;
     std::atomic<bool> stop_verzocht{false};
 
     void reset();
     void sla_resultaten_op(ScanResultaten nieuwe_resultaten,
                            risk_scorer::ScorerUitvoer nieuwe_scorer_uitvoer);
-    void sla_benchmark_op(Moment nieuwe_scan_start, Moment nieuwe_evaluatie_start,
-                          Moment nieuwe_evaluatie_eind, Moment nieuwe_scoring_eind,
+    void sla_benchmark_op(Meetpunt nieuwe_scan_start, Meetpunt nieuwe_evaluatie_start,
+                          Meetpunt nieuwe_evaluatie_eind, Meetpunt nieuwe_scoring_eind,
                           nlohmann::json nieuw_invoercontract);
 };
 

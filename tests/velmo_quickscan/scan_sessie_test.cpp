@@ -1,4 +1,4 @@
-#include "velmo_quickscan/state.hpp"
+#include "velmo_quickscan/scan_sessie.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(ScanSessie, StartsEmptyAndResetClearsEverythingIncludingTheStopFlag) {
     EXPECT_TRUE(alles_afwezig());
     EXPECT_FALSE(sessie.stop_verzocht.load());
 
-    const Moment t{};
+    const Meetpunt t{};
     sessie.sla_resultaten_op(resultaten_met({"R1"}), {});
     sessie.sla_benchmark_op(t, t, t, t, nlohmann::json{{"a", 1}});
     sessie.stop_verzocht.store(true);
@@ -104,8 +104,8 @@ TEST(ScanSessie, SecondStoreReplacesTheFirstAndAnEmptyListIsPresent) {
 
 TEST(ScanSessie, WritersSkipAFailedSlotAndStillWriteTheOthers) {
     ScanSessie sessie;
-    const Moment oud = Moment{} + std::chrono::seconds(1);
-    const Moment nieuw = Moment{} + std::chrono::seconds(2);
+    const Meetpunt oud = Meetpunt{} + std::chrono::seconds(1);
+    const Meetpunt nieuw = Meetpunt{} + std::chrono::seconds(2);
     sessie.sla_benchmark_op(oud, oud, oud, oud, nlohmann::json("oud"));
     laat_mislukken(sessie.evaluatie_eind);
     laat_mislukken(sessie.resultaten);

@@ -8,9 +8,9 @@ namespace velmo_quickscan {
 
 // The folder with the ruleset, the parameters and the cover logo: share/velmo-quickscan
 // beside the bin/ folder of the running executable, in the build tree and installed alike.
-std::expected<std::filesystem::path, std::string> vind_resource_map();
+std::expected<std::filesystem::path, std::string> vind_resource_dir();
 
 // The same rule for a given executable path (tests use it without moving executables).
-std::filesystem::path resource_map_bij(const std::filesystem::path& uitvoerbaar_bestand);
+std::filesystem::path resource_dir_bij(const std::filesystem::path& uitvoerbaar_bestand);
 
 }  // namespace velmo_quickscan

@@ -1,4 +1,4 @@
-#include "velmo_quickscan/state.hpp"
+#include "velmo_quickscan/scan_sessie.hpp"
 
 namespace velmo_quickscan {
 
@@ -19,8 +19,8 @@ void ScanSessie::sla_resultaten_op(ScanResultaten nieuwe_resultaten,
     scorer_uitvoer.zet(std::move(nieuwe_scorer_uitvoer));
 }
 
-void ScanSessie::sla_benchmark_op(Moment nieuwe_scan_start, Moment nieuwe_evaluatie_start,
-                                  Moment nieuwe_evaluatie_eind, Moment nieuwe_scoring_eind,
+void ScanSessie::sla_benchmark_op(Meetpunt nieuwe_scan_start, Meetpunt nieuwe_evaluatie_start,
+                                  Meetpunt nieuwe_evaluatie_eind, Meetpunt nieuwe_scoring_eind,
                                   nlohmann::json nieuw_invoercontract) {
     scan_start.zet(nieuwe_scan_start);
     evaluatie_start.zet(nieuwe_evaluatie_start);
