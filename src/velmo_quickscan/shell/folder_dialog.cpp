@@ -3,20 +3,24 @@
 #include <string>
 #include <utility>
 
+#include "velmo_quickscan/shell/main_thread.hpp"
+
 namespace velmo_quickscan::shell {
 
 namespace {
 
 void bij_antwoord(GtkNativeDialog* dialoog, gint keuze, gpointer data) {
     auto* beantwoord = static_cast<Beantwoorder*>(data);
-    nlohmann::json pad = nullptr;
-    if (keuze == GTK_RESPONSE_ACCEPT) {
-        if (gchar* naam = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialoog)); naam != nullptr) {
-            pad = std::string{naam};
-            g_free(naam);
+    zonder_uitzondering("de mapkeuze", [&] {
+        nlohmann::json pad = nullptr;
+        if (keuze == GTK_RESPONSE_ACCEPT) {
+            if (gchar* naam = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialoog)); naam != nullptr) {
+                pad = std::string{naam};
+                g_free(naam);
+            }
         }
-    }
-    (*beantwoord)(std::move(pad));
+        (*beantwoord)(std::move(pad));
+    });
     delete beantwoord;
     g_object_unref(dialoog);
 }

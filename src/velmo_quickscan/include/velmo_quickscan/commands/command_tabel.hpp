@@ -13,6 +13,10 @@
 
 namespace velmo_quickscan {
 
+// Copying JSON recurses once per level, so arguments nested deeper than any the page builds
+// are refused before they are copied.
+inline constexpr std::size_t max_nesting = 512;
+
 // What the page receives for one call: resolve with the JSON value or reject with the text.
 using CommandAntwoord = std::expected<nlohmann::ordered_json, std::string>;
 // Answers one call; the window's bridge wants it on the main thread.
