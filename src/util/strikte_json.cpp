@@ -186,6 +186,13 @@ std::expected<json, std::string> lees_strikte_json(std::string_view tekst, std::
         if (!json::sax_parse(begin, eind, &bouwer)) {
             return std::unexpected(bouwer.neem_fout());
         }
+        // The library takes a NUL byte for the end of the input; what follows it is trailing text.
+        if (const auto nul = tekst.find('\0'); nul != std::string_view::npos) {
+            const auto [regel, kolom] = regel_en_kolom_na(tekst.substr(0, nul + 1));
+            return std::unexpected("[json.exception.parse_error.101] parse error at line " + std::to_string(regel) +
+                                   ", column " + std::to_string(kolom) +
+                                   ": syntax error while parsing value - unexpected NUL byte; expected end of input");
+        }
     } catch (const json::exception& fout) {
         return std::unexpected(fout.what());
     }

@@ -25,6 +25,18 @@ TEST(StrikteJson, NestingBeyondTheLimitIsRefusedWhileReading) {
     EXPECT_FALSE(util::lees_strikte_json(objecten, 3));
 }
 
+TEST(StrikteJson, TextAfterANulByteIsTrailingText) {
+    using namespace std::string_literals;
+    for (const auto& tekst : {"{}\0 junk"s, "{\"a\": 1}\n\0"s, "{} junk"s}) {
+        const auto gelezen = util::lees_strikte_json(tekst);
+        ASSERT_FALSE(gelezen) << tekst;
+        EXPECT_NE(gelezen.error().find("expected end of input"), std::string::npos) << gelezen.error();
+    }
+    EXPECT_EQ(util::lees_strikte_json("{}\0x"s).error(),
+              "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while parsing "
+              "value - unexpected NUL byte; expected end of input");
+}
+
 TEST(StrikteJson, LoneSurrogateEscapesBecomeTheReplacementCharacter) {
     const struct {
         std::string_view invoer;
