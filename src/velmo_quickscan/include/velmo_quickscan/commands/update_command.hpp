@@ -16,7 +16,8 @@ struct UpdateManifest {
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(UpdateManifest, versie, verplicht, handtekening)
 
-// The answer of controleer_update.
+// The answer of controleer_update. Only a release newer than the installed one is an update, and
+// only an update can be mandatory.
 struct UpdateStatus {
     std::string huidige_versie;
     std::string beschikbare_versie;
