@@ -263,10 +263,15 @@ UpdateBron ingebouwde_update_bron() {
 std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bron) {
     const auto lichaam = haal_manifest(bron);
     if (!lichaam) return std::unexpected(lichaam.error());
-    const auto manifest = parseer_manifest(*lichaam);
+    return beoordeel_manifest(*lichaam, bron.publieke_sleutel_hex);
+}
+
+std::expected<UpdateStatus, std::string> beoordeel_manifest(const std::string& lichaam,
+                                                            std::string_view publieke_sleutel_hex) {
+    const auto manifest = parseer_manifest(lichaam);
     if (!manifest) return std::unexpected(manifest.error());
 
-    const auto sleutel = util::van_hex(bron.publieke_sleutel_hex);
+    const auto sleutel = util::van_hex(publieke_sleutel_hex);
     if (!sleutel) return fout("VELMO-UPDATE-001: ongeldige publieke sleutel configuratie");
     if (sleutel->size() != 32)
         return fout("VELMO-UPDATE-001: publieke sleutel heeft verkeerde lengte");

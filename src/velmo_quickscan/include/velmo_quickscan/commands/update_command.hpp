@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmo_quickscan {
 
@@ -43,6 +44,11 @@ UpdateBron ingebouwde_update_bron();
 
 // Fetches and verifies the manifest; the error is one "VELMO-UPDATE-..." string.
 std::expected<UpdateStatus, std::string> controleer_update(const UpdateBron& bron);
+
+// What controleer_update does with the fetched body: parse the manifest, check the key and the
+// signature, compare the versions.
+std::expected<UpdateStatus, std::string> beoordeel_manifest(const std::string& lichaam,
+                                                            std::string_view publieke_sleutel_hex);
 
 // The command: the same check against the built-in source.
 std::expected<UpdateStatus, std::string> controleer_update();
