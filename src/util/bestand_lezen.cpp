@@ -58,7 +58,8 @@ bool is_pseudo_bestandssysteem(const struct statfs& systeem) {
 }  // namespace
 
 std::expected<void, std::string> lees_in_blokken(
-    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk) {
+    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk,
+    std::uintmax_t max_grootte) {
     // Non-blocking, so a FIFO without a writer cannot hold the open; the checks below refuse it.
     const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (fd.get() < 0) {
@@ -75,9 +76,12 @@ std::expected<void, std::string> lees_in_blokken(
     if (!S_ISREG(gegevens.st_mode) || is_pseudo_bestandssysteem(systeem)) {
         return std::unexpected(pad.string() + ": geen gewoon bestand");
     }
-    if (static_cast<std::uintmax_t>(gegevens.st_size) > max_bestandsgrootte) {
-        return std::unexpected(pad.string() + ": bestand groter dan " +
-                               std::to_string(max_bestandsgrootte >> 20) + " MiB");
+    const auto te_groot = [&] {
+        return std::unexpected(pad.string() + ": bestand groter dan " + std::to_string(max_grootte >> 20) +
+                               " MiB");
+    };
+    if (static_cast<std::uintmax_t>(gegevens.st_size) > max_grootte) {
+        return te_groot();
     }
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const auto buffer = std::make_unique_for_overwrite<char[]>(blokgrootte);
@@ -94,10 +98,9 @@ std::expected<void, std::string> lees_in_blokken(
             return std::unexpected(padfout(pad, errno));
         }
         totaal += static_cast<std::uintmax_t>(gelezen);
-        if (totaal > max_bestandsgrootte) {
+        if (totaal > max_grootte) {
             // The file grew while we read it.
-            return std::unexpected(pad.string() + ": bestand groter dan " +
-                                   std::to_string(max_bestandsgrootte >> 20) + " MiB");
+            return te_groot();
         }
         verwerk({buffer.get(), static_cast<std::size_t>(gelezen)});
     }
@@ -106,7 +109,8 @@ std::expected<void, std::string> lees_in_blokken(
 std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad) {
     std::string inhoud;
     auto gelezen = lees_in_blokken(
-        pad, [&](std::span<const char> blok) { inhoud.append(blok.data(), blok.size()); });
+        pad, [&](std::span<const char> blok) { inhoud.append(blok.data(), blok.size()); },
+        max_bestandsgrootte);
     if (!gelezen) {
         return std::unexpected(std::move(gelezen.error()));
     }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ TEST(LeesBestand, RefusesWhatIsNoRegularFileOrTooLargeWithoutBlocking) {
     }
     const auto gewoon = map.schrijf("gewoon", std::string(200'000, 'g'));
     EXPECT_EQ(inhoud_van(gewoon), std::string(200'000, 'g'));
+
+    // Streaming keeps memory flat, so only reading whole has the limit (a document may be large).
+    std::uintmax_t gestroomd = 0;
+    ASSERT_TRUE(util::lees_in_blokken(groot, [&](std::span<const char> blok) { gestroomd += blok.size(); }));
+    EXPECT_EQ(gestroomd, util::max_bestandsgrootte + 1);
 }
 
 TEST(VervangBestand, ReplacesInOneStepAndLeavesNothingBehind) {

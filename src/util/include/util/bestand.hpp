@@ -14,19 +14,19 @@
 namespace util {
 
 inline constexpr std::size_t blokgrootte = 65536;
-// Far above any real input; a device such as /dev/zero would otherwise fill the memory.
+// Far above any real ruleset, parameter file or contract read whole into memory.
 inline constexpr std::uintmax_t max_bestandsgrootte = std::uintmax_t{256} << 20;
 
 // Opens the file read-only and hands its bytes on in blocks of at most 64 KiB through one
 // fixed buffer, so memory does not grow with the file. Only a regular file of at most
-// max_bestandsgrootte bytes is read: a folder, FIFO, device or a file of a pseudo file system
-// (proc, sysfs and the like) is refused without blocking. The error is the path, ": " and the
-// system's reason (or "geen gewoon bestand", "bestand groter dan 256 MiB"); the file is closed
-// in every case.
+// max_grootte bytes is read: a folder, FIFO, device or a file of a pseudo file system (proc,
+// sysfs and the like) is refused without blocking. The error is the path, ": " and the system's
+// reason (or "geen gewoon bestand", "bestand groter dan N MiB"); the file is closed in every case.
 std::expected<void, std::string> lees_in_blokken(
-    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk);
+    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk,
+    std::uintmax_t max_grootte = UINTMAX_MAX);
 
-// The whole file as bytes, errors as above.
+// The whole file as bytes, at most max_bestandsgrootte of them; errors as above.
 std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad);
 
 // The path, ": " and the system's text for an error number.
