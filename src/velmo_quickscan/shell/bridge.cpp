@@ -164,9 +164,10 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
         return;
     }
     // The limit holds while reading, before anything copies or walks the value.
-    auto gelezen = util::lees_strikte_json(util::vervang_losse_surrogaten(tekst), max_nesting + 1);
+    const auto hersteld = util::vervang_losse_surrogaten(tekst);
+    auto gelezen = util::lees_strikte_json(hersteld, max_nesting + 1);
     if (!gelezen) {
-        const bool syntax = !nlohmann::json::accept(tekst);
+        const bool syntax = !nlohmann::json::accept(hersteld);
         beantwoord(std::unexpected("aanroep geweigerd: " +
                                    (syntax ? "bericht is geen geldige JSON: " + gelezen.error() : gelezen.error())));
         return;
