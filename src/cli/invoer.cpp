@@ -3,8 +3,10 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "util/bestand.hpp"
+#include "util/strikte_json.hpp"
 
 namespace cli {
 
@@ -27,11 +29,11 @@ std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad
         return std::unexpected("INVOER kan niet worden gelezen: " + tekst.error());
     }
     const auto bron = pad == "-" ? std::string{"standaardinvoer"} : std::string{pad};
-    try {
-        return nlohmann::json::parse(*tekst);
-    } catch (const nlohmann::json::exception& fout) {
-        return std::unexpected(bron + " is geen JSON: " + fout.what());
+    auto document = util::lees_strikte_json(*tekst);
+    if (!document) {
+        return std::unexpected(bron + " is geen JSON: " + document.error());
     }
+    return std::move(*document);
 }
 
 }  // namespace cli

@@ -1,4 +1,7 @@
+#include <filesystem>
 #include <iostream>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,18 @@ std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
     return gesplitst;
 }
 
+// The report would replace a file the scan reads: INVOER, an option's file, the ruleset or the
+// parameters. The name of that file, if so.
+std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst, const scan_engine_qs::EngineInvoer& scan) {
+    std::vector<std::filesystem::path> invoer{scan.ruleset_pad, scan.parameters_pad};
+    invoer.insert(invoer.end(), gesplitst.scan_argumenten.begin(), gesplitst.scan_argumenten.end());
+    for (const auto& pad : invoer) {
+        std::error_code fout;
+        if (std::filesystem::equivalent(gesplitst.pdf, pad, fout)) return pad.string();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int rapport_subcommando(Argumenten argumenten) {
@@ -66,6 +81,11 @@ int rapport_subcommando(Argumenten argumenten) {
     auto scan_invoer = bereid_scan_voor("rapport", gebruik, gesplitst->scan_argumenten);
     if (!scan_invoer) {
         return scan_invoer.error();
+    }
+    if (const auto invoerbestand = eigen_invoer(*gesplitst, *scan_invoer)) {
+        std::cerr << "velmo_quickscan_cli rapport: --pdf zou invoerbestand " << *invoerbestand
+                  << " overschrijven\n";
+        return gebruiksfout;
     }
     // Read, like the attention points, before the engine takes the contract over.
     auto velden = scan_engine_qs::lees_contract_velden(scan_invoer->invoercontract);

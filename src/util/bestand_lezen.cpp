@@ -1,9 +1,13 @@
 #include "util/bestand.hpp"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <system_error>
 
@@ -31,16 +35,57 @@ class Bestandsnummer {
     int fd_;
 };
 
+// File systems whose files claim to be regular but are made up by the kernel as they are read:
+// their size means nothing and some never end.
+bool is_pseudo_bestandssysteem(const struct statfs& systeem) {
+    switch (systeem.f_type) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case BPF_FS_MAGIC:
+        case PSTOREFS_MAGIC:
+        case EFIVARFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::expected<void, std::string> lees_in_blokken(
-    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk) {
-    const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC)};
+    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk,
+    std::uintmax_t max_grootte) {
+    // Non-blocking, so a FIFO without a writer cannot hold the open; the checks below refuse it.
+    const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (fd.get() < 0) {
         return std::unexpected(padfout(pad, errno));
     }
+    struct stat gegevens {};
+    struct statfs systeem {};
+    if (::fstat(fd.get(), &gegevens) != 0 || ::fstatfs(fd.get(), &systeem) != 0) {
+        return std::unexpected(padfout(pad, errno));
+    }
+    if (S_ISDIR(gegevens.st_mode)) {
+        return std::unexpected(padfout(pad, EISDIR));
+    }
+    if (!S_ISREG(gegevens.st_mode) || is_pseudo_bestandssysteem(systeem)) {
+        return std::unexpected(pad.string() + ": geen gewoon bestand");
+    }
+    const auto te_groot = [&] {
+        return std::unexpected(pad.string() + ": bestand groter dan " + std::to_string(max_grootte >> 20) +
+                               " MiB");
+    };
+    if (static_cast<std::uintmax_t>(gegevens.st_size) > max_grootte) {
+        return te_groot();
+    }
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const auto buffer = std::make_unique_for_overwrite<char[]>(blokgrootte);
+    std::uintmax_t totaal = 0;
     for (;;) {
         const auto gelezen = ::read(fd.get(), buffer.get(), blokgrootte);
         if (gelezen == 0) {
@@ -52,6 +97,11 @@ std::expected<void, std::string> lees_in_blokken(
             }
             return std::unexpected(padfout(pad, errno));
         }
+        totaal += static_cast<std::uintmax_t>(gelezen);
+        if (totaal > max_grootte) {
+            // The file grew while we read it.
+            return te_groot();
+        }
         verwerk({buffer.get(), static_cast<std::size_t>(gelezen)});
     }
 }
@@ -59,7 +109,8 @@ std::expected<void, std::string> lees_in_blokken(
 std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad) {
     std::string inhoud;
     auto gelezen = lees_in_blokken(
-        pad, [&](std::span<const char> blok) { inhoud.append(blok.data(), blok.size()); });
+        pad, [&](std::span<const char> blok) { inhoud.append(blok.data(), blok.size()); },
+        max_bestandsgrootte);
     if (!gelezen) {
         return std::unexpected(std::move(gelezen.error()));
     }

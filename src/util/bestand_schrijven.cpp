@@ -1,10 +1,15 @@
-#include "util/bestand.hpp"
-
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <system_error>
+#include <utility>
+
+#include "util/bestand.hpp"
+#include "util/hex.hpp"
 
 namespace util {
 
@@ -34,25 +39,128 @@ class Descriptor {
     int fd_;
 };
 
-}  // namespace
-
-std::expected<void, std::string> schrijf_bestand(const std::filesystem::path& pad,
-                                                 std::string_view inhoud, Schrijfwijze wijze) {
-    const int vlaggen =
-        O_WRONLY | O_CREAT | O_CLOEXEC | (wijze == Schrijfwijze::Vervangen ? O_TRUNC : O_APPEND);
-    Descriptor bestand(::open(pad.c_str(), vlaggen, 0666));
-    if (bestand.fd() < 0) {
-        return std::unexpected(padfout(pad, errno));
-    }
+// The errno of the first failure, or 0.
+int schrijf_alles(int fd, std::string_view inhoud) {
     while (!inhoud.empty()) {
-        const ssize_t geschreven = ::write(bestand.fd(), inhoud.data(), inhoud.size());
+        const ssize_t geschreven = ::write(fd, inhoud.data(), inhoud.size());
         if (geschreven < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return std::unexpected(padfout(pad, errno));
+            return errno;
         }
         inhoud.remove_prefix(static_cast<std::size_t>(geschreven));
+    }
+    return 0;
+}
+
+// Removes the temporary file unless it has been renamed into place.
+class TijdelijkBestand {
+  public:
+    explicit TijdelijkBestand(std::filesystem::path pad) : pad_(std::move(pad)) {}
+    ~TijdelijkBestand() {
+        if (!pad_.empty()) {
+            ::unlink(pad_.c_str());
+        }
+    }
+    TijdelijkBestand(const TijdelijkBestand&) = delete;
+    TijdelijkBestand& operator=(const TijdelijkBestand&) = delete;
+    const std::filesystem::path& pad() const { return pad_; }
+    void behoud() { pad_.clear(); }
+
+  private:
+    std::filesystem::path pad_;
+};
+
+std::filesystem::path tijdelijke_naam(const std::filesystem::path& doel) {
+    std::array<unsigned char, 8> toeval{};
+    if (::getrandom(toeval.data(), toeval.size(), 0) != static_cast<ssize_t>(toeval.size())) {
+        toeval.fill(0);
+    }
+    return doel.parent_path() / ("." + doel.filename().string() + "." + naar_hex(toeval) + ".tmp");
+}
+
+// A new file beside the target under a name nobody else uses; the error is an errno.
+std::expected<std::pair<int, std::filesystem::path>, int> open_naast(const std::filesystem::path& doel) {
+    for (int poging = 0; poging < 8; ++poging) {
+        auto naam = tijdelijke_naam(doel);
+        const int fd = ::open(naam.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return std::pair{fd, std::move(naam)};
+        }
+        if (errno != EEXIST) {
+            return std::unexpected(errno);
+        }
+    }
+    return std::unexpected(EEXIST);
+}
+
+}  // namespace
+
+std::expected<void, std::string> controleer_bestandspad(const std::filesystem::path& pad) {
+    if (pad.native().find('\0') != std::string::npos) {
+        return std::unexpected(std::string{"pad bevat een NUL-teken"});
+    }
+    if (!pad.has_filename()) {
+        return std::unexpected(padfout(pad, EISDIR));
+    }
+    return {};
+}
+
+std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pad,
+                                                 std::string_view inhoud) {
+    if (auto bruikbaar = controleer_bestandspad(pad); !bruikbaar) {
+        return bruikbaar;
+    }
+    // A symbolic link is written through: the file it names is replaced, the link stays.
+    std::filesystem::path doel = pad;
+    std::error_code fout;
+    if (std::filesystem::is_symlink(pad, fout)) {
+        doel = std::filesystem::canonical(pad, fout);
+        if (fout) {
+            return std::unexpected(pad.string() + ": " + fout.message());
+        }
+    }
+    struct stat bestaand {};
+    const bool bestaat = ::stat(doel.c_str(), &bestaand) == 0;
+    if (bestaat && !S_ISREG(bestaand.st_mode)) {
+        return std::unexpected(S_ISDIR(bestaand.st_mode) ? padfout(pad, EISDIR)
+                                                         : pad.string() + ": geen gewoon bestand");
+    }
+
+    // Written beside the target and renamed over it, so the old file stays whole until the new
+    // one is complete on disk.
+    auto geopend = open_naast(doel);
+    if (!geopend) {
+        return std::unexpected(padfout(pad, geopend.error()));
+    }
+    Descriptor bestand(geopend->first);
+    const auto& naam = geopend->second;
+    TijdelijkBestand tijdelijk(naam);
+    if (bestaat) {
+        ::fchmod(bestand.fd(), bestaand.st_mode & 07777);
+    }
+    if (const int schrijffout = schrijf_alles(bestand.fd(), inhoud); schrijffout != 0) {
+        return std::unexpected(padfout(pad, schrijffout));
+    }
+    if (::fsync(bestand.fd()) != 0 || bestand.sluit() != 0) {
+        return std::unexpected(padfout(pad, errno));
+    }
+    if (::rename(naam.c_str(), doel.c_str()) != 0) {
+        return std::unexpected(padfout(pad, errno));
+    }
+    tijdelijk.behoud();
+    return {};
+}
+
+std::expected<void, std::string> voeg_toe_aan_bestand(const std::filesystem::path& pad,
+                                                      std::string_view inhoud) {
+    Descriptor bestand(::open(pad.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (bestand.fd() < 0) {
+        return std::unexpected(padfout(pad, errno));
+    }
+    if (const int schrijffout = schrijf_alles(bestand.fd(), inhoud); schrijffout != 0) {
+        return std::unexpected(padfout(pad, schrijffout));
     }
     if (bestand.sluit() != 0) {
         return std::unexpected(padfout(pad, errno));

@@ -1,6 +1,8 @@
 #include "util/strikte_json.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -64,10 +66,19 @@ class TellendeIterator {
     const char** stand_;
 };
 
+// Where reading stands after the given text, counted as the library counts for its messages.
+std::pair<std::size_t, std::size_t> regel_en_kolom_na(std::string_view gelezen) {
+    const auto regel = 1 + static_cast<std::size_t>(std::ranges::count(gelezen, '\n'));
+    const auto laatste = gelezen.rfind('\n');
+    const auto kolom = laatste == std::string_view::npos ? gelezen.size() : gelezen.size() - laatste - 1;
+    return {regel, kolom};
+}
+
 // Builds the value like the library's own DOM parser, but stops at a repeated key.
 class DomBouwer {
   public:
-    DomBouwer(std::string_view tekst, const char* const& stand) : tekst_(tekst), stand_(stand) {}
+    DomBouwer(std::string_view tekst, const char* const& stand, std::size_t max_diepte)
+        : tekst_(tekst), stand_(stand), max_diepte_(max_diepte) {}
 
     bool null() { return voeg_toe(nullptr); }
     bool boolean(bool waarde) { return voeg_toe(waarde); }
@@ -129,6 +140,10 @@ class DomBouwer {
         return true;
     }
     bool open(json&& leeg) {
+        if (stapel_.size() >= max_diepte_) {
+            fout_ = "JSON dieper genest dan " + std::to_string(max_diepte_) + " niveaus";
+            return false;
+        }
         stapel_.push_back({voeg_in(std::move(leeg)), {}});
         return true;
     }
@@ -149,16 +164,12 @@ class DomBouwer {
     }
 
     std::pair<std::size_t, std::size_t> regel_en_kolom() const {
-        const auto gelezen = std::string_view{tekst_.data(), stand_};
-        const auto regel = 1 + static_cast<std::size_t>(std::ranges::count(gelezen, '\n'));
-        const auto laatste = gelezen.rfind('\n');
-        const auto kolom =
-            laatste == std::string_view::npos ? gelezen.size() : gelezen.size() - laatste - 1;
-        return {regel, kolom};
+        return regel_en_kolom_na(std::string_view{tekst_.data(), stand_});
     }
 
     std::string_view tekst_;
     const char* const& stand_;
+    std::size_t max_diepte_;
     json wortel_;
     std::vector<Niveau> stapel_;
     std::string fout_;
@@ -166,19 +177,77 @@ class DomBouwer {
 
 }  // namespace
 
-std::expected<json, std::string> lees_strikte_json(std::string_view tekst) {
+std::expected<json, std::string> lees_strikte_json(std::string_view tekst, std::size_t max_diepte) {
     const char* stand = tekst.data();
-    DomBouwer bouwer{tekst, stand};
+    DomBouwer bouwer{tekst, stand, max_diepte};
     const TellendeIterator begin{tekst.data(), &stand};
     const TellendeIterator eind{tekst.data() + tekst.size(), &stand};
     try {
         if (!json::sax_parse(begin, eind, &bouwer)) {
             return std::unexpected(bouwer.neem_fout());
         }
+        // The library takes a NUL byte for the end of the input; what follows it is trailing text.
+        if (const auto nul = tekst.find('\0'); nul != std::string_view::npos) {
+            const auto [regel, kolom] = regel_en_kolom_na(tekst.substr(0, nul + 1));
+            return std::unexpected("[json.exception.parse_error.101] parse error at line " + std::to_string(regel) +
+                                   ", column " + std::to_string(kolom) +
+                                   ": syntax error while parsing value - unexpected NUL byte; expected end of input");
+        }
     } catch (const json::exception& fout) {
         return std::unexpected(fout.what());
     }
     return bouwer.neem_wortel();
+}
+
+namespace {
+
+// The code unit of a \uXXXX escape starting at positie (at the backslash), if it is one.
+std::optional<unsigned> code_eenheid(std::string_view tekst, std::size_t positie) {
+    if (positie + 6 > tekst.size() || tekst[positie] != '\\' || tekst[positie + 1] != 'u') {
+        return std::nullopt;
+    }
+    unsigned waarde = 0;
+    const auto* begin = tekst.data() + positie + 2;
+    const auto [eind, fout] = std::from_chars(begin, begin + 4, waarde, 16);
+    if (fout != std::errc{} || eind != begin + 4) {
+        return std::nullopt;
+    }
+    return waarde;
+}
+
+bool is_hoog(unsigned eenheid) { return eenheid >= 0xD800 && eenheid <= 0xDBFF; }
+bool is_laag(unsigned eenheid) { return eenheid >= 0xDC00 && eenheid <= 0xDFFF; }
+
+}  // namespace
+
+std::string vervang_losse_surrogaten(std::string_view tekst) {
+    std::string uit;
+    uit.reserve(tekst.size());
+    std::size_t i = 0;
+    while (i < tekst.size()) {
+        if (tekst[i] != '\\' || i + 1 >= tekst.size()) {
+            uit += tekst[i++];
+            continue;
+        }
+        // A backslash always starts a two-character escape; only \u takes four more.
+        const auto eenheid = code_eenheid(tekst, i);
+        if (!eenheid) {
+            uit.append(tekst.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (is_hoog(*eenheid)) {
+            const auto volgende = code_eenheid(tekst, i + 6);
+            if (volgende && is_laag(*volgende)) {
+                uit.append(tekst.substr(i, 12));
+                i += 12;
+                continue;
+            }
+        }
+        uit.append(is_hoog(*eenheid) || is_laag(*eenheid) ? std::string_view{"\\ufffd"} : tekst.substr(i, 6));
+        i += 6;
+    }
+    return uit;
 }
 
 }  // namespace util

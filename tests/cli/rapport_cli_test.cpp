@@ -192,6 +192,10 @@ TEST_F(RapportCli, UsageErrors) {
         // An option's value and everything after -- are never taken for --pdf.
         {{"rapport", "--ruleset", "--pdf", contract}, "optie --pdf ontbreekt"},
         {{"rapport", "--pdf", "a.pdf", "--", "--pdf"}, "--pdf: No such file or directory"},
+        // The report never replaces a file it is made from.
+        {{"rapport", "--pdf", contract, contract}, "--pdf zou invoerbestand " + contract + " overschrijven"},
+        {{"rapport", "--parameters", parameters(), "--pdf", parameters(), contract},
+         "--pdf zou invoerbestand " + parameters() + " overschrijven"},
     };
     for (const auto& [argumenten, melding] : gevallen) {
         const auto afloop = voer_uit(cli, argumenten);
@@ -201,6 +205,8 @@ TEST_F(RapportCli, UsageErrors) {
         EXPECT_EQ(afloop.uit, "");
     }
     EXPECT_FALSE(std::filesystem::exists("a.pdf"));
+    EXPECT_EQ(lees_alles(contract), "{}");
+    EXPECT_NE(lees_alles(map_.pad() / "parameters.json"), "");
 }
 
 }  // namespace

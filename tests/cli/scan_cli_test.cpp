@@ -238,6 +238,9 @@ TEST_F(ScanCli, GebruiksfoutenGevenStatusTwee) {
         {{"scan", kapot}, "", "is geen JSON"},
         {{"scan", "-"}, "", "standaardinvoer is geen JSON"},
         {{"scan", "-"}, "{} {}", "standaardinvoer is geen JSON"},
+        {{"scan", "-"}, std::string{"{}\0 junk", 7}, "standaardinvoer is geen JSON"},
+        {{"scan", "-"}, R"({"a": 1, "a": 2})", "standaardinvoer is geen JSON: sleutel \"a\" komt twee keer voor"},
+        {{"scan", "/dev/zero"}, "", "/dev/zero: geen gewoon bestand"},
         {{"scan", "--", "--modus"}, "", "--modus: No such file or directory"},
     };
     for (const auto& [argumenten, invoer, melding] : gevallen) {

@@ -1,6 +1,10 @@
 // The real window under Xvfb: the test harness shows a test page that drives the bridge and
 // reports what it saw; the application itself is started for the start-up and close checks.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,41 @@ std::string lees(const fs::path& pad) {
     std::ostringstream inhoud;
     inhoud << bestand.rdbuf();
     return inhoud.str();
+}
+
+// A TCP port on this machine that notes whether anything connected.
+class Luisterpoort {
+public:
+    Luisterpoort() : fd_{socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)} {
+        sockaddr_in adres{};
+        adres.sin_family = AF_INET;
+        adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t lengte = sizeof adres;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&adres), lengte) == 0 && listen(fd_, 8) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&adres), &lengte) == 0) {
+            poort_ = ntohs(adres.sin_port);
+        }
+    }
+    ~Luisterpoort() { close(fd_); }
+    Luisterpoort(const Luisterpoort&) = delete;
+    Luisterpoort& operator=(const Luisterpoort&) = delete;
+    int poort() const { return poort_; }
+    bool iemand_verbonden() const {
+        const int verbinding = accept(fd_, nullptr, nullptr);
+        if (verbinding < 0) return false;
+        close(verbinding);
+        return true;
+    }
+
+private:
+    int fd_;
+    int poort_{0};
+};
+
+void vervang_alle(std::string& tekst, std::string_view wat, std::string_view door) {
+    for (auto plek = tekst.find(wat); plek != std::string::npos; plek = tekst.find(wat, plek + door.size())) {
+        tekst.replace(plek, wat.size(), door);
+    }
 }
 
 // One X server for the whole suite, on a display number it picks itself.
@@ -73,17 +112,24 @@ protected:
         werkmap_ = std::make_unique<TijdelijkeMap>();
         rapport_pad_ = *werkmap_ / "nieuw" / "diep" / "rapport.pdf";
         auto pagina = lees(fs::path{VELMO_E2E_DIR} / "bridge_page.html");
-        pagina.replace(pagina.find("@RAPPORT_PAD@"), 13, rapport_pad_.string());
+        luisterpoort_ = std::make_unique<Luisterpoort>();
+        ASSERT_NE(luisterpoort_->poort(), 0);
+        vervang_alle(pagina, "@RAPPORT_PAD@", rapport_pad_.string());
+        vervang_alle(pagina, "@POORT@", std::to_string(luisterpoort_->poort()));
         std::ofstream{*werkmap_ / "pagina.html"} << pagina;
         app_ = std::make_unique<testsupport::Proces>(
             std::vector<std::string>{VELMO_TESTVENSTER, (*werkmap_ / "pagina.html").string(),
                                      std::string{VELMO_E2E_DIR} + "/resources"},
             omgeving(scherm_->naam()));
         if (const auto regel = app_->wacht_op_regel("BRIDGE ", ruim)) bridge_ = json::parse(regel->substr(7));
+        if (const auto regel = app_->wacht_op_regel("AFSCHERMING ", ruim)) {
+            afscherming_ = json::parse(regel->substr(12));
+        }
     }
     static void TearDownTestSuite() {
         app_.reset();
         scherm_.reset();
+        luisterpoort_.reset();
         werkmap_.reset();
     }
 
@@ -92,6 +138,8 @@ protected:
     static inline std::unique_ptr<TijdelijkeMap> werkmap_;
     static inline fs::path rapport_pad_;
     static inline json bridge_;
+    static inline json afscherming_;
+    static inline std::unique_ptr<Luisterpoort> luisterpoort_;
 };
 
 TEST_F(Venster, HasTitleAndInnerSize) {
@@ -149,6 +197,43 @@ TEST_F(Venster, UnknownNamesAndBadArgumentsAreRefused) {
         EXPECT_NE(fout.find("invoer"), std::string::npos) << geval << ": " << bridge_[geval];
         EXPECT_NE(fout.find("_command"), std::string::npos) << geval << ": " << bridge_[geval];
     }
+}
+
+TEST_F(Venster, HostileRawMessagesGetAClearRefusal) {
+    ASSERT_TRUE(afscherming_.contains("rauw")) << afscherming_;
+    const auto& rauw = afscherming_["rauw"];
+    for (const auto* geval : {"sleutel_getal", "velden_verkeerd", "lijst"}) {
+        EXPECT_EQ(rauw[geval]["fout"], "aanroep geweigerd: niet van de eigen pagina") << geval;
+    }
+    for (const auto* geval : {"geen_tekst", "geen_json"}) {
+        const auto fout = rauw[geval].value("fout", std::string{});
+        EXPECT_TRUE(fout.starts_with("aanroep geweigerd: bericht is geen geldige JSON: ")) << geval << ": " << fout;
+    }
+    EXPECT_EQ(rauw["diep"]["fout"], "aanroep geweigerd: JSON dieper genest dan 513 niveaus");
+}
+
+TEST_F(Venster, ALoneSurrogateInAnArgumentIsReplaced) {
+    ASSERT_FALSE(afscherming_.is_null());
+    EXPECT_EQ(afscherming_["surrogaat"]["ok"], rapport_pad_.string()) << afscherming_["surrogaat"];
+    EXPECT_EQ(lees(rapport_pad_).substr(0, 5), "%PDF-");
+}
+
+TEST_F(Venster, PageScriptNeverSeesTheKey) {
+    ASSERT_FALSE(afscherming_.is_null());
+    EXPECT_EQ(afscherming_["na_haken"], json::parse(R"({"ok":null})"));
+    for (const auto& gezien : afscherming_["gezien"]) {
+        const auto tekst = gezien.get<std::string>();
+        EXPECT_EQ(tekst.find("sleutel"), std::string::npos) << tekst;
+        EXPECT_FALSE(tekst.starts_with("setter") || tekst.starts_with("getter")) << tekst;
+    }
+}
+
+TEST_F(Venster, ThePageLoadsNothingFromTheNetwork) {
+    ASSERT_FALSE(afscherming_.is_null());
+    EXPECT_EQ(afscherming_["fetch"]["fout"], "geblokkeerd");
+    EXPECT_EQ(afscherming_["beeld"], "geblokkeerd");
+    EXPECT_EQ(afscherming_["data_beeld"], "geladen");
+    EXPECT_FALSE(luisterpoort_->iemand_verbonden());
 }
 
 TEST_F(Venster, ProgressEventsArriveInOrderBeforeTheAnswer) {

@@ -113,6 +113,8 @@ TEST(ControleerDocument, OnleesbaarPadStoptMetPadOnbereikbaar) {
         // Reading would wait for a writer forever, or never end for a device.
         {pijp.string(), "geen gewoon bestand"},
         {"/dev/zero", "geen gewoon bestand"},
+        {"/proc/self/pagemap", "geen gewoon bestand"},
+        {"/sys/kernel/uevent_seqnum", "geen gewoon bestand"},
         {(map.pad() / "a").string(), "Too many levels of symbolic links"},
         {"/" + std::string(5000, 'x'), "File name too long"},
     };

@@ -22,10 +22,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
 #include "velmo_quickscan/commands/update_command.hpp"
+#include "velmo_quickscan/commands/versie.hpp"
 
 namespace fs = std::filesystem;
 using velmo_quickscan::controleer_update;
@@ -276,14 +278,15 @@ TEST_F(UpdateTest, AcceptsManifestsSignedWithTheKey) {
          "200 OK",
          ondertekend("0.2.0", true),
          {"0.1.0", "0.2.0", true, true}},
-        {"lower version is still another version",
+        // A replayed old manifest is no update, and never a mandatory one.
+        {"older and mandatory", "200 OK", ondertekend("0.0.9", true), {"0.1.0", "0.0.9", false, false}},
+        {"pre-release of the installed version",
          "200 OK",
-         ondertekend("0.0.9", false),
-         {"0.1.0", "0.0.9", true, false}},
-        {"trailing blank differs",
-         "200 OK",
-         ondertekend("0.1.0 ", false),
-         {"0.1.0", "0.1.0 ", true, false}},
+         ondertekend("0.1.0-rc.1", true),
+         {"0.1.0", "0.1.0-rc.1", false, false}},
+        {"same version with build data", "200 OK", ondertekend("0.1.0+b7", true), {"0.1.0", "0.1.0+b7", false, false}},
+        {"numbers compare as numbers", "200 OK", ondertekend("0.10.0", false), {"0.1.0", "0.10.0", true, false}},
+        {"pre-release of a newer version", "200 OK", ondertekend("0.2.0-beta", true), {"0.1.0", "0.2.0-beta", true, true}},
         {"upper-case signature",
          "200 OK",
          manifest("0.2.0", true, hoofdletters(sig_020_true)),
@@ -342,6 +345,8 @@ TEST_F(UpdateTest, RejectsBadManifestsWithTheirOwnMessage) {
         {"versie as a number", "200 OK",
          R"({"versie":2,"verplicht":true,"handtekening":")" + sig + "\"}", parseren},
         {"not an object", "200 OK", "[\"0.2.0\", true]", parseren},
+        {"signed version that is no version number", "200 OK", ondertekend("0.1.0 ", false),
+         "VELMO-UPDATE-003: manifest parseren mislukt: ongeldige versie '0.1.0 '"},
         {"empty body", "200 OK", "", parseren},
         {"oversized body", "200 OK", std::string(200 * 1024, ' ') + ondertekend("0.2.0", true),
          parseren},
@@ -385,8 +390,22 @@ TEST_F(UpdateTest, ChecksTheConfiguredKey) {
         // y = 1 gives x = 0, which has no odd (sign bit set) form.
         {"x zero with the sign bit", "01" + std::string(60, '0') + "80", ongeldig},
     };
-    for (const auto& g : gevallen) {
-        SCOPED_TRACE(g.naam);
+    std::vector<Geval> alle{std::begin(gevallen), std::end(gevallen)};
+    // Every point of small order: times the cofactor 8 it is the identity, and with the identity
+    // as key the signature 01 00..00 verifies for any message.
+    for (const char* klein : {"0100000000000000000000000000000000000000000000000000000000000000",
+                              "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+                              "0000000000000000000000000000000000000000000000000000000000000000",
+                              "0000000000000000000000000000000000000000000000000000000000000080",
+                              "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
+                              "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85",
+                              "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
+                              "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa"}) {
+        alle.push_back({"small order", klein, "VELMO-UPDATE-001: ongeldige publieke sleutel configuratie"});
+    }
+    serveer(manifest("0.2.0", true, "01" + std::string(126, '0')));
+    for (const auto& g : alle) {
+        SCOPED_TRACE(std::string{g.naam} + " " + g.sleutel);
         auto b = bron();
         b.publieke_sleutel_hex = g.sleutel;
         const auto antwoord = controleer_update(b);
@@ -394,6 +413,7 @@ TEST_F(UpdateTest, ChecksTheConfiguredKey) {
         EXPECT_EQ(tekstvorm(antwoord.error()), g.verwacht);
     }
 
+    serveer(ondertekend("0.2.0", true));
     auto hoofd = bron();
     hoofd.publieke_sleutel_hex = hoofdletters(hoofd.publieke_sleutel_hex);
     EXPECT_TRUE(controleer_update(hoofd).has_value())
@@ -452,6 +472,25 @@ TEST_F(UpdateTest, FollowsRedirectsToHttps) {
     const auto antwoord = controleer_update(bron());
     ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(antwoord->beschikbare_versie, "0.2.0");
+}
+
+TEST(Versie, OrdersAsSemanticVersioning) {
+    using velmo_quickscan::Versie;
+    // Each is lower than the next.
+    const char* oplopend[] = {"0.0.9", "0.1.0-alpha", "0.1.0-alpha.1", "0.1.0-alpha.beta", "0.1.0-beta",
+                              "0.1.0-beta.2", "0.1.0-beta.11", "0.1.0-rc.1", "0.1.0", "0.1.1", "0.2", "0.10.0",
+                              "1.0.0-0", "1.0.0"};
+    for (std::size_t i = 0; i + 1 < std::size(oplopend); ++i) {
+        const auto laag = Versie::lees(oplopend[i]);
+        const auto hoog = Versie::lees(oplopend[i + 1]);
+        ASSERT_TRUE(laag && hoog) << oplopend[i] << " " << oplopend[i + 1];
+        EXPECT_LT(*laag, *hoog) << oplopend[i] << " < " << oplopend[i + 1];
+    }
+    EXPECT_EQ(*Versie::lees("0.1.0+build.5"), *Versie::lees("0.1"));
+    for (const char* ongeldig : {"", "1..0", "01.0.0", "1.0.0-", "1.0.0-01", "1.0.0-a..b", "v1.0", "1.0.0 ", "1.-1",
+                                 "99999999999999999999.0", "1.0.0-a_b"}) {
+        EXPECT_FALSE(Versie::lees(ongeldig)) << ongeldig;
+    }
 }
 
 TEST(UpdateStatusJson, KeepsTheMemberOrder) {

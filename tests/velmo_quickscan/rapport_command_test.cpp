@@ -284,6 +284,9 @@ TEST_F(RapportCommand, FileAndFolderErrors) {
         {uit / "bestand" / "sub" / "r.pdf", "VELMO-RAPPORT-004: map aanmaken mislukt: "},
         {uit / "map", "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
         {"", "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
+        // Neither may make a folder or a file on the way to failing.
+        {uit / "nieuw" / "", "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
+        {std::string{(uit / "nul").string() + '\0' + "x" + "/r.pdf"}, "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
     };
     for (const auto& geval : gevallen) {
         const auto antwoord = rapport(geval.pad);
@@ -292,6 +295,8 @@ TEST_F(RapportCommand, FileAndFolderErrors) {
         EXPECT_GT(tekstvorm(antwoord.error()).size(), std::string_view(geval.begin).size());
     }
     EXPECT_FALSE(std::filesystem::exists(uit / "log"));
+    EXPECT_FALSE(std::filesystem::exists(uit / "nieuw"));
+    EXPECT_FALSE(std::filesystem::exists(uit / "nul"));
 }
 
 TEST_F(RapportCommand, RulesetErrors) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "velmo_quickscan/commands/command_fout.hpp"
+#include "velmo_quickscan/commands/command_tabel.hpp"
 
 namespace velmo_quickscan {
 
@@ -18,9 +19,7 @@ CommandFout argumentfout(std::string_view argument, std::string_view command,
 CommandUitkomst<const nlohmann::json*> neem_invoer(const nlohmann::json& argumenten,
                                                    std::string_view command);
 
-// Copying JSON recurses once per level, so a document nested deeper than any the page
-// builds is refused before it is copied.
-inline constexpr std::size_t max_nesting = 512;
+// True for a document nested deeper than max_nesting (command_tabel.hpp).
 bool is_te_diep(const nlohmann::json& document);
 
 }  // namespace velmo_quickscan

@@ -64,9 +64,8 @@ std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
     std::error_code genegeerd;
     std::filesystem::create_directories(log_pad.parent_path(), genegeerd);
 
-    return util::schrijf_bestand(
-        log_pad, regel.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n',
-        util::Schrijfwijze::Toevoegen);
+    return util::voeg_toe_aan_bestand(
+        log_pad, regel.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
 }
 
 }  // namespace velmo_quickscan

@@ -143,6 +143,10 @@ report_generator::RapportInvoer naar_rapport_invoer(
 }
 
 CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, std::string_view bytes) {
+    // Refused before a folder is made for a path that can never be written.
+    if (auto bruikbaar = util::controleer_bestandspad(pad); !bruikbaar) {
+        return command_fout(CommandFoutSoort::RapportSchrijven, bruikbaar.error());
+    }
     if (const auto map = pad.parent_path(); !map.empty()) {
         std::error_code fout;
         std::filesystem::create_directories(map, fout);
@@ -150,7 +154,7 @@ CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, 
             return command_fout(CommandFoutSoort::RapportMapAanmaken, fout.message());
         }
     }
-    if (auto geschreven = util::schrijf_bestand(pad, bytes, util::Schrijfwijze::Vervangen); !geschreven) {
+    if (auto geschreven = util::vervang_bestand(pad, bytes); !geschreven) {
         return command_fout(CommandFoutSoort::RapportSchrijven, geschreven.error());
     }
     return {};

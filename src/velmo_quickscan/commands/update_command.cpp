@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "util/hex.hpp"
+#include "velmo_quickscan/commands/versie.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
@@ -136,48 +137,99 @@ BnPtr nieuw_bn() {
     return BnPtr(BN_new(), &BN_free);
 }
 
-// Decodes the y coordinate and sign bit of a compressed Ed25519 point and tells whether an x
-// exists (RFC 8032, 5.1.3). OpenSSL accepts any 32 raw bytes as a key, so this is checked here.
-bool is_ed25519_punt(std::span<const unsigned char, 32> sleutel) {
-    const std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_new(), &BN_CTX_free);
-    BnPtr p = nieuw_bn(), d = nieuw_bn(), y = nieuw_bn(), y2 = nieuw_bn(), u = nieuw_bn(),
-          v = nieuw_bn(), x2 = nieuw_bn(), exponent = nieuw_bn(), legendre = nieuw_bn(),
-          hulp = nieuw_bn();
-    if (!ctx || !p || !d || !y || !y2 || !u || !v || !x2 || !exponent || !legendre || !hulp)
-        return false;
+enum class Sleutelpunt { Ongeldig, KleineOrde, Bruikbaar };
 
-    std::array<unsigned char, 32> y_bytes{};
-    std::copy(sleutel.begin(), sleutel.end(), y_bytes.begin());
-    const bool x_oneven = (y_bytes[31] & 0x80) != 0;
-    y_bytes[31] &= 0x7f;
-
-    BN_CTX* c = ctx.get();
-    const bool berekend =
-        // p = 2^255 - 19
-        BN_set_bit(p.get(), 255) && BN_sub_word(p.get(), 19) &&
+// Arithmetic mod p = 2^255 - 19 on the curve -x^2 + y^2 = 1 + d x^2 y^2. OpenSSL has no public
+// point API for this curve and accepts any 32 raw bytes as a key, so the key is checked here.
+class Ed25519Veld {
+  public:
+    Ed25519Veld() {
+        BN_CTX* c = ctx_.get();
+        goed_ = ctx_ && p_ && d_ && wortel_min_een_ && BN_set_bit(p_.get(), 255) && BN_sub_word(p_.get(), 19);
         // d = -121665 / 121666 mod p
-        BN_set_word(hulp.get(), 121666) && BN_mod_inverse(d.get(), hulp.get(), p.get(), c) &&
-        BN_mul_word(d.get(), 121665) && BN_sub(d.get(), p.get(), d.get()) &&
-        BN_nnmod(d.get(), d.get(), p.get(), c) &&
-        BN_lebin2bn(y_bytes.data(), static_cast<int>(y_bytes.size()), y.get());
-    if (!berekend || BN_cmp(y.get(), p.get()) >= 0) return false;
+        BnPtr hulp = nieuw_bn();
+        goed_ = goed_ && hulp && BN_set_word(hulp.get(), 121666) && BN_mod_inverse(d_.get(), hulp.get(), p_.get(), c) &&
+                BN_mul_word(d_.get(), 121665) && BN_sub(d_.get(), p_.get(), d_.get()) &&
+                BN_nnmod(d_.get(), d_.get(), p_.get(), c);
+        // sqrt(-1) = 2^((p-1)/4)
+        BnPtr exponent = nieuw_bn();
+        goed_ = goed_ && exponent && BN_copy(exponent.get(), p_.get()) && BN_sub_word(exponent.get(), 1) &&
+                BN_rshift(exponent.get(), exponent.get(), 2) && BN_set_word(hulp.get(), 2) &&
+                BN_mod_exp(wortel_min_een_.get(), hulp.get(), exponent.get(), p_.get(), c);
+    }
 
-    // x^2 = (y^2 - 1) / (d y^2 + 1); d is not a square, so the divisor is never zero.
-    const bool x2_berekend = BN_mod_sqr(y2.get(), y.get(), p.get(), c) && BN_one(hulp.get()) &&
-                             BN_mod_sub(u.get(), y2.get(), hulp.get(), p.get(), c) &&
-                             BN_mod_mul(v.get(), d.get(), y2.get(), p.get(), c) &&
-                             BN_mod_add(v.get(), v.get(), hulp.get(), p.get(), c) &&
-                             BN_mod_inverse(v.get(), v.get(), p.get(), c) &&
-                             BN_mod_mul(x2.get(), u.get(), v.get(), p.get(), c);
-    if (!x2_berekend) return false;
-    if (BN_is_zero(x2.get())) return !x_oneven;  // x = 0 has no odd form
+    // Decodes the compressed point (RFC 8032, 5.1.3) and multiplies it by the cofactor 8: a
+    // point that gives the identity lets one signature verify for every message.
+    Sleutelpunt beoordeel(std::span<const unsigned char, 32> sleutel) {
+        if (!goed_) return Sleutelpunt::Ongeldig;
+        std::array<unsigned char, 32> y_bytes{};
+        std::copy(sleutel.begin(), sleutel.end(), y_bytes.begin());
+        const bool x_oneven = (y_bytes[31] & 0x80) != 0;
+        y_bytes[31] &= 0x7f;
+        BnPtr x = nieuw_bn(), y = nieuw_bn();
+        if (!x || !y || !BN_lebin2bn(y_bytes.data(), static_cast<int>(y_bytes.size()), y.get()) ||
+            BN_cmp(y.get(), p_.get()) >= 0 || !herstel_x(x.get(), y.get(), x_oneven)) {
+            return Sleutelpunt::Ongeldig;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!verdubbel(x.get(), y.get())) return Sleutelpunt::Ongeldig;
+        }
+        return BN_is_zero(x.get()) && BN_is_one(y.get()) ? Sleutelpunt::KleineOrde : Sleutelpunt::Bruikbaar;
+    }
 
-    // Euler's criterion: x^2 has a square root mod p exactly when x2^((p-1)/2) = 1.
-    return BN_sub(exponent.get(), p.get(), hulp.get()) &&
-           BN_rshift1(exponent.get(), exponent.get()) &&
-           BN_mod_exp(legendre.get(), x2.get(), exponent.get(), p.get(), c) &&
-           BN_is_one(legendre.get());
-}
+  private:
+    // x^2 = (y^2 - 1) / (d y^2 + 1); d is not a square, so the divisor is never zero. p = 5 mod 8,
+    // so a root is r = x2^((p+3)/8), or r * sqrt(-1). Which root does not matter for the order.
+    bool herstel_x(BIGNUM* x, const BIGNUM* y, bool x_oneven) {
+        BN_CTX* c = ctx_.get();
+        BnPtr y2 = nieuw_bn(), u = nieuw_bn(), v = nieuw_bn(), x2 = nieuw_bn(), exponent = nieuw_bn(),
+              kwadraat = nieuw_bn();
+        if (!y2 || !u || !v || !x2 || !exponent || !kwadraat) return false;
+        const bool berekend = BN_mod_sqr(y2.get(), y, p_.get(), c) && BN_copy(u.get(), y2.get()) &&
+                              BN_sub_word(u.get(), 1) && BN_nnmod(u.get(), u.get(), p_.get(), c) &&
+                              BN_mod_mul(v.get(), d_.get(), y2.get(), p_.get(), c) && BN_add_word(v.get(), 1) &&
+                              BN_mod_inverse(v.get(), v.get(), p_.get(), c) &&
+                              BN_mod_mul(x2.get(), u.get(), v.get(), p_.get(), c);
+        if (!berekend) return false;
+        if (BN_is_zero(x2.get())) {
+            BN_zero(x);
+            return !x_oneven;  // x = 0 has no odd form
+        }
+        if (!BN_copy(exponent.get(), p_.get()) || !BN_add_word(exponent.get(), 3) ||
+            !BN_rshift(exponent.get(), exponent.get(), 3) ||
+            !BN_mod_exp(x, x2.get(), exponent.get(), p_.get(), c) || !BN_mod_sqr(kwadraat.get(), x, p_.get(), c)) {
+            return false;
+        }
+        if (BN_cmp(kwadraat.get(), x2.get()) == 0) return true;
+        return BN_mod_mul(x, x, wortel_min_een_.get(), p_.get(), c) && BN_mod_sqr(kwadraat.get(), x, p_.get(), c) &&
+               BN_cmp(kwadraat.get(), x2.get()) == 0;
+    }
+
+    // P + P with the complete addition law: x' = 2xy / (1 + d x^2 y^2), y' = (y^2 + x^2) / (1 - d x^2 y^2).
+    bool verdubbel(BIGNUM* x, BIGNUM* y) {
+        BN_CTX* c = ctx_.get();
+        BnPtr xx = nieuw_bn(), yy = nieuw_bn(), dxxyy = nieuw_bn(), teller = nieuw_bn(), noemer = nieuw_bn(),
+              nieuwe_x = nieuw_bn();
+        if (!xx || !yy || !dxxyy || !teller || !noemer || !nieuwe_x) return false;
+        return BN_mod_sqr(xx.get(), x, p_.get(), c) && BN_mod_sqr(yy.get(), y, p_.get(), c) &&
+               BN_mod_mul(dxxyy.get(), xx.get(), yy.get(), p_.get(), c) &&
+               BN_mod_mul(dxxyy.get(), dxxyy.get(), d_.get(), p_.get(), c) &&
+               // x'
+               BN_mod_mul(teller.get(), x, y, p_.get(), c) && BN_mod_add(teller.get(), teller.get(), teller.get(), p_.get(), c) &&
+               BN_copy(noemer.get(), dxxyy.get()) && BN_add_word(noemer.get(), 1) &&
+               BN_mod_inverse(noemer.get(), noemer.get(), p_.get(), c) &&
+               BN_mod_mul(nieuwe_x.get(), teller.get(), noemer.get(), p_.get(), c) &&
+               // y'
+               BN_mod_add(teller.get(), yy.get(), xx.get(), p_.get(), c) && BN_one(noemer.get()) &&
+               BN_mod_sub(noemer.get(), noemer.get(), dxxyy.get(), p_.get(), c) &&
+               BN_mod_inverse(noemer.get(), noemer.get(), p_.get(), c) &&
+               BN_mod_mul(y, teller.get(), noemer.get(), p_.get(), c) && BN_copy(x, nieuwe_x.get());
+    }
+
+    std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx_{BN_CTX_new(), &BN_CTX_free};
+    BnPtr p_ = nieuw_bn(), d_ = nieuw_bn(), wortel_min_een_ = nieuw_bn();
+    bool goed_ = false;
+};
 
 bool verifieer_ed25519(const Bytes& sleutel, const Bytes& handtekening, std::string_view bericht) {
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
@@ -216,15 +268,25 @@ UpdateBron ingebouwde_update_bron() {
 CommandUitkomst<UpdateStatus> controleer_update(const UpdateBron& bron) {
     const auto lichaam = haal_manifest(bron);
     if (!lichaam) return std::unexpected(lichaam.error());
-    const auto manifest = parseer_manifest(*lichaam);
+    return beoordeel_manifest(*lichaam, bron.publieke_sleutel_hex);
+}
+
+CommandUitkomst<UpdateStatus> beoordeel_manifest(const std::string& lichaam,
+                                                            std::string_view publieke_sleutel_hex) {
+    const auto manifest = parseer_manifest(lichaam);
     if (!manifest) return std::unexpected(manifest.error());
 
-    const auto sleutel = util::van_hex(bron.publieke_sleutel_hex);
+    const auto sleutel = util::van_hex(publieke_sleutel_hex);
     if (!sleutel) return verificatiefout("ongeldige publieke sleutel configuratie");
     if (sleutel->size() != 32)
         return verificatiefout("publieke sleutel heeft verkeerde lengte");
-    if (!is_ed25519_punt(std::span<const unsigned char, 32>(sleutel->data(), 32))) {
-        return verificatiefout("publieke sleutel is ongeldig");
+    switch (Ed25519Veld{}.beoordeel(std::span<const unsigned char, 32>(sleutel->data(), 32))) {
+        case Sleutelpunt::Ongeldig:
+            return verificatiefout("publieke sleutel is ongeldig");
+        case Sleutelpunt::KleineOrde:
+            return verificatiefout("ongeldige publieke sleutel configuratie");
+        case Sleutelpunt::Bruikbaar:
+            break;
     }
 
     const std::string bericht = manifest->versie + (manifest->verplicht ? "|true" : "|false");
@@ -237,11 +299,17 @@ CommandUitkomst<UpdateStatus> controleer_update(const UpdateBron& bron) {
         return verificatiefout("handtekeningverificatie mislukt");
     }
 
+    // Only a newer release is an update: a replayed old manifest must neither downgrade nor
+    // hide a newer one.
+    const auto beschikbaar = Versie::lees(manifest->versie);
+    if (!beschikbaar) return fout(kFoutParseren, "ongeldige versie '" + manifest->versie + "'");
+    const auto huidig = Versie::lees(kHuidigeVersie);
+    const bool nieuwer = huidig && *beschikbaar > *huidig;
     return UpdateStatus{
         .huidige_versie = std::string(kHuidigeVersie),
         .beschikbare_versie = manifest->versie,
-        .update_beschikbaar = manifest->versie != kHuidigeVersie,
-        .verplicht = manifest->verplicht,
+        .update_beschikbaar = nieuwer,
+        .verplicht = nieuwer && manifest->verplicht,
     };
 }
 

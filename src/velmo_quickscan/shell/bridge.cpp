@@ -3,9 +3,13 @@
 #include <sys/random.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "util/hex.hpp"
+#include "util/strikte_json.hpp"
+#include "velmo_quickscan/commands/command_tabel.hpp"
+#include "velmo_quickscan/shell/main_thread.hpp"
 #include "velmo_quickscan/shell/page.hpp"
 
 namespace velmo_quickscan::shell {
@@ -13,9 +17,12 @@ namespace velmo_quickscan::shell {
 namespace {
 
 constexpr const char* kanaal_naam = "velmo_bridge";
+constexpr std::string_view niet_eigen_pagina = "aanroep geweigerd: niet van de eigen pagina";
 
 // Runs before the page's own script. The key lives only in this closure: a message without it
-// did not come from this script in our top frame.
+// did not come from this script in our top frame. Every built-in it uses is taken now, and the
+// message is built on an object without prototype, so nothing the page replaces or adds later
+// (JSON.stringify, Object.assign, a toJSON or setter on Object.prototype) ever sees the key.
 constexpr std::string_view bridge_script = R"JS((() => {
   'use strict';
   const sleutel = '@SLEUTEL@';
@@ -23,24 +30,38 @@ constexpr std::string_view bridge_script = R"JS((() => {
   const verstuur = kanaal.postMessage.bind(kanaal);
   const naarTekst = JSON.stringify;
   const leesTekst = JSON.parse;
-  const heeft = Object.prototype.hasOwnProperty;
+  const heeftEigen = Object.hasOwn;
+  const zonderPrototype = Object.create.bind(null, null);
+  const alsTekst = String;
+  const weiger = Promise.reject.bind(Promise);
+  const nieuwBericht = (soort) => {
+    const bericht = zonderPrototype();
+    bericht.sleutel = sleutel;
+    bericht.soort = soort;
+    return bericht;
+  };
   const vraag = (bericht) => {
     let tekst;
     try {
-      tekst = naarTekst(Object.assign({ sleutel }, bericht));
+      tekst = naarTekst(bericht);
     } catch (e) {
-      return Promise.reject(String(e));
+      return weiger(alsTekst(e));
     }
     return verstuur(tekst).then((antwoord) => {
       const uitkomst = leesTekst(antwoord);
-      if (heeft.call(uitkomst, 'fout')) throw uitkomst.fout;
+      if (heeftEigen(uitkomst, 'fout')) throw uitkomst.fout;
       return uitkomst.ok;
     });
   };
   const luisteraars = new Map();
   const bridge = {
     core: Object.freeze({
-      invoke: (cmd, args) => vraag({ soort: 'invoke', cmd, args: args === undefined ? null : args }),
+      invoke: (cmd, args) => {
+        const bericht = nieuwBericht('invoke');
+        bericht.cmd = cmd;
+        bericht.args = args === undefined ? null : args;
+        return vraag(bericht);
+      },
     }),
     event: Object.freeze({
       listen: (naam, handler) => {
@@ -51,7 +72,11 @@ constexpr std::string_view bridge_script = R"JS((() => {
       },
     }),
     dialog: Object.freeze({
-      open: (opties) => vraag({ soort: 'dialog', opties: opties === undefined ? null : opties }),
+      open: (opties) => {
+        const bericht = nieuwBericht('dialog');
+        bericht.opties = opties === undefined ? null : opties;
+        return vraag(bericht);
+      },
     }),
   };
   Object.defineProperty(bridge, '__zend', {
@@ -115,35 +140,65 @@ Bridge::~Bridge() {
 gboolean Bridge::bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKitScriptMessageReply* antwoord,
                              gpointer zelf) {
     auto* bridge = static_cast<Bridge*>(zelf);
-    gchar* tekst = jsc_value_is_string(waarde) ? jsc_value_to_string(waarde) : g_strdup("");
-    bridge->verwerk(tekst, antwoord);
-    g_free(tekst);
+    const auto id = bridge->volgende_id_++;
+    bridge->open_.emplace(id, webkit_script_message_reply_ref(antwoord));
+    zonder_uitzondering("de bridge", [&] {
+        try {
+            std::string tekst;
+            if (jsc_value_is_string(waarde)) {
+                const std::unique_ptr<gchar, decltype(&g_free)> inhoud{jsc_value_to_string(waarde), &g_free};
+                tekst = inhoud.get();
+            }
+            bridge->verwerk(tekst, [bridge, id](Antwoord uitkomst) { bridge->beantwoord(id, uitkomst); });
+        } catch (const std::exception& fout) {
+            // Answers only if nobody did yet: the page's promise must not wait for ever.
+            bridge->beantwoord(id, std::unexpected(std::string{"interne fout: "} + fout.what()));
+        }
+    });
     return TRUE;
 }
 
-void Bridge::verwerk(const std::string& tekst, WebKitScriptMessageReply* antwoord) {
-    auto beantwoord = beantwoorder(antwoord);
-    const auto bericht = nlohmann::json::parse(tekst, nullptr, false);
-    const bool van_eigen_pagina = view_ != nullptr && is_eigen_pagina(webkit_web_view_get_uri(view_)) &&
-                                  bericht.is_object() && bericht.value("sleutel", "") == sleutel_;
-    if (!van_eigen_pagina) {
-        beantwoord(std::unexpected("aanroep geweigerd: niet van de eigen pagina"));
+void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
+    if (view_ == nullptr || !is_eigen_pagina(webkit_web_view_get_uri(view_))) {
+        beantwoord(std::unexpected(std::string{niet_eigen_pagina}));
         return;
     }
-    const auto soort = bericht.value("soort", "");
-    if (soort == "dialog") {
-        dialoog_(bericht.value("opties", nlohmann::json{}), std::move(beantwoord));
+    // The limit holds while reading, before anything copies or walks the value.
+    const auto hersteld = util::vervang_losse_surrogaten(tekst);
+    auto gelezen = util::lees_strikte_json(hersteld, max_nesting + 1);
+    if (!gelezen) {
+        const bool syntax = !nlohmann::json::accept(hersteld);
+        beantwoord(std::unexpected("aanroep geweigerd: " +
+                                   (syntax ? "bericht is geen geldige JSON: " + gelezen.error() : gelezen.error())));
         return;
     }
-    const auto& cmd = bericht.contains("cmd") ? bericht["cmd"] : nlohmann::json{};
-    const std::string naam = cmd.is_string() ? cmd.get<std::string>() : naar_json_tekst(cmd);
-    commando_(naam, bericht.value("args", nlohmann::json{}), std::move(beantwoord));
-}
-
-Beantwoorder Bridge::beantwoorder(WebKitScriptMessageReply* antwoord) {
-    const auto id = volgende_id_++;
-    open_.emplace(id, webkit_script_message_reply_ref(antwoord));
-    return [this, id](Antwoord uitkomst) { beantwoord(id, uitkomst); };
+    auto& bericht = *gelezen;
+    const auto veld = [&bericht](const char* naam) -> nlohmann::json* {
+        if (!bericht.is_object()) return nullptr;
+        const auto gevonden = bericht.find(naam);
+        return gevonden == bericht.end() ? nullptr : &*gevonden;
+    };
+    const auto* sleutel = veld("sleutel");
+    if (sleutel == nullptr || !sleutel->is_string() || sleutel->get_ref<const std::string&>() != sleutel_) {
+        beantwoord(std::unexpected(std::string{niet_eigen_pagina}));
+        return;
+    }
+    const auto* soort = veld("soort");
+    const auto waarde_van = [&veld](const char* naam) {
+        auto* waarde = veld(naam);
+        return waarde == nullptr ? nlohmann::json{} : std::move(*waarde);
+    };
+    if (soort != nullptr && *soort == "dialog") {
+        dialoog_(waarde_van("opties"), std::move(beantwoord));
+        return;
+    }
+    if (soort == nullptr || *soort != "invoke") {
+        beantwoord(std::unexpected("aanroep geweigerd: onbekende soort bericht"));
+        return;
+    }
+    const auto* cmd = veld("cmd");
+    const std::string naam = cmd == nullptr ? "null" : cmd->is_string() ? cmd->get<std::string>() : naar_json_tekst(*cmd);
+    commando_(naam, waarde_van("args"), std::move(beantwoord));
 }
 
 void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {

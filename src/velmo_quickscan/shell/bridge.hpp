@@ -45,8 +45,7 @@ public:
 private:
     static gboolean bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKitScriptMessageReply* antwoord,
                                 gpointer zelf);
-    void verwerk(const std::string& tekst, WebKitScriptMessageReply* antwoord);
-    Beantwoorder beantwoorder(WebKitScriptMessageReply* antwoord);
+    void verwerk(const std::string& tekst, Beantwoorder beantwoord);
     void beantwoord(std::uint64_t id, const Antwoord& uitkomst);
 
     WebKitUserContentManager* inhoud_;

@@ -6,6 +6,7 @@
 
 #include "util/json_velden.hpp"
 #include "velmo_quickscan/shell/glib_eigendom.hpp"
+#include "velmo_quickscan/shell/main_thread.hpp"
 
 namespace velmo_quickscan::shell {
 
@@ -15,13 +16,15 @@ void bij_antwoord(GtkNativeDialog* dialoog, gint keuze, gpointer data) {
     // The dialog and its answer callback live until this, their one response.
     const GObjectRef<GtkNativeDialog> eigen_dialoog{dialoog};
     const std::unique_ptr<Beantwoorder> beantwoord{static_cast<Beantwoorder*>(data)};
-    nlohmann::json pad = nullptr;
-    if (keuze == GTK_RESPONSE_ACCEPT) {
-        if (const GTekst naam{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialoog))}) {
-            pad = std::string{naam.get()};
+    zonder_uitzondering("de mapkeuze", [&] {
+        nlohmann::json pad = nullptr;
+        if (keuze == GTK_RESPONSE_ACCEPT) {
+            if (const GTekst naam{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialoog))}) {
+                pad = std::string{naam.get()};
+            }
         }
-    }
-    (*beantwoord)(std::move(pad));
+        (*beantwoord)(std::move(pad));
+    });
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -15,11 +17,21 @@ void op_hoofdthread(std::function<void()> taak) {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
+            zonder_uitzondering("taak op de hoofdthread", *static_cast<std::function<void()>*>(data));
             return G_SOURCE_REMOVE;
         },
         geef_aan_glib(std::make_unique<std::function<void()>>(std::move(taak))),
         ruim_op<std::function<void()>>);
+}
+
+void zonder_uitzondering(const char* waar, const std::function<void()>& taak) noexcept {
+    try {
+        taak();
+    } catch (const std::exception& fout) {
+        std::fprintf(stderr, "Interne fout in %s: %s\n", waar, fout.what());
+    } catch (...) {
+        std::fprintf(stderr, "Interne fout in %s\n", waar);
+    }
 }
 
 }  // namespace velmo_quickscan::shell

@@ -9,4 +9,8 @@ namespace velmo_quickscan::shell {
 // running WebKit code itself.
 void op_hoofdthread(std::function<void()> taak);
 
+// Runs a GTK or WebKit callback's body: an exception must never unwind into C code, so one
+// that escapes is written to stderr with where it happened, and the program goes on.
+void zonder_uitzondering(const char* waar, const std::function<void()>& taak) noexcept;
+
 }  // namespace velmo_quickscan::shell

@@ -1,6 +1,7 @@
 #include "velmo_quickscan/shell/page.hpp"
 
 #include <gio/gio.h>
+#include <libsoup/soup.h>
 
 #include <cstring>
 #include <memory>
@@ -19,6 +20,12 @@ namespace {
 
 constexpr const char* schema = "velmo";
 
+// Every answer stays on this machine: the page may run its own inline script and style and
+// show data: images, and load nothing from anywhere.
+constexpr const char* inhoudsbeleid =
+    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:; "
+    "font-src data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
 void bij_verzoek(WebKitURISchemeRequest* verzoek, gpointer data) {
     const auto& html = *static_cast<const std::string*>(data);
     if (!is_eigen_pagina(webkit_uri_scheme_request_get_uri(verzoek))) {
@@ -32,6 +39,10 @@ void bij_verzoek(WebKitURISchemeRequest* verzoek, gpointer data) {
     const GObjectRef<WebKitURISchemeResponse> antwoord{
         webkit_uri_scheme_response_new(stroom.get(), static_cast<gint64>(html.size()))};
     webkit_uri_scheme_response_set_content_type(antwoord.get(), "text/html; charset=utf-8");
+    // The response takes the headers over.
+    SoupMessageHeaders* koppen = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(koppen, "Content-Security-Policy", inhoudsbeleid);
+    webkit_uri_scheme_response_set_http_headers(antwoord.get(), koppen);
     webkit_uri_scheme_request_finish_with_response(verzoek, antwoord.get());
 }
 

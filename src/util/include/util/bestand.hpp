@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -13,24 +14,37 @@
 namespace util {
 
 inline constexpr std::size_t blokgrootte = 65536;
+// Far above any real ruleset, parameter file or contract read whole into memory.
+inline constexpr std::uintmax_t max_bestandsgrootte = std::uintmax_t{256} << 20;
 
 // Opens the file read-only and hands its bytes on in blocks of at most 64 KiB through one
-// fixed buffer, so memory does not grow with the file. The error is the path, ": " and the
-// system's reason; the file is closed in every case.
+// fixed buffer, so memory does not grow with the file. Only a regular file of at most
+// max_grootte bytes is read: a folder, FIFO, device or a file of a pseudo file system (proc,
+// sysfs and the like) is refused without blocking. The error is the path, ": " and the system's
+// reason (or "geen gewoon bestand", "bestand groter dan N MiB"); the file is closed in every case.
 std::expected<void, std::string> lees_in_blokken(
-    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk);
+    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk,
+    std::uintmax_t max_grootte = UINTMAX_MAX);
 
-// The whole file as bytes, errors as above.
+// The whole file as bytes, at most max_bestandsgrootte of them; errors as above.
 std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad);
 
 // The path, ": " and the system's text for an error number.
 std::string padfout(const std::filesystem::path& pad, int foutnummer);
 
-enum class Schrijfwijze { Vervangen, Toevoegen };
+// Refuses a path that can name no file to write: one holding a NUL character (the system
+// would cut it short) or one ending in "/".
+std::expected<void, std::string> controleer_bestandspad(const std::filesystem::path& pad);
 
-// Creates the file (permission bits 0666 less the umask); Vervangen truncates an existing
-// one, Toevoegen appends after its content. The error is the path, ": " and the system's reason.
-std::expected<void, std::string> schrijf_bestand(const std::filesystem::path& pad,
-                                                 std::string_view inhoud, Schrijfwijze wijze);
+// Replaces the file's content as one step: the bytes go to a new file in the same folder, are
+// flushed to disk and the new file is renamed over the target, so a failure leaves the old
+// file whole and no partial one behind. A symbolic link is written through; a target that
+// exists and is not a regular file and a path refused by controleer_bestandspad are refused. A new file gets the permission bits 0666 less the umask, an
+// existing one keeps its own. The error is the path, ": " and the reason.
+std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pad, std::string_view inhoud);
+
+// Appends after the file's content, creating it (0666 less the umask) when missing. Errors as above.
+std::expected<void, std::string> voeg_toe_aan_bestand(const std::filesystem::path& pad,
+                                                      std::string_view inhoud);
 
 }  // namespace util

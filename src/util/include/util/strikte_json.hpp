@@ -8,10 +8,18 @@
 
 namespace util {
 
+inline constexpr std::size_t onbeperkte_diepte = static_cast<std::size_t>(-1);
+
 // Reads one JSON document and refuses what the library alone would let through: a key
-// given twice in one object. Syntax errors and trailing text keep the library's message,
-// which names line and column.
-std::expected<nlohmann::json, std::string> lees_strikte_json(std::string_view tekst);
+// given twice in one object, and objects and lists nested deeper than max_diepte (refused
+// while reading, so no deeper value is ever built). Syntax errors and trailing text keep the
+// library's message, which names line and column.
+std::expected<nlohmann::json, std::string> lees_strikte_json(
+    std::string_view tekst, std::size_t max_diepte = onbeperkte_diepte);
+
+// The JSON text with every \u escape of an unpaired UTF-16 surrogate replaced by \ufffd,
+// which the reader would otherwise refuse. JavaScript writes such escapes for broken strings.
+std::string vervang_losse_surrogaten(std::string_view tekst);
 
 // The kind of a value as error messages name it: "tekst", "lijst", "getal" and so on.
 std::string_view soortnaam(const nlohmann::json& waarde);

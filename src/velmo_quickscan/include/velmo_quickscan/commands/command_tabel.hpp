@@ -14,6 +14,10 @@
 
 namespace velmo_quickscan {
 
+// Copying JSON recurses once per level, so arguments nested deeper than any the page builds
+// are refused before they are copied.
+inline constexpr std::size_t max_nesting = 512;
+
 // What one call answers: the JSON value to resolve with, or why it failed.
 using CommandAntwoord = CommandUitkomst<nlohmann::ordered_json>;
 // Answers one call; the window's bridge wants it on the main thread.

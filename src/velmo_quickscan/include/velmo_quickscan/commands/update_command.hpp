@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "velmo_quickscan/commands/command_fout.hpp"
 
@@ -18,7 +19,8 @@ struct UpdateManifest {
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(UpdateManifest, versie, verplicht, handtekening)
 
-// The answer of controleer_update.
+// The answer of controleer_update. Only a release newer than the installed one is an update, and
+// only an update can be mandatory.
 struct UpdateStatus {
     std::string huidige_versie;
     std::string beschikbare_versie;
@@ -44,6 +46,11 @@ UpdateBron ingebouwde_update_bron();
 
 // Fetches and verifies the manifest; a failure is one of the VELMO-UPDATE kinds.
 CommandUitkomst<UpdateStatus> controleer_update(const UpdateBron& bron);
+
+// What controleer_update does with the fetched body: parse the manifest, check the key and the
+// signature, compare the versions.
+CommandUitkomst<UpdateStatus> beoordeel_manifest(const std::string& lichaam,
+                                                            std::string_view publieke_sleutel_hex);
 
 // The command: the same check against the built-in source.
 CommandUitkomst<UpdateStatus> controleer_update();

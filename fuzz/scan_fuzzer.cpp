@@ -1,0 +1,30 @@
+// Input: contract text. Whatever parses is scanned in quick-scan mode with the installed ruleset
+// and parameters, scored, and printed as the CLI prints it, attention points included.
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "cli/json_uitvoer.hpp"
+#include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/aandachtspunten.hpp"
+#include "scan_engine_qs/engine.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const auto aandachtspunten = scan_engine_qs::laad_aandachtspunten(VELMO_AANDACHTSPUNTEN);
+    const std::string_view tekst{reinterpret_cast<const char*>(data), size};
+    auto contract = nlohmann::json::parse(tekst, nullptr, false);
+    if (contract.is_discarded()) return 0;
+    if (aandachtspunten) {
+        (void)cli::aandachtspunten_uitvoer(scan_engine_qs::bepaal_aandachtspunten(*aandachtspunten, contract))
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    scan_engine_qs::EngineInvoer invoer{.ruleset_pad = VELMO_RULESET, .parameters_pad = VELMO_PARAMETERS,
+                                        .invoercontract = std::move(contract)};
+    auto uitvoer = scan_engine_qs::voer_scan_uit(std::move(invoer));
+    if (!uitvoer) return 0;
+    const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
+    (void)cli::scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score)
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "util/bestand.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "support/tijdelijke_map.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> namen_in(const fs::path& map) {
+    std::vector<std::string> namen;
+    for (const auto& item : fs::directory_iterator(map)) namen.push_back(item.path().filename().string());
+    std::ranges::sort(namen);
+    return namen;
+}
+
+std::string inhoud_van(const fs::path& pad) {
+    auto gelezen = util::lees_bestand(pad);
+    return gelezen ? *gelezen : "FOUT " + gelezen.error();
+}
+
+TEST(LeesBestand, RefusesWhatIsNoRegularFileOrTooLargeWithoutBlocking) {
+    const TijdelijkeMap map;
+    const auto fifo = map / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto groot = map / "groot";
+    std::ofstream{groot}.close();
+    fs::resize_file(groot, util::max_bestandsgrootte + 1);  // sparse: costs no disk
+    const struct {
+        fs::path pad;
+        std::string fout;
+    } gevallen[] = {
+        {"/dev/zero", "/dev/zero: geen gewoon bestand"},
+        {fifo, fifo.string() + ": geen gewoon bestand"},
+        {"/proc/self/pagemap", "/proc/self/pagemap: geen gewoon bestand"},
+        {"/proc/self/status", "/proc/self/status: geen gewoon bestand"},
+        {"/sys/kernel/uevent_seqnum", "/sys/kernel/uevent_seqnum: geen gewoon bestand"},
+        {map.pad(), map.pad().string() + ": Is a directory"},
+        {groot, groot.string() + ": bestand groter dan 256 MiB"},
+        {map / "weg", (map / "weg").string() + ": No such file or directory"},
+    };
+    for (const auto& geval : gevallen) {
+        EXPECT_EQ(inhoud_van(geval.pad), "FOUT " + geval.fout);
+    }
+    const auto gewoon = map.schrijf("gewoon", std::string(200'000, 'g'));
+    EXPECT_EQ(inhoud_van(gewoon), std::string(200'000, 'g'));
+
+    // Streaming keeps memory flat, so only reading whole has the limit (a document may be large).
+    std::uintmax_t gestroomd = 0;
+    ASSERT_TRUE(util::lees_in_blokken(groot, [&](std::span<const char> blok) { gestroomd += blok.size(); }));
+    EXPECT_EQ(gestroomd, util::max_bestandsgrootte + 1);
+}
+
+TEST(VervangBestand, ReplacesInOneStepAndLeavesNothingBehind) {
+    const TijdelijkeMap map;
+    const auto doel = map.schrijf("rapport.pdf", "oud");
+    ::chmod(doel.c_str(), 0640);
+    ASSERT_TRUE(util::vervang_bestand(doel, "nieuw"));
+    EXPECT_EQ(inhoud_van(doel), "nieuw");
+    EXPECT_EQ(fs::status(doel).permissions(), fs::perms(0640));
+    EXPECT_EQ(namen_in(map.pad()), std::vector<std::string>{"rapport.pdf"});
+
+    // A link is written through and stays a link.
+    const auto link = map / "link.pdf";
+    fs::create_symlink(doel, link);
+    ASSERT_TRUE(util::vervang_bestand(link, "via link"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(inhoud_van(doel), "via link");
+    EXPECT_EQ(namen_in(map.pad()), (std::vector<std::string>{"link.pdf", "rapport.pdf"}));
+}
+
+TEST(VervangBestand, AFailedWriteKeepsTheOldFile) {
+    const TijdelijkeMap map;
+    const auto doel = map.schrijf("rapport.pdf", "vorig rapport");
+    // A file size limit stands in for a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oud{};
+    ::getrlimit(RLIMIT_FSIZE, &oud);
+    rlimit klein = oud;
+    klein.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &klein), 0);
+    const auto geschreven = util::vervang_bestand(doel, std::string(5000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &oud);
+    ASSERT_FALSE(geschreven);
+    EXPECT_EQ(geschreven.error(), doel.string() + ": File too large");
+    EXPECT_EQ(inhoud_van(doel), "vorig rapport");
+    EXPECT_EQ(namen_in(map.pad()), std::vector<std::string>{"rapport.pdf"});
+}
+
+TEST(VervangBestand, RefusesTargetsThatAreNoRegularFileAndPathsNamingNoFile) {
+    const TijdelijkeMap map;
+    const auto fifo = map / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(map / "map");
+    const struct {
+        fs::path pad;
+        std::string fout;
+    } gevallen[] = {
+        {fifo, fifo.string() + ": geen gewoon bestand"},
+        {map / "map", (map / "map").string() + ": Is a directory"},
+        {map / "nieuw" / "", (map / "nieuw" / "").string() + ": Is a directory"},
+        {std::string{(map / "nul").string() + '\0' + "x.pdf"}, "pad bevat een NUL-teken"},
+        {map / "weg" / "r.pdf", (map / "weg" / "r.pdf").string() + ": No such file or directory"},
+    };
+    for (const auto& geval : gevallen) {
+        const auto geschreven = util::vervang_bestand(geval.pad, "x");
+        ASSERT_FALSE(geschreven) << geval.pad;
+        EXPECT_EQ(geschreven.error(), geval.fout);
+    }
+    EXPECT_EQ(namen_in(map.pad()), (std::vector<std::string>{"fifo", "map"}));
+}
+
+}  // namespace
