@@ -22,19 +22,19 @@ namespace velmo_quickscan {
 
 namespace {
 
-constexpr std::string_view kHuidigeVersie = velmo::configuratie::app_versie;
-constexpr std::string_view kManifestPad = "/velmo-quickscan/manifest.json";
+constexpr std::string_view geinstalleerde_versie = velmo::configuratie::app_versie;
+constexpr std::string_view manifest_pad = "/velmo-quickscan/manifest.json";
 
-constexpr long kVerbindTijdSeconden = 30;
-constexpr long kLeesTijdSeconden = 30;
+constexpr long verbind_tijd_seconden = 30;
+constexpr long lees_tijd_seconden = 30;
 // A manifest is a few hundred bytes; a larger answer is not one.
-constexpr std::size_t kMaxManifestBytes = 64 * 1024;
+constexpr std::size_t max_manifest_bytes = 64 * 1024;
 
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr auto kFoutOphalen = CommandFoutSoort::UpdateManifestOphalen;
-constexpr auto kFoutParseren = CommandFoutSoort::UpdateManifestParseren;
+constexpr auto ophalen_fout = CommandFoutSoort::UpdateManifestOphalen;
+constexpr auto parseren_fout = CommandFoutSoort::UpdateManifestParseren;
 
 std::unexpected<CommandFout> fout(CommandFoutSoort soort, std::string_view tekst) {
     return command_fout(soort, std::string(tekst));
@@ -54,7 +54,7 @@ struct Ontvangst {
 std::size_t schrijf_lichaam(char* data, std::size_t grootte, std::size_t aantal, void* doel) {
     auto* ontvangst = static_cast<Ontvangst*>(doel);
     const std::size_t n = grootte * aantal;
-    if (ontvangst->lichaam.size() + n > kMaxManifestBytes) {
+    if (ontvangst->lichaam.size() + n > max_manifest_bytes) {
         ontvangst->te_groot = true;
         return 0;  // makes libcurl stop with a write error
     }
@@ -71,7 +71,7 @@ CommandUitkomst<std::string> haal_manifest(const UpdateBron& bron) {
     zorg_voor_curl_global();
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                    &curl_easy_cleanup);
-    if (!curl) return fout(kFoutOphalen, "HTTP-client kan niet worden aangemaakt");
+    if (!curl) return fout(ophalen_fout, "HTTP-client kan niet worden aangemaakt");
 
     Ontvangst ontvangst;
     std::array<char, CURL_ERROR_SIZE> foutbuffer{};
@@ -89,11 +89,11 @@ CommandUitkomst<std::string> haal_manifest(const UpdateBron& bron) {
                  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L),
                  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L),
                  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L),
-                 curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kVerbindTijdSeconden),
+                 curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, verbind_tijd_seconden),
                  // Reading gives up after 30 s without a byte; the total stays near a minute.
                  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L),
-                 curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLeesTijdSeconden),
-                 curl_easy_setopt(h, CURLOPT_TIMEOUT, kVerbindTijdSeconden + kLeesTijdSeconden),
+                 curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, lees_tijd_seconden),
+                 curl_easy_setopt(h, CURLOPT_TIMEOUT, verbind_tijd_seconden + lees_tijd_seconden),
                  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &schrijf_lichaam),
                  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ontvangst),
                  // A given bundle replaces the system's roots rather than adding to them.
@@ -105,27 +105,27 @@ CommandUitkomst<std::string> haal_manifest(const UpdateBron& bron) {
         }
         return CURLE_OK;
     }();
-    if (instellen != CURLE_OK) return fout(kFoutOphalen, curl_easy_strerror(instellen));
+    if (instellen != CURLE_OK) return fout(ophalen_fout, curl_easy_strerror(instellen));
 
     const CURLcode rc = curl_easy_perform(h);
     if (rc == CURLE_OK) return std::move(ontvangst.lichaam);
 
     const std::string tekst =
-        ontvangst.te_groot ? "antwoord groter dan " + std::to_string(kMaxManifestBytes) + " bytes"
+        ontvangst.te_groot ? "antwoord groter dan " + std::to_string(max_manifest_bytes) + " bytes"
         : foutbuffer[0] != '\0' ? std::string(foutbuffer.data())
                                 : std::string(curl_easy_strerror(rc));
     // Once the final server has answered with a status line, what fails is reading the body.
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     const bool antwoord_begonnen = status != 0 && (status < 300 || status >= 400);
-    return fout(antwoord_begonnen ? kFoutParseren : kFoutOphalen, tekst);
+    return fout(antwoord_begonnen ? parseren_fout : ophalen_fout, tekst);
 }
 
 CommandUitkomst<UpdateManifest> parseer_manifest(const std::string& lichaam) {
     try {
         return nlohmann::json::parse(lichaam).get<UpdateManifest>();
     } catch (const nlohmann::json::exception& e) {
-        return fout(kFoutParseren, e.what());
+        return fout(parseren_fout, e.what());
     }
 }
 
@@ -259,7 +259,7 @@ void to_json(nlohmann::ordered_json& j, const UpdateStatus& status) {
 
 UpdateBron ingebouwde_update_bron() {
     return UpdateBron{
-        .manifest_url = "https://" + std::string(velmo::configuratie::update_host) + std::string(kManifestPad),
+        .manifest_url = "https://" + std::string(velmo::configuratie::update_host) + std::string(manifest_pad),
         .publieke_sleutel_hex = std::string(velmo::configuratie::update_publieke_sleutel),
         .ca_bundel = std::nullopt,
     };
@@ -302,11 +302,11 @@ CommandUitkomst<UpdateStatus> beoordeel_manifest(const std::string& lichaam,
     // Only a newer release is an update: a replayed old manifest must neither downgrade nor
     // hide a newer one.
     const auto beschikbaar = Versie::lees(manifest->versie);
-    if (!beschikbaar) return fout(kFoutParseren, "ongeldige versie '" + manifest->versie + "'");
-    const auto huidig = Versie::lees(kHuidigeVersie);
+    if (!beschikbaar) return fout(parseren_fout, "ongeldige versie '" + manifest->versie + "'");
+    const auto huidig = Versie::lees(geinstalleerde_versie);
     const bool nieuwer = huidig && *beschikbaar > *huidig;
     return UpdateStatus{
-        .huidige_versie = std::string(kHuidigeVersie),
+        .huidige_versie = std::string(geinstalleerde_versie),
         .beschikbare_versie = manifest->versie,
         .update_beschikbaar = nieuwer,
         .verplicht = nieuwer && manifest->verplicht,
