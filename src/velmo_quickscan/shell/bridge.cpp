@@ -119,34 +119,28 @@ Bridge::Bridge(WebKitUserContentManager* inhoud, CommandoAanroep commando, Dialo
     script.replace(script.find("@SLEUTEL@"), 9, sleutel_);
     const std::string toegestaan = pagina_patroon();
     const gchar* const toegestaan_lijst[] = {toegestaan.c_str(), nullptr};
-    WebKitUserScript* gebruikersscript =
+    const GEigendom<WebKitUserScript, webkit_user_script_unref> gebruikersscript{
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, toegestaan_lijst, nullptr);
-    webkit_user_content_manager_add_script(inhoud_, gebruikersscript);
-    webkit_user_script_unref(gebruikersscript);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, toegestaan_lijst, nullptr)};
+    webkit_user_content_manager_add_script(inhoud_.get(), gebruikersscript.get());
 
-    g_signal_connect(inhoud_, "script-message-with-reply-received::velmo_bridge", G_CALLBACK(&Bridge::bij_bericht),
-                     this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(inhoud_, kanaal_naam, nullptr);
+    g_signal_connect(inhoud_.get(), "script-message-with-reply-received::velmo_bridge",
+                     G_CALLBACK(&Bridge::bij_bericht), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(inhoud_.get(), kanaal_naam, nullptr);
 }
 
-Bridge::~Bridge() {
-    g_signal_handlers_disconnect_by_data(inhoud_, this);
-    for (auto& [id, antwoord] : open_) webkit_script_message_reply_unref(antwoord);
-    g_object_unref(js_context_);
-    g_object_unref(inhoud_);
-}
+Bridge::~Bridge() { g_signal_handlers_disconnect_by_data(inhoud_.get(), this); }
 
 gboolean Bridge::bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKitScriptMessageReply* antwoord,
                              gpointer zelf) {
     auto* bridge = static_cast<Bridge*>(zelf);
     const auto id = bridge->volgende_id_++;
-    bridge->open_.emplace(id, webkit_script_message_reply_ref(antwoord));
+    bridge->open_.emplace(id, OpenAntwoord{webkit_script_message_reply_ref(antwoord)});
     zonder_uitzondering("de bridge", [&] {
         try {
             std::string tekst;
             if (jsc_value_is_string(waarde)) {
-                const std::unique_ptr<gchar, decltype(&g_free)> inhoud{jsc_value_to_string(waarde), &g_free};
+                const GTekst inhoud{jsc_value_to_string(waarde)};
                 tekst = inhoud.get();
             }
             bridge->verwerk(tekst, [bridge, id](Antwoord uitkomst) { bridge->beantwoord(id, uitkomst); });
@@ -205,10 +199,8 @@ void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {
     const auto gevonden = open_.find(id);
     if (gevonden == open_.end()) return;
     const auto omslag = uitkomst ? nlohmann::ordered_json{{"ok", *uitkomst}} : nlohmann::ordered_json{{"fout", uitkomst.error()}};
-    JSCValue* waarde = jsc_value_new_string(js_context_, naar_json_tekst(omslag).c_str());
-    webkit_script_message_reply_return_value(gevonden->second, waarde);
-    g_object_unref(waarde);
-    webkit_script_message_reply_unref(gevonden->second);
+    const GObjectRef<JSCValue> waarde{jsc_value_new_string(js_context_.get(), naar_json_tekst(omslag).c_str())};
+    webkit_script_message_reply_return_value(gevonden->second.get(), waarde.get());
     open_.erase(gevonden);
 }
 

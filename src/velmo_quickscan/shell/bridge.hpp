@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "velmo_quickscan/shell/glib_eigendom.hpp"
+
 namespace velmo_quickscan::shell {
 
 // What the page receives for one call: resolve with the JSON value or reject with the text.
@@ -48,14 +50,16 @@ private:
     void verwerk(const std::string& tekst, Beantwoorder beantwoord);
     void beantwoord(std::uint64_t id, const Antwoord& uitkomst);
 
-    WebKitUserContentManager* inhoud_;
+    using OpenAntwoord = GEigendom<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+
+    GObjectRef<WebKitUserContentManager> inhoud_;
     WebKitWebView* view_{nullptr};
     std::string sleutel_;
     CommandoAanroep commando_;
     DialoogAanvraag dialoog_;
-    JSCContext* js_context_;
+    GObjectRef<JSCContext> js_context_;
     std::uint64_t volgende_id_{0};
-    std::unordered_map<std::uint64_t, WebKitScriptMessageReply*> open_;
+    std::unordered_map<std::uint64_t, OpenAntwoord> open_;
 };
 
 }  // namespace velmo_quickscan::shell
