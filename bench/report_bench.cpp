@@ -1,11 +1,11 @@
 // Time and size of the PDF report: the installed ruleset's report and reports with
 // 1,000 and 10,000 findings. Run with standard error sent away (one logo line per report).
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <fstream>
-#include <string>
-
-#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "report_generator/report_generator.hpp"
 #include "velmo/configuratie.hpp"
@@ -17,18 +17,31 @@ using report_generator::RapportInvoer;
 // Every rule of the installed ruleset as a finding, cycling through the three statuses;
 // repeated (with fresh ids) until there are `aantal` findings, or once when it is 0.
 RapportInvoer rapport_van_regelset(std::size_t aantal) {
-    std::ifstream bestand(std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand);
+    std::ifstream bestand(std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) /
+                          velmo::configuratie::ruleset_bestand);
     const auto regels = nlohmann::json::parse(bestand).at("regels");
-    RapportInvoer invoer{"Zorggroep Noord B.V.", "12345678", "bench", "2026-12-15T10:00:00+00:00", "quick_scan",
-                         "bench", {}, "Oranje", 62.5, 0, 0, 0, {}, {}};
+    RapportInvoer invoer{"Zorggroep Noord B.V.",
+                         "12345678",
+                         "bench",
+                         "2026-12-15T10:00:00+00:00",
+                         "quick_scan",
+                         "bench",
+                         {},
+                         "Oranje",
+                         62.5,
+                         0,
+                         0,
+                         0,
+                         {},
+                         {}};
     const std::size_t doel = aantal == 0 ? regels.size() : aantal;
     static constexpr const char* statussen[] = {"goed", "deels", "verkeerd"};
     for (std::size_t i = 0; i < doel; ++i) {
         const auto& regel = regels[i % regels.size()];
-        invoer.resultaten.push_back({regel.at("rule_id").get<std::string>() + "-" + std::to_string(i),
-                                     regel.at("artikel"), regel.at("titel"), statussen[i % 3],
-                                     regel.at("risico_niveau"), regel.value("toelichting", ""),
-                                     regel.value("aanbeveling", "")});
+        invoer.resultaten.push_back(
+            {regel.at("rule_id").get<std::string>() + "-" + std::to_string(i), regel.at("artikel"),
+             regel.at("titel"), statussen[i % 3], regel.at("risico_niveau"),
+             regel.value("toelichting", ""), regel.value("aanbeveling", "")});
     }
     return invoer;
 }

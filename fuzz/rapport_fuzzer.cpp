@@ -18,14 +18,15 @@ namespace {
 
 // Mostly the texts the builder and the renderer tell apart, sometimes anything.
 std::string keuze(FuzzedDataProvider& bron, const std::array<const char*, 4>& bekend) {
-    return bron.ConsumeBool() ? std::string{bron.PickValueInArray(bekend)} : bron.ConsumeRandomLengthString(64);
+    return bron.ConsumeBool() ? std::string{bron.PickValueInArray(bekend)}
+                              : bron.ConsumeRandomLengthString(64);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto logo_pad =
-        std::filesystem::temp_directory_path() / ("velmo-rapport-fuzzer-" + std::to_string(::getpid()) + ".png");
+    static const auto logo_pad = std::filesystem::temp_directory_path() /
+                                 ("velmo-rapport-fuzzer-" + std::to_string(::getpid()) + ".png");
     FuzzedDataProvider bron{data, size};
     report_generator::RapportInvoer invoer;
     for (auto* veld : {&invoer.organisatie_naam, &invoer.kvk_nummer, &invoer.scan_id, &invoer.datum,
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     invoer.midden = bron.ConsumeIntegral<std::uint64_t>();
     invoer.laag = bron.ConsumeIntegral<std::uint64_t>();
     const auto logo = bron.ConsumeRemainingBytes<char>();
-    std::ofstream{logo_pad, std::ios::binary}.write(logo.data(), static_cast<std::streamsize>(logo.size()));
+    std::ofstream{logo_pad, std::ios::binary}.write(logo.data(),
+                                                    static_cast<std::streamsize>(logo.size()));
 
     const std::array kandidaten{logo_pad};
     (void)report_generator::render_naar_pdf(report_generator::bouw_rapport(invoer), kandidaten);

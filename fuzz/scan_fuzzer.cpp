@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto contract = nlohmann::json::parse(tekst, nullptr, false);
     if (contract.is_discarded()) return 0;
     if (aandachtspunten) {
-        (void)cli::aandachtspunten_uitvoer(scan_engine_qs::bepaal_aandachtspunten(*aandachtspunten, contract))
+        (void)cli::aandachtspunten_uitvoer(
+            scan_engine_qs::bepaal_aandachtspunten(*aandachtspunten, contract))
             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    scan_engine_qs::EngineInvoer invoer{.ruleset_pad = VELMO_RULESET, .parameters_pad = VELMO_PARAMETERS,
+    scan_engine_qs::EngineInvoer invoer{.ruleset_pad = VELMO_RULESET,
+                                        .parameters_pad = VELMO_PARAMETERS,
                                         .invoercontract = std::move(contract)};
     auto uitvoer = scan_engine_qs::voer_scan_uit(std::move(invoer));
     if (!uitvoer) return 0;

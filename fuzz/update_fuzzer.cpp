@@ -10,12 +10,14 @@
 namespace {
 
 // Public key of the seeds' signer (RFC 8032, test 1).
-constexpr const char* test_sleutel = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
+constexpr const char* test_sleutel =
+    "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string ingebouwd = velmo_quickscan::ingebouwde_update_bron().publieke_sleutel_hex;
+    static const std::string ingebouwd =
+        velmo_quickscan::ingebouwde_update_bron().publieke_sleutel_hex;
     const std::string lichaam{reinterpret_cast<const char*>(data), size};
     (void)velmo_quickscan::beoordeel_manifest(lichaam, test_sleutel);
     (void)velmo_quickscan::beoordeel_manifest(lichaam, ingebouwd);

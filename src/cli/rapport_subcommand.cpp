@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/scan_uitvoering.hpp"
@@ -59,7 +59,8 @@ std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
 
 // The report would replace a file the scan reads: INVOER, an option's file, the ruleset or the
 // parameters. The name of that file, if so.
-std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst, const scan_engine_qs::EngineInvoer& scan) {
+std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst,
+                                        const scan_engine_qs::EngineInvoer& scan) {
     std::vector<std::filesystem::path> invoer{scan.ruleset_pad, scan.parameters_pad};
     invoer.insert(invoer.end(), gesplitst.scan_argumenten.begin(), gesplitst.scan_argumenten.end());
     for (const auto& pad : invoer) {

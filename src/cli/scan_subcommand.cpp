@@ -11,10 +11,10 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "velmo/configuratie.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
-#include "velmo/configuratie.hpp"
 
 namespace cli {
 
@@ -32,8 +32,8 @@ std::unexpected<std::string> fout(std::string bericht) {
 }
 
 std::expected<scan_engine_qs::ScanModus, std::string> lees_modus(std::string_view tekst) {
-    for (const auto modus :
-         {scan_engine_qs::ScanModus::QuickScan, scan_engine_qs::ScanModus::QuickScanMetDocumentcontrole}) {
+    for (const auto modus : {scan_engine_qs::ScanModus::QuickScan,
+                             scan_engine_qs::ScanModus::QuickScanMetDocumentcontrole}) {
         if (tekst == scan_engine_qs::contract_code(modus)) {
             return modus;
         }
@@ -123,8 +123,8 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
         opties->parameters =
             opties->parameters.value_or(*map / velmo::configuratie::parameters_bestand);
     }
-    const auto modus =
-        opties->modus.value_or(scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(*contract)));
+    const auto modus = opties->modus.value_or(
+        scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(*contract)));
     return scan_engine_qs::EngineInvoer{
         *opties->ruleset, *opties->parameters, std::move(*contract), {}, {}, modus};
 }

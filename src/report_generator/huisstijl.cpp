@@ -1,9 +1,9 @@
 #include "report_generator/huisstijl.hpp"
 
-#include <array>
-
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
+
+#include <array>
 
 #include "util/utf8.hpp"
 
@@ -20,8 +20,8 @@ std::u32string hoofdletter(char32_t c) {
 
     std::array<UChar, 16> doel{};  // no full mapping is longer than three characters
     UErrorCode fout = U_ZERO_ERROR;
-    const int32_t lengte =
-        u_strToUpper(doel.data(), static_cast<int32_t>(doel.size()), bron.data(), bron_lengte, "", &fout);
+    const int32_t lengte = u_strToUpper(doel.data(), static_cast<int32_t>(doel.size()), bron.data(),
+                                        bron_lengte, "", &fout);
     if (U_FAILURE(fout)) return std::u32string(1, c);
 
     std::u32string uit;

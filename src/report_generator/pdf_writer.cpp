@@ -1,18 +1,18 @@
 #include "report_generator/pdf_writer.hpp"
 
-#include <algorithm>
-#include <exception>
-#include <cstdio>
-#include <utility>
+#include <png.h>
+#include <unicode/ucnv.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <png.h>
-#include <unicode/ucnv.h>
+#include <utility>
 
 #include "util/utf8.hpp"
 
@@ -49,8 +49,8 @@ struct DocumentState {
 
     std::string last_error() const {
         char message[64];
-        std::snprintf(message, sizeof message, "libharu-fout 0x%04X, detail %u", static_cast<unsigned>(error_no),
-                      static_cast<unsigned>(detail_no));
+        std::snprintf(message, sizeof message, "libharu-fout 0x%04X, detail %u",
+                      static_cast<unsigned>(error_no), static_cast<unsigned>(detail_no));
         return message;
     }
 
@@ -62,7 +62,8 @@ struct DocumentState {
         const char* source = utf8.data();
         UErrorCode error = U_ZERO_ERROR;
         ucnv_convertEx(to_winansi.get(), from_utf8.get(), &target, out.data() + out.size(), &source,
-                       utf8.data() + utf8.size(), nullptr, nullptr, nullptr, nullptr, true, true, &error);
+                       utf8.data() + utf8.size(), nullptr, nullptr, nullptr, nullptr, true, true,
+                       &error);
         out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(target - out.data()) : 0);
         std::ranges::replace(out, '\0', '?');
         return out;
@@ -90,14 +91,16 @@ constexpr std::size_t max_png_bytes = 64U << 20U;
 std::expected<Pixels, std::string> decode_png(std::span<const std::uint8_t> png) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) return std::unexpected(image.message);
+    if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0)
+        return std::unexpected(image.message);
     image.format = PNG_FORMAT_RGBA;
     if (PNG_IMAGE_SIZE(image) > max_png_bytes) {
         png_image_free(&image);
         return std::unexpected("PNG te groot");
     }
     std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0) return std::unexpected(image.message);
+    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0)
+        return std::unexpected(image.message);
 
     Pixels pixels{image.width, image.height, {}, {}};
     pixels.rgb.reserve(rgba.size() / 4 * 3);
@@ -129,7 +132,8 @@ QPDFObjectHandle dictionary_entry(QPDFObjectHandle dictionary, const std::string
 // The library cannot write optional content, so the saved file is opened again: every
 // page gets its own optional content group, its content is wrapped in that group's
 // marked-content sequence, and the catalog lists the groups so viewers show them.
-std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& pdf, std::string_view title,
+std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& pdf,
+                                               std::string_view title,
                                                std::string_view layer_name) {
     QPDF document;
     document.setSuppressWarnings(true);
@@ -150,7 +154,8 @@ std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& 
         dictionary_entry(resources, "/Properties").replaceKey("/oc1", group);
 
         const std::string wrapped = "/OC /oc1 BDC\n" + page_contents(page) + "\nEMC\n";
-        page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&document, wrapped));
+        page.getObjectHandle().replaceKey("/Contents",
+                                          QPDFObjectHandle::newStream(&document, wrapped));
     }
 
     auto defaults = QPDFObjectHandle::newDictionary();
@@ -166,7 +171,8 @@ std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& 
         info = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
         trailer.replaceKey("/Info", info);
     }
-    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(util::utf8::encode(util::utf8::decode(title))));
+    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(
+                                  util::utf8::encode(util::utf8::decode(title))));
 
     QPDFWriter writer(document);
     writer.setOutputMemory();
@@ -201,7 +207,8 @@ void Page::line_width(float width) {
 
 void Page::dash(std::span<const std::uint16_t> pattern, unsigned phase) {
     std::vector<HPDF_UINT16> copy(pattern.begin(), pattern.end());
-    HPDF_Page_SetDash(handle_, copy.empty() ? nullptr : copy.data(), static_cast<HPDF_UINT>(copy.size()), phase);
+    HPDF_Page_SetDash(handle_, copy.empty() ? nullptr : copy.data(),
+                      static_cast<HPDF_UINT>(copy.size()), phase);
 }
 
 void Page::line(float x1, float y1, float x2, float y2) {
@@ -276,11 +283,12 @@ std::expected<Image, std::string> Document::load_png(std::span<const std::uint8_
     // a damaged file; the image goes in as raw RGB with its alpha as a soft mask.
     auto pixels = decode_png(png);
     if (!pixels) return std::unexpected(std::move(pixels.error()));
-    HPDF_Image image = HPDF_LoadRawImageFromMem(state_->doc, pixels->rgb.data(), pixels->width, pixels->height,
-                                                HPDF_CS_DEVICE_RGB, 8);
+    HPDF_Image image = HPDF_LoadRawImageFromMem(state_->doc, pixels->rgb.data(), pixels->width,
+                                                pixels->height, HPDF_CS_DEVICE_RGB, 8);
     HPDF_Image mask = image == nullptr ? nullptr
-                                       : HPDF_LoadRawImageFromMem(state_->doc, pixels->alpha.data(), pixels->width,
-                                                                  pixels->height, HPDF_CS_DEVICE_GRAY, 8);
+                                       : HPDF_LoadRawImageFromMem(state_->doc, pixels->alpha.data(),
+                                                                  pixels->width, pixels->height,
+                                                                  HPDF_CS_DEVICE_GRAY, 8);
     if (mask == nullptr || HPDF_Image_AddSMask(image, mask) != HPDF_OK) {
         std::string message = state_->last_error();
         HPDF_ResetError(state_->doc);
@@ -290,7 +298,7 @@ std::expected<Image, std::string> Document::load_png(std::span<const std::uint8_
 }
 
 std::expected<std::vector<std::uint8_t>, SaveError> Document::save(std::string_view title,
-                                                                    std::string_view layer_name) {
+                                                                   std::string_view layer_name) {
     if (HPDF_SaveToStream(state_->doc) != HPDF_OK) {
         return std::unexpected(SaveError{SaveError::Stage::write, state_->last_error()});
     }

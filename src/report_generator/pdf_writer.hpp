@@ -1,5 +1,7 @@
 #pragma once
 
+#include <hpdf.h>
+
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -8,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include <hpdf.h>
-
 // Thin wrapper over the PDF library: documents, pages, base-14 fonts, PNG images and
 // saving to bytes with one optional-content layer per page. Text goes in as UTF-8.
 namespace report_generator::pdf_writer {
@@ -17,28 +17,28 @@ namespace report_generator::pdf_writer {
 struct DocumentState;
 
 class Font {
-public:
+  public:
     explicit Font(HPDF_Font handle) : handle_(handle) {}
     HPDF_Font handle() const { return handle_; }
 
-private:
+  private:
     HPDF_Font handle_;
 };
 
 class Image {
-public:
+  public:
     explicit Image(HPDF_Image handle) : handle_(handle) {}
     HPDF_Image handle() const { return handle_; }
     float pixel_width() const;
     float pixel_height() const;
 
-private:
+  private:
     HPDF_Image handle_;
 };
 
 // Drawing surface of one page. Valid while its document lives.
 class Page {
-public:
+  public:
     Page(HPDF_Page handle, DocumentState* document) : handle_(handle), document_(document) {}
 
     void fill_colour(float r, float g, float b);
@@ -53,7 +53,7 @@ public:
     void text(const Font& font, float size, float x, float y, std::string_view utf8);
     void image(const Image& image, float x, float y, float width, float height);
 
-private:
+  private:
     HPDF_Page handle_;
     DocumentState* document_;
 };
@@ -65,7 +65,7 @@ struct SaveError {
 };
 
 class Document {
-public:
+  public:
     static std::expected<Document, std::string> create();
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
@@ -77,9 +77,10 @@ public:
     // Any PNG libpng reads; a damaged one is an error and leaves the document usable.
     std::expected<Image, std::string> load_png(std::span<const std::uint8_t> png);
     // The finished file: every page wrapped in its own layer of the given name.
-    std::expected<std::vector<std::uint8_t>, SaveError> save(std::string_view title, std::string_view layer_name);
+    std::expected<std::vector<std::uint8_t>, SaveError> save(std::string_view title,
+                                                             std::string_view layer_name);
 
-private:
+  private:
     explicit Document(std::unique_ptr<DocumentState> state);
     std::unique_ptr<DocumentState> state_;
 };

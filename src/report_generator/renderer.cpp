@@ -54,10 +54,11 @@ std::string procent(double waarde) {
 }
 
 class Renderer {
-public:
+  public:
     explicit Renderer(pdf_writer::Document document) : document_(std::move(document)) {}
 
-    Resultaat voorblad(const Voorblad& blad, std::span<const std::filesystem::path> logo_kandidaten) {
+    Resultaat voorblad(const Voorblad& blad,
+                       std::span<const std::filesystem::path> logo_kandidaten) {
         laag_.emplace(nieuwe_pagina(document_, paginateller_));
         if (auto geladen = sectie_fonts(); !geladen) return geladen;
         vlak(kleur_voorblad, 0, 0, pagina_breedte, pagina_hoogte);
@@ -67,11 +68,13 @@ public:
         logo(logo_kandidaten);
         constexpr std::string_view voor = "Scan uitgevoerd voor:";
         tekst(*laag_, voor, fonts_->regulier, kleur_grijs, 11, gecentreerd(voor, 11), 290);
-        tekst(*laag_, blad.organisatie_naam, fonts_->vet, kleur_accent, 16, gecentreerd(blad.organisatie_naam, 16),
-              270);
-        tekst(*laag_, "Scan-ID: " + blad.scan_id, fonts_->regulier, kleur_grijs, 7, marge_links, 100);
+        tekst(*laag_, blad.organisatie_naam, fonts_->vet, kleur_accent, 16,
+              gecentreerd(blad.organisatie_naam, 16), 270);
+        tekst(*laag_, "Scan-ID: " + blad.scan_id, fonts_->regulier, kleur_grijs, 7, marge_links,
+              100);
         tekst(*laag_, "Datum: " + blad.datum, fonts_->regulier, kleur_grijs, 7, marge_links, 86);
-        tekst(*laag_, "Uitgevoerd door: " + blad.gebruiker, fonts_->regulier, kleur_grijs, 7, marge_links, 72);
+        tekst(*laag_, "Uitgevoerd door: " + blad.gebruiker, fonts_->regulier, kleur_grijs, 7,
+              marge_links, 72);
         return {};
     }
 
@@ -82,17 +85,20 @@ public:
         paginatitel("Samenvatting");
 
         const auto& regulier = fonts_->regulier;
-        tekst(*laag_, "Conformiteit: " + procent(samenvatting.compliance_percentage), regulier, kleur_tekst, 12,
-              marge_links, 742);
-        tekst(*laag_, "Hoog risico: " + std::to_string(samenvatting.hoog), regulier, kleur_hoog, 11, marge_links, 720);
-        tekst(*laag_, "Midden risico: " + std::to_string(samenvatting.midden), regulier, kleur_midden, 11, marge_links,
-              704);
-        tekst(*laag_, "Laag risico: " + std::to_string(samenvatting.laag), regulier, kleur_laag, 11, marge_links, 688);
+        tekst(*laag_, "Conformiteit: " + procent(samenvatting.compliance_percentage), regulier,
+              kleur_tekst, 12, marge_links, 742);
+        tekst(*laag_, "Hoog risico: " + std::to_string(samenvatting.hoog), regulier, kleur_hoog, 11,
+              marge_links, 720);
+        tekst(*laag_, "Midden risico: " + std::to_string(samenvatting.midden), regulier,
+              kleur_midden, 11, marge_links, 704);
+        tekst(*laag_, "Laag risico: " + std::to_string(samenvatting.laag), regulier, kleur_laag, 11,
+              marge_links, 688);
 
         tekst(*laag_, "Top bevindingen", fonts_->vet, kleur_kop, 14, marge_links, 660);
         float y = 640;
         for (const auto& bevinding : samenvatting.top_bevindingen) {
-            tekst(*laag_, bevinding.artikel + " | " + bevinding.titel, fonts_->vet, kleur_tekst, 10, marge_links, y);
+            tekst(*laag_, bevinding.artikel + " | " + bevinding.titel, fonts_->vet, kleur_tekst, 10,
+                  marge_links, y);
             y -= 15;
         }
         teken_footer(*laag_, regulier, paginateller_);
@@ -106,7 +112,8 @@ public:
         std::size_t rij = 0;
         for (const auto& bevinding : bevindingen) {
             const bool goed = bevinding.status == "goed";
-            const std::optional<BalkInhoud> balk = goed ? std::nullopt : std::optional(balk_inhoud(bevinding));
+            const std::optional<BalkInhoud> balk =
+                goed ? std::nullopt : std::optional(balk_inhoud(bevinding));
             const float hoogte = rij_hoogte + (balk ? balk->hoogte : 0.0F);
             if (y - hoogte < laagste_y) {
                 vervolgpagina();
@@ -122,13 +129,15 @@ public:
 
     Resultaat actielijst(const std::vector<RegelResultaat>& acties) {
         if (auto begonnen = nieuwe_sectie("Actielijst"); !begonnen) return begonnen;
-        float y = inleiding("De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument.");
+        float y = inleiding(
+            "De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument.");
 
         int nummer = 1;
         for (const auto& actie : acties) {
-            const auto regels = woordafbreking("Aanbeveling: " + actie.aanbeveling, actie_max_breedte, 9);
-            const float nodig = static_cast<float>(regels.size()) * actie_regelafstand + actie_item_regel +
-                                actie_afteken_regel + actie_ruimte_na;
+            const auto regels =
+                woordafbreking("Aanbeveling: " + actie.aanbeveling, actie_max_breedte, 9);
+            const float nodig = static_cast<float>(regels.size()) * actie_regelafstand +
+                                actie_item_regel + actie_afteken_regel + actie_ruimte_na;
             y = houd_bij_elkaar(nodig, y);
             y = actiepunt(nummer++, actie, regels, y);
         }
@@ -139,13 +148,15 @@ public:
     Resultaat aandachtspunten(const std::vector<Aandachtspunt>& punten) {
         if (auto begonnen = nieuwe_sectie("Aandachtspunten"); !begonnen) return begonnen;
         float y = inleiding(
-            "Deze punten tellen niet mee in de score. De wet stelt hier eisen die de scan niet kan beoordelen; "
+            "Deze punten tellen niet mee in de score. De wet stelt hier eisen die de scan niet kan "
+            "beoordelen; "
             "ga na of ze voor uw organisatie gelden.");
         for (const auto& punt : punten) {
-            Blok blok{afbreking_binnen_marge(punt.artikel + " | " + punt.titel, inhoud_breedte, blok_kop_grootte),
+            Blok blok{afbreking_binnen_marge(punt.artikel + " | " + punt.titel, inhoud_breedte,
+                                             blok_kop_grootte),
                       afbreking_binnen_marge(punt.toelichting, actie_max_breedte, blok_grootte)};
-            std::ranges::move(afbreking_binnen_marge("Aanbeveling: " + punt.aanbeveling, actie_max_breedte,
-                                                     blok_grootte),
+            std::ranges::move(afbreking_binnen_marge("Aanbeveling: " + punt.aanbeveling,
+                                                     actie_max_breedte, blok_grootte),
                               std::back_inserter(blok.inhoud));
             y = teken_blok(blok, y);
         }
@@ -156,7 +167,8 @@ public:
     Resultaat documenten(const std::vector<GecontroleerdDocument>& documenten) {
         if (auto begonnen = nieuwe_sectie("Gecontroleerde documenten"); !begonnen) return begonnen;
         float y = inleiding(
-            "De SHA-256-vingerafdruk identificeert precies het bestand dat is gecontroleerd; de inhoud van het "
+            "De SHA-256-vingerafdruk identificeert precies het bestand dat is gecontroleerd; de "
+            "inhoud van het "
             "bestand is niet inhoudelijk gelezen of beoordeeld.");
         for (const auto& document : documenten) {
             y = teken_blok(documentblok(document), y);
@@ -169,13 +181,14 @@ public:
         auto bytes = document_.save(titel, laag_naam);
         if (!bytes) {
             const bool schrijven = bytes.error().stage == pdf_writer::SaveError::Stage::write;
-            return std::unexpected((schrijven ? "PDF opslaan mislukt: " : "Buffer flush mislukt: ") +
-                                   bytes.error().message);
+            return std::unexpected(
+                (schrijven ? "PDF opslaan mislukt: " : "Buffer flush mislukt: ") +
+                bytes.error().message);
         }
         return std::move(*bytes);
     }
 
-private:
+  private:
     // A heading in bold and its lines below it, kept on one page where a page can hold them.
     struct Blok {
         std::vector<std::string> kop;
@@ -231,8 +244,8 @@ private:
     }
 
     // A line at y, on a new page when y is below the lowest line; gives the y of the next line.
-    float tekstregel(std::string_view inhoud, const pdf_writer::Font& font, float grootte, float x, float afstand,
-                float y) {
+    float tekstregel(std::string_view inhoud, const pdf_writer::Font& font, float grootte, float x,
+                     float afstand, float y) {
         if (y < laagste_y) {
             vervolgpagina();
             y = vervolg_y;
@@ -243,14 +256,17 @@ private:
 
     float teken_blok(const Blok& blok, float y) {
         const float hoogte = static_cast<float>(blok.kop.size()) * actie_item_regel +
-                             static_cast<float>(blok.inhoud.size()) * actie_regelafstand + actie_ruimte_na;
+                             static_cast<float>(blok.inhoud.size()) * actie_regelafstand +
+                             actie_ruimte_na;
         // A block taller than a page starts where it is and breaks line by line.
         if (hoogte <= vervolg_y - laagste_y) y = houd_bij_elkaar(hoogte, y);
         for (const auto& kopregel : blok.kop) {
-            y = tekstregel(kopregel, fonts_->vet, blok_kop_grootte, marge_links, actie_item_regel, y);
+            y = tekstregel(kopregel, fonts_->vet, blok_kop_grootte, marge_links, actie_item_regel,
+                           y);
         }
         for (const auto& inhoudregel : blok.inhoud) {
-            y = tekstregel(inhoudregel, fonts_->regulier, blok_grootte, actie_tekst_x, actie_regelafstand, y);
+            y = tekstregel(inhoudregel, fonts_->regulier, blok_grootte, actie_tekst_x,
+                           actie_regelafstand, y);
         }
         return y - actie_ruimte_na;
     }
@@ -258,10 +274,12 @@ private:
     static Blok documentblok(const GecontroleerdDocument& document) {
         const auto naam = document.bestandsnaam.empty() ? std::string("geen bestandsnaam opgegeven")
                                                         : document.bestandsnaam;
-        Blok blok{afbreking_binnen_marge(document.document_type + " | " + naam, inhoud_breedte, blok_kop_grootte),
+        Blok blok{afbreking_binnen_marge(document.document_type + " | " + naam, inhoud_breedte,
+                                         blok_kop_grootte),
                   tekenafbreking("Pad: " + document.bestandspad, actie_max_breedte, blok_grootte)};
         if (document.sha256.empty()) {
-            blok.inhoud.push_back("Status: " + kapitaliseer(document.status) + ", bestand niet gevonden");
+            blok.inhoud.push_back("Status: " + kapitaliseer(document.status) +
+                                  ", bestand niet gevonden");
         } else {
             blok.inhoud.push_back("Gewijzigd op: " + document.gewijzigd_op);
             blok.inhoud.push_back("Status: " + kapitaliseer(document.status));
@@ -275,7 +293,8 @@ private:
         const auto beeld = bytes ? document_.load_png(*bytes) : std::unexpected(std::string());
         if (beeld) {
             const float breedte = beeld->pixel_width() / beeld->pixel_height() * logo_hoogte;
-            laag_->image(*beeld, (pagina_breedte - breedte) / 2.0F, logo_onderkant, breedte, logo_hoogte);
+            laag_->image(*beeld, (pagina_breedte - breedte) / 2.0F, logo_onderkant, breedte,
+                         logo_hoogte);
         }
         std::fputs(beeld ? "[report_generator] voorblad-logo: geladen van schijf\n"
                          : "[report_generator] voorblad-logo: niet gevonden, lege ruimte getoond\n",
@@ -283,22 +302,27 @@ private:
     }
 
     void tabelrij(const RegelResultaat& bevinding, bool oneven, float y) {
-        vlak(oneven ? kleur_zebra : kleur_wit, marge_links, y - rij_hoogte, inhoud_breedte, rij_hoogte);
+        vlak(oneven ? kleur_zebra : kleur_wit, marge_links, y - rij_hoogte, inhoud_breedte,
+             rij_hoogte);
         const float basislijn = y - rij_basislijn;
         const auto& font = fonts_->regulier;
-        tekst(*laag_, inkorten(bevinding.artikel, 59), font, kleur_tekst, cel_grootte, kolom_artikel_x, basislijn);
-        tekst(*laag_, inkorten(bevinding.titel, 194), font, kleur_tekst, cel_grootte, kolom_titel_x, basislijn);
-        tekst(*laag_, kapitaliseer(bevinding.status), font, kleur_status(bevinding.status), cel_grootte,
-              kolom_status_x, basislijn);
-        tekst(*laag_, kapitaliseer(bevinding.risico_niveau), font, kleur_risico(bevinding.risico_niveau),
-              cel_grootte, kolom_risico_x, basislijn);
+        tekst(*laag_, inkorten(bevinding.artikel, 59), font, kleur_tekst, cel_grootte,
+              kolom_artikel_x, basislijn);
+        tekst(*laag_, inkorten(bevinding.titel, 194), font, kleur_tekst, cel_grootte, kolom_titel_x,
+              basislijn);
+        tekst(*laag_, kapitaliseer(bevinding.status), font, kleur_status(bevinding.status),
+              cel_grootte, kolom_status_x, basislijn);
+        tekst(*laag_, kapitaliseer(bevinding.risico_niveau), font,
+              kleur_risico(bevinding.risico_niveau), cel_grootte, kolom_risico_x, basislijn);
     }
 
     // The bar hangs below the row, its top at `boven`.
     void bevindingsbalk(const RegelResultaat& bevinding, const BalkInhoud& balk, float boven) {
         const float onder = boven - balk.hoogte;
-        vlak(tint_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder, inhoud_breedte, balk.hoogte);
-        vlak(streep_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder, 3, balk.hoogte);
+        vlak(tint_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder,
+             inhoud_breedte, balk.hoogte);
+        vlak(streep_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder, 3,
+             balk.hoogte);
         float basislijn = boven - 12.0F;
         for (const auto& regel : balk.regels) {
             tekst(*laag_, regel, fonts_->regulier, kleur_tekst, cel_grootte, 65, basislijn);
@@ -307,12 +331,13 @@ private:
     }
 
     // Draws one action item from y down and gives the y for the next one.
-    float actiepunt(int nummer, const RegelResultaat& actie, const std::vector<std::string>& regels, float y) {
+    float actiepunt(int nummer, const RegelResultaat& actie, const std::vector<std::string>& regels,
+                    float y) {
         laag_->stroke_colour(kleur_kop.r, kleur_kop.g, kleur_kop.b);
         laag_->line_width(0.75F);
         laag_->stroke_rect(marge_links, y - 1.5F, 10, 10);
-        tekst(*laag_, std::to_string(nummer) + ". " + actie.artikel + " | " + actie.titel, fonts_->vet, kleur_tekst, 10,
-              78, y);
+        tekst(*laag_, std::to_string(nummer) + ". " + actie.artikel + " | " + actie.titel,
+              fonts_->vet, kleur_tekst, 10, 78, y);
         y -= actie_item_regel;
         for (const auto& regel : regels) {
             tekst(*laag_, regel, fonts_->regulier, kleur_tekst, 9, actie_tekst_x, y);
@@ -348,7 +373,8 @@ std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(
     if (klaar) klaar = renderer.samenvatting(rapport.samenvatting);
     if (klaar) klaar = renderer.bevindingen(rapport.bevindingen_per_artikel);
     if (klaar) klaar = renderer.actielijst(rapport.actielijst);
-    if (klaar && !rapport.aandachtspunten.empty()) klaar = renderer.aandachtspunten(rapport.aandachtspunten);
+    if (klaar && !rapport.aandachtspunten.empty())
+        klaar = renderer.aandachtspunten(rapport.aandachtspunten);
     if (klaar && !rapport.documenten.empty()) klaar = renderer.documenten(rapport.documenten);
     if (!klaar) return std::unexpected(std::move(klaar.error()));
     return renderer.opslaan(rapport.voorblad.organisatie_naam);

@@ -5,7 +5,8 @@
 
 namespace report_generator {
 
-std::expected<std::vector<std::uint8_t>, std::string> genereer_rapport(const RapportInvoer& invoer) {
+std::expected<std::vector<std::uint8_t>, std::string> genereer_rapport(
+    const RapportInvoer& invoer) {
     return render_naar_pdf(bouw_rapport(invoer));
 }
 

@@ -13,7 +13,8 @@ constexpr float footer_lijn_y = 71.0F;
 constexpr float footer_tekst_y = 61.0F;
 constexpr float footer_grootte = 7.0F;
 constexpr std::string_view disclaimer =
-    "Dit rapport is een risico-indicatie, geen juridisch bindend advies. Raadpleeg een gespecialiseerd "
+    "Dit rapport is een risico-indicatie, geen juridisch bindend advies. Raadpleeg een "
+    "gespecialiseerd "
     "jurist bij twijfel.";
 
 std::string paginalabel(int paginanummer) {
@@ -43,8 +44,8 @@ pdf_writer::Page nieuwe_pagina(pdf_writer::Document& document, int& paginateller
     return document.add_page(pagina_breedte, pagina_hoogte);
 }
 
-void tekst(pdf_writer::Page& laag, std::string_view inhoud, const pdf_writer::Font& font, Kleur kleur,
-           float grootte, float x, float y) {
+void tekst(pdf_writer::Page& laag, std::string_view inhoud, const pdf_writer::Font& font,
+           Kleur kleur, float grootte, float x, float y) {
     vul(laag, kleur);
     laag.text(font, grootte, x, y, inhoud);
 }
@@ -58,8 +59,8 @@ void teken_footer(pdf_writer::Page& laag, const pdf_writer::Font& font, int pagi
     laag.line_width(0.5F);
     laag.line(marge_links, footer_lijn_y, marge_rechts, footer_lijn_y);
     tekst(laag, disclaimer, font, kleur_grijs, footer_grootte, marge_links, footer_tekst_y);
-    tekst(laag, paginalabel(paginanummer), font, kleur_grijs, footer_grootte, paginalabel_x(paginanummer),
-          footer_tekst_y);
+    tekst(laag, paginalabel(paginanummer), font, kleur_grijs, footer_grootte,
+          paginalabel_x(paginanummer), footer_tekst_y);
 }
 
 void teken_stippellijn(pdf_writer::Page& laag, float x, float y, float lengte) {

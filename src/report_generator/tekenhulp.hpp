@@ -34,8 +34,8 @@ std::expected<Fonts, std::string> laden_fonts(pdf_writer::Document& document);
 // Adds an A4 page at the end and counts it.
 pdf_writer::Page nieuwe_pagina(pdf_writer::Document& document, int& paginateller);
 
-void tekst(pdf_writer::Page& laag, std::string_view inhoud, const pdf_writer::Font& font, Kleur kleur,
-           float grootte, float x, float y);
+void tekst(pdf_writer::Page& laag, std::string_view inhoud, const pdf_writer::Font& font,
+           Kleur kleur, float grootte, float x, float y);
 
 // x of the page label, right-aligned on the estimated width.
 float paginalabel_x(int paginanummer);

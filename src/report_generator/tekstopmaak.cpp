@@ -23,7 +23,8 @@ float breedte_van(std::size_t tekens, float grootte) {
 // the limit. The label ("Bevinding: ", "Aanbeveling: ") always provides such a space.
 std::vector<std::string> splits_in_twee(const std::u32string& tekens) {
     const auto spatie = tekens.find_last_of(U' ', balk_regel_tekens);
-    return {util::utf8::encode(tekens.substr(0, spatie)), util::utf8::encode(tekens.substr(spatie + 1))};
+    return {util::utf8::encode(tekens.substr(0, spatie)),
+            util::utf8::encode(tekens.substr(spatie + 1))};
 }
 
 }  // namespace
@@ -38,7 +39,8 @@ std::vector<std::string> woordafbreking(std::string_view tekst, float max_breedt
     std::u32string woord;
     const auto plaats_woord = [&] {
         if (woord.empty()) return;
-        const std::size_t kandidaat = regel.empty() ? woord.size() : regel.size() + 1 + woord.size();
+        const std::size_t kandidaat =
+            regel.empty() ? woord.size() : regel.size() + 1 + woord.size();
         if (breedte_van(kandidaat, grootte) > max_breedte && !regel.empty()) {
             regels.push_back(util::utf8::encode(regel));
             regel = woord;
@@ -72,7 +74,8 @@ std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedt
         // A path breaks between its folders where one ends on the line.
         if (begin + lengte < tekens.size()) {
             const auto schuine_streep = tekens.find_last_of(U'/', begin + lengte - 1);
-            if (schuine_streep != std::u32string::npos && schuine_streep > begin) lengte = schuine_streep + 1 - begin;
+            if (schuine_streep != std::u32string::npos && schuine_streep > begin)
+                lengte = schuine_streep + 1 - begin;
         }
         regels.push_back(util::utf8::encode(tekens.substr(begin, lengte)));
         begin += lengte;
@@ -80,13 +83,15 @@ std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedt
     return regels;
 }
 
-std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float max_breedte, float grootte) {
+std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float max_breedte,
+                                                float grootte) {
     std::vector<std::string> regels;
     for (auto& regel : woordafbreking(tekst, max_breedte, grootte)) {
         if (geschatte_breedte(regel, grootte) <= max_breedte) {
             regels.push_back(std::move(regel));
         } else {
-            std::ranges::move(tekenafbreking(regel, max_breedte, grootte), std::back_inserter(regels));
+            std::ranges::move(tekenafbreking(regel, max_breedte, grootte),
+                              std::back_inserter(regels));
         }
     }
     return regels;
@@ -97,8 +102,10 @@ std::string inkorten(std::string_view tekst, float max_breedte) {
     if (max_breedte >= breedte_van(tekens.size(), inkort_grootte)) return std::string(tekst);
     // prefix + next character + ellipsis must fit: at most this many prefix characters.
     std::size_t lengte = 0;
-    while (lengte < tekens.size() && breedte_van(lengte + 2, inkort_grootte) <= max_breedte) ++lengte;
-    return util::utf8::encode(tekens.substr(0, lengte)) + util::utf8::encode(std::u32string(1, ellips));
+    while (lengte < tekens.size() && breedte_van(lengte + 2, inkort_grootte) <= max_breedte)
+        ++lengte;
+    return util::utf8::encode(tekens.substr(0, lengte)) +
+           util::utf8::encode(std::u32string(1, ellips));
 }
 
 BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
@@ -108,7 +115,9 @@ BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
     const std::string aanbeveling = "Aanbeveling: " + resultaat.aanbeveling;
 
     if (met_toelichting && met_aanbeveling) {
-        return {{inkorten(bevinding, balk_max_breedte), inkorten(aanbeveling, balk_max_breedte)}, 36.0F, 11.5F};
+        return {{inkorten(bevinding, balk_max_breedte), inkorten(aanbeveling, balk_max_breedte)},
+                36.0F,
+                11.5F};
     }
     const std::string& tekst = met_aanbeveling ? aanbeveling : bevinding;
     const auto tekens = util::utf8::decode(tekst);

@@ -29,13 +29,15 @@ std::vector<std::filesystem::path> logo_kandidaten() {
     return kandidaten;
 }
 
-std::optional<std::vector<std::uint8_t>> lees_logo(std::span<const std::filesystem::path> kandidaten) {
+std::optional<std::vector<std::uint8_t>> lees_logo(
+    std::span<const std::filesystem::path> kandidaten) {
     for (const auto& kandidaat : kandidaten) {
         std::error_code fout;
         if (!std::filesystem::is_regular_file(kandidaat, fout)) continue;
         std::ifstream bestand(kandidaat, std::ios::binary);
         if (!bestand.is_open()) return std::nullopt;
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(bestand), std::istreambuf_iterator<char>());
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(bestand),
+                                         std::istreambuf_iterator<char>());
     }
     return std::nullopt;
 }

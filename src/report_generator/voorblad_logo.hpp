@@ -14,6 +14,7 @@ namespace report_generator {
 std::vector<std::filesystem::path> logo_kandidaten();
 
 // The bytes of the first candidate that is a regular file, if it can be read whole.
-std::optional<std::vector<std::uint8_t>> lees_logo(std::span<const std::filesystem::path> kandidaten);
+std::optional<std::vector<std::uint8_t>> lees_logo(
+    std::span<const std::filesystem::path> kandidaten);
 
 }  // namespace report_generator

@@ -63,7 +63,8 @@ DocumentVerwijzing zoek_document(const json& invoercontract, std::string_view do
 ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& pad,
                                                             const std::string& bestandsnaam,
                                                             const std::string& rule_id) {
-    DocumentcontroleResultaat resultaat{bestandsnaam, pad, "", "", rule_id, RegelStatus::Verkeerd, ""};
+    DocumentcontroleResultaat resultaat{bestandsnaam,          pad, "", "", rule_id,
+                                        RegelStatus::Verkeerd, ""};
     if (pad.empty()) {
         return resultaat;
     }
@@ -75,7 +76,7 @@ ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& p
     if (fout) {
         return onbereikbaar(pad + ": " + fout.message());
     }
-    struct stat gegevens {};
+    struct stat gegevens{};
     if (::stat(pad.c_str(), &gegevens) != 0) {
         return onbereikbaar(util::padfout(pad, errno));
     }
@@ -83,8 +84,9 @@ ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& p
     if (!S_ISREG(gegevens.st_mode) && !S_ISDIR(gegevens.st_mode)) {
         return onbereikbaar(pad + ": geen gewoon bestand");
     }
-    const auto gewijzigd = util::Moment{date::sys_seconds{std::chrono::seconds{gegevens.st_mtim.tv_sec}},
-                                  std::chrono::nanoseconds{gegevens.st_mtim.tv_nsec}};
+    const auto gewijzigd =
+        util::Moment{date::sys_seconds{std::chrono::seconds{gegevens.st_mtim.tv_sec}},
+                     std::chrono::nanoseconds{gegevens.st_mtim.tv_nsec}};
     auto digest = sha256_van(pad);
     if (!digest) {
         return onbereikbaar(std::move(digest.error()));

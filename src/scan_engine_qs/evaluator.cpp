@@ -135,7 +135,8 @@ ScanUitkomst<bool> evalueer_datumvenster(std::string_view venster, const json& w
     if (!datum) {
         return syntaxfout("Geen geldige datum in veld " + std::string{pad} + ": " + tekst);
     }
-    const auto grens = util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), aantal);
+    const auto grens =
+        util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), aantal);
     if (!grens) {
         return syntaxfout("Datumberekening mislukt");
     }
@@ -228,8 +229,8 @@ ScanUitkomst<bool> evalueer_in_lijst(std::string_view tekst, const json& wortel)
     // Every piece between commas is an item, empty ones included.
     for (std::size_t begin = 0;;) {
         const auto komma = items.find(',', begin);
-        if (util::utf8::trim(items.substr(begin, komma == items.npos ? items.npos : komma - begin)) ==
-            *gezocht) {
+        if (util::utf8::trim(items.substr(
+                begin, komma == items.npos ? items.npos : komma - begin)) == *gezocht) {
             return true;
         }
         if (komma == items.npos) {

@@ -8,7 +8,9 @@ using nlohmann::json;
 
 namespace {
 
-const json* lid(const json& object, std::string_view sleutel) { return util::json_lid(&object, sleutel); }
+const json* lid(const json& object, std::string_view sleutel) {
+    return util::json_lid(&object, sleutel);
+}
 
 std::string tekst_in(const json* object, std::string_view sleutel) {
     return util::json_tekst(object, sleutel).value_or("");

@@ -1,5 +1,3 @@
-#include "util/bestand.hpp"
-
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -10,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <system_error>
+
+#include "util/bestand.hpp"
 
 namespace util {
 
@@ -65,8 +65,8 @@ std::expected<void, std::string> lees_in_blokken(
     if (fd.get() < 0) {
         return std::unexpected(padfout(pad, errno));
     }
-    struct stat gegevens {};
-    struct statfs systeem {};
+    struct stat gegevens{};
+    struct statfs systeem{};
     if (::fstat(fd.get(), &gegevens) != 0 || ::fstatfs(fd.get(), &systeem) != 0) {
         return std::unexpected(padfout(pad, errno));
     }
@@ -77,8 +77,8 @@ std::expected<void, std::string> lees_in_blokken(
         return std::unexpected(pad.string() + ": geen gewoon bestand");
     }
     const auto te_groot = [&] {
-        return std::unexpected(pad.string() + ": bestand groter dan " + std::to_string(max_grootte >> 20) +
-                               " MiB");
+        return std::unexpected(pad.string() + ": bestand groter dan " +
+                               std::to_string(max_grootte >> 20) + " MiB");
     };
     if (static_cast<std::uintmax_t>(gegevens.st_size) > max_grootte) {
         return te_groot();

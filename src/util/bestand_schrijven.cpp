@@ -81,7 +81,8 @@ std::filesystem::path tijdelijke_naam(const std::filesystem::path& doel) {
 }
 
 // A new file beside the target under a name nobody else uses; the error is an errno.
-std::expected<std::pair<int, std::filesystem::path>, int> open_naast(const std::filesystem::path& doel) {
+std::expected<std::pair<int, std::filesystem::path>, int> open_naast(
+    const std::filesystem::path& doel) {
     for (int poging = 0; poging < 8; ++poging) {
         auto naam = tijdelijke_naam(doel);
         const int fd = ::open(naam.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -121,7 +122,7 @@ std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pa
             return std::unexpected(pad.string() + ": " + fout.message());
         }
     }
-    struct stat bestaand {};
+    struct stat bestaand{};
     const bool bestaat = ::stat(doel.c_str(), &bestaand) == 0;
     if (bestaat && !S_ISREG(bestaand.st_mode)) {
         return std::unexpected(S_ISDIR(bestaand.st_mode) ? padfout(pad, EISDIR)

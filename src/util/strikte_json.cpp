@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,7 +70,8 @@ class TellendeIterator {
 std::pair<std::size_t, std::size_t> regel_en_kolom_na(std::string_view gelezen) {
     const auto regel = 1 + static_cast<std::size_t>(std::ranges::count(gelezen, '\n'));
     const auto laatste = gelezen.rfind('\n');
-    const auto kolom = laatste == std::string_view::npos ? gelezen.size() : gelezen.size() - laatste - 1;
+    const auto kolom =
+        laatste == std::string_view::npos ? gelezen.size() : gelezen.size() - laatste - 1;
     return {regel, kolom};
 }
 
@@ -189,9 +190,10 @@ std::expected<json, std::string> lees_strikte_json(std::string_view tekst, std::
         // The library takes a NUL byte for the end of the input; what follows it is trailing text.
         if (const auto nul = tekst.find('\0'); nul != std::string_view::npos) {
             const auto [regel, kolom] = regel_en_kolom_na(tekst.substr(0, nul + 1));
-            return std::unexpected("[json.exception.parse_error.101] parse error at line " + std::to_string(regel) +
-                                   ", column " + std::to_string(kolom) +
-                                   ": syntax error while parsing value - unexpected NUL byte; expected end of input");
+            return std::unexpected(
+                "[json.exception.parse_error.101] parse error at line " + std::to_string(regel) +
+                ", column " + std::to_string(kolom) +
+                ": syntax error while parsing value - unexpected NUL byte; expected end of input");
         }
     } catch (const json::exception& fout) {
         return std::unexpected(fout.what());
@@ -215,8 +217,12 @@ std::optional<unsigned> code_eenheid(std::string_view tekst, std::size_t positie
     return waarde;
 }
 
-bool is_hoog(unsigned eenheid) { return eenheid >= 0xD800 && eenheid <= 0xDBFF; }
-bool is_laag(unsigned eenheid) { return eenheid >= 0xDC00 && eenheid <= 0xDFFF; }
+bool is_hoog(unsigned eenheid) {
+    return eenheid >= 0xD800 && eenheid <= 0xDBFF;
+}
+bool is_laag(unsigned eenheid) {
+    return eenheid >= 0xDC00 && eenheid <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -244,7 +250,8 @@ std::string vervang_losse_surrogaten(std::string_view tekst) {
                 continue;
             }
         }
-        uit.append(is_hoog(*eenheid) || is_laag(*eenheid) ? std::string_view{"\\ufffd"} : tekst.substr(i, 6));
+        uit.append(is_hoog(*eenheid) || is_laag(*eenheid) ? std::string_view{"\\ufffd"}
+                                                          : tekst.substr(i, 6));
         i += 6;
     }
     return uit;

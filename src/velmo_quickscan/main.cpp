@@ -1,3 +1,5 @@
 #include "velmo_quickscan/shell/startup.hpp"
 
-int main() { velmo_quickscan::shell::start_applicatie(); }
+int main() {
+    velmo_quickscan::shell::start_applicatie();
+}

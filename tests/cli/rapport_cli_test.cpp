@@ -28,18 +28,20 @@ class RapportCli : public ::testing::Test {
     void SetUp() override { setenv("USER", "rapporteur", 1); }
 
     std::string ruleset(const std::vector<json>& regels) const {
-        return map_.schrijf("regels.json", json{{"_meta",
-                                                 {{"ruleset_versie", "t"},
-                                                  {"gekoppeld_datamodel", "t"},
-                                                  {"gekoppelde_parameters", "t"}}},
-                                                {"regels", regels}}
-                                                   .dump())
+        return map_
+            .schrijf("regels.json", json{{"_meta",
+                                          {{"ruleset_versie", "t"},
+                                           {"gekoppeld_datamodel", "t"},
+                                           {"gekoppelde_parameters", "t"}}},
+                                         {"regels", regels}}
+                                        .dump())
             .string();
     }
     std::string parameters() const {
-        return map_.schrijf("parameters.json",
-                            R"({"parameters": {"verwerkingsregister_actualiteit_maanden": )"
-                            R"({"waarde": 12}, "ruleset_actualiteit_dagen": {"waarde": 1}}})")
+        return map_
+            .schrijf("parameters.json",
+                     R"({"parameters": {"verwerkingsregister_actualiteit_maanden": )"
+                     R"({"waarde": 12}, "ruleset_actualiteit_dagen": {"waarde": 1}}})")
             .string();
     }
 
@@ -49,7 +51,8 @@ class RapportCli : public ::testing::Test {
 // The installed ruleset on the realistic contracts: the report names the organisation and
 // the contract's scan id, and says who ran it.
 TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
-    for (const char* naam : {"contract_goed.json", "contract_midden.json", "contract_slecht.json"}) {
+    for (const char* naam :
+         {"contract_goed.json", "contract_midden.json", "contract_slecht.json"}) {
         const auto invoer = std::filesystem::path{VELMO_TEST_FIXTURES} / naam;
         const auto contract = json::parse(lees_alles(invoer));
         const auto pdf = map_.pad() / "nieuw" / (std::string{naam} + ".pdf");
@@ -89,7 +92,8 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
         if (document["document_type"] == "datalekprocedure") {
             ontbrekend = naam;
         } else {
-            std::filesystem::copy_file(fixtures / document["bestandspad"].get<std::string>(), kopie);
+            std::filesystem::copy_file(fixtures / document["bestandspad"].get<std::string>(),
+                                       kopie);
             aanwezig.emplace_back(naam, kopie);
         }
         document["bestandspad"] = kopie.string();
@@ -103,7 +107,8 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
     const auto documenten = tekst.find("Gecontroleerde documenten");
     ASSERT_NE(documenten, std::string::npos) << tekst;
     EXPECT_LT(tekst.find("Aandachtspunten"), documenten);
-    EXPECT_NE(tekst.find("identificeert precies het bestand dat is gecontroleerd"), std::string::npos);
+    EXPECT_NE(tekst.find("identificeert precies het bestand dat is gecontroleerd"),
+              std::string::npos);
     const auto sectie = tekst.substr(documenten);
     // Only the document rules of the installed ruleset look at files; "overig" has none.
     std::size_t gecontroleerd = 0;
@@ -117,7 +122,8 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
     EXPECT_EQ(gecontroleerd, 4U) << sectie;
     const auto weg = sectie.find("datalekprocedure | " + ontbrekend);
     ASSERT_NE(weg, std::string::npos) << sectie;
-    EXPECT_NE(sectie.find("Status: Verkeerd, bestand niet gevonden", weg), std::string::npos) << sectie;
+    EXPECT_NE(sectie.find("Status: Verkeerd, bestand niet gevonden", weg), std::string::npos)
+        << sectie;
 
     const auto snel = map_.pad() / "snel.pdf";
     const auto goed = fixtures / "contract_goed.json";
@@ -140,8 +146,9 @@ TEST_F(RapportCli, ExplanationsComeFromTheRulesetThatWasUsed) {
                   {"toelichting", "Eigen toelichting uit deze regelset"},
                   {"aanbeveling", "Eigen aanbeveling uit deze regelset"}};
     const auto pdf = map_.pad() / "r.pdf";
-    const auto afloop = voer_uit(cli, {"rapport", "--ruleset", ruleset({regel}), "--parameters",
-                                       parameters(), "--pdf", pdf.string(), "-"},
+    const auto afloop = voer_uit(cli,
+                                 {"rapport", "--ruleset", ruleset({regel}), "--parameters",
+                                  parameters(), "--pdf", pdf.string(), "-"},
                                  R"({"a": "c"})");
     ASSERT_EQ(afloop.status, 0) << afloop.fout;
     const auto tekst = pdf_tekst(pdf);
@@ -157,7 +164,8 @@ TEST_F(RapportCli, EngineAndReportFailures) {
         std::string fout;
     };
     const Geval gevallen[] = {
-        {{"--ruleset", (map_.pad() / "weg.json").string(), "--pdf", (map_.pad() / "a.pdf").string()},
+        {{"--ruleset", (map_.pad() / "weg.json").string(), "--pdf",
+          (map_.pad() / "a.pdf").string()},
          "RulesetLaadfout(\"" + (map_.pad() / "weg.json").string() +
              ": No such file or directory\")\n"},
         {{"--ruleset", regels, "--pdf", map_.pad().string()},
@@ -193,7 +201,8 @@ TEST_F(RapportCli, UsageErrors) {
         {{"rapport", "--ruleset", "--pdf", contract}, "optie --pdf ontbreekt"},
         {{"rapport", "--pdf", "a.pdf", "--", "--pdf"}, "--pdf: No such file or directory"},
         // The report never replaces a file it is made from.
-        {{"rapport", "--pdf", contract, contract}, "--pdf zou invoerbestand " + contract + " overschrijven"},
+        {{"rapport", "--pdf", contract, contract},
+         "--pdf zou invoerbestand " + contract + " overschrijven"},
         {{"rapport", "--parameters", parameters(), "--pdf", parameters(), contract},
          "--pdf zou invoerbestand " + parameters() + " overschrijven"},
     };

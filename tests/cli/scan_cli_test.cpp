@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "support/proces.hpp"
-#include "util/moment.hpp"
 #include "support/tijdelijke_map.hpp"
+#include "util/moment.hpp"
 
 using testsupport::lees_alles;
 using testsupport::voer_uit;
@@ -239,7 +239,9 @@ TEST_F(ScanCli, GebruiksfoutenGevenStatusTwee) {
         {{"scan", "-"}, "", "standaardinvoer is geen JSON"},
         {{"scan", "-"}, "{} {}", "standaardinvoer is geen JSON"},
         {{"scan", "-"}, std::string{"{}\0 junk", 7}, "standaardinvoer is geen JSON"},
-        {{"scan", "-"}, R"({"a": 1, "a": 2})", "standaardinvoer is geen JSON: sleutel \"a\" komt twee keer voor"},
+        {{"scan", "-"},
+         R"({"a": 1, "a": 2})",
+         "standaardinvoer is geen JSON: sleutel \"a\" komt twee keer voor"},
         {{"scan", "/dev/zero"}, "", "/dev/zero: geen gewoon bestand"},
         {{"scan", "--", "--modus"}, "", "--modus: No such file or directory"},
     };
@@ -257,8 +259,8 @@ std::string schrijf_contract(const TijdelijkeMap& map, const std::string& fixtur
     auto contract = lees_fixture(fixture);
     if (fixture != "contract_midden.json") {
         contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] =
-            util::schrijf_rfc3339_utc(*util::maanden_eerder(
-                util::moment_van(std::chrono::system_clock::now()), 1));
+            util::schrijf_rfc3339_utc(
+                *util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), 1));
     }
     for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
         document["bestandspad"] =

@@ -1,6 +1,7 @@
 // Test harness: the application's window and bridge, but with a test page and resource folder
 // given on the command line. The page reports through its own message handler "testuitslag";
-// each message becomes one line on stdout. Usage: velmo_quickscan_testvenster PAGE.html [RESOURCE_DIR]
+// each message becomes one line on stdout. Usage: velmo_quickscan_testvenster PAGE.html
+// [RESOURCE_DIR]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     if (argc == 3) opties.resource_dir = argv[2];
     opties.bij_view = [](WebKitWebView* view) {
         WebKitUserContentManager* inhoud = webkit_web_view_get_user_content_manager(view);
-        g_signal_connect(inhoud, "script-message-received::testuitslag", G_CALLBACK(bij_uitslag), nullptr);
+        g_signal_connect(inhoud, "script-message-received::testuitslag", G_CALLBACK(bij_uitslag),
+                         nullptr);
         webkit_user_content_manager_register_script_message_handler(inhoud, "testuitslag");
     };
     velmo_quickscan::shell::start_applicatie(opties);

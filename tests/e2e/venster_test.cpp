@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "sluitverzoek.hpp"
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
-#include "sluitverzoek.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace {
@@ -36,7 +36,7 @@ std::string lees(const fs::path& pad) {
 
 // A TCP port on this machine that notes whether anything connected.
 class Luisterpoort {
-public:
+  public:
     Luisterpoort() : fd_{socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)} {
         sockaddr_in adres{};
         adres.sin_family = AF_INET;
@@ -58,37 +58,44 @@ public:
         return true;
     }
 
-private:
+  private:
     int fd_;
     int poort_{0};
 };
 
 void vervang_alle(std::string& tekst, std::string_view wat, std::string_view door) {
-    for (auto plek = tekst.find(wat); plek != std::string::npos; plek = tekst.find(wat, plek + door.size())) {
+    for (auto plek = tekst.find(wat); plek != std::string::npos;
+         plek = tekst.find(wat, plek + door.size())) {
         tekst.replace(plek, wat.size(), door);
     }
 }
 
 // One X server for the whole suite, on a display number it picks itself.
 class Scherm {
-public:
-    Scherm() : xvfb_{{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {}} {
+  public:
+    Scherm()
+        : xvfb_{{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten",
+                 "tcp"},
+                {}} {
         const auto nummer = xvfb_.wacht_op_regel("", 30s);
         if (nummer) naam_ = ":" + *nummer;
     }
     const std::string& naam() const { return naam_; }
 
-private:
+  private:
     testsupport::Proces xvfb_;
     std::string naam_;
 };
 
 std::map<std::string, std::optional<std::string>> omgeving(const std::string& scherm) {
-    return {{"DISPLAY", scherm}, {"WAYLAND_DISPLAY", std::nullopt}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
+    return {{"DISPLAY", scherm},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
 }
 
 std::string xdotool(const std::string& scherm, const std::string& args) {
-    return testsupport::shell("DISPLAY=" + scherm + " timeout 60 xdotool " + args + " 2>/dev/null").uitvoer;
+    return testsupport::shell("DISPLAY=" + scherm + " timeout 60 xdotool " + args + " 2>/dev/null")
+        .uitvoer;
 }
 
 // The mapped top-level window with our title (GTK also keeps an unmapped leader window).
@@ -105,7 +112,7 @@ void sluit_venster(const std::string& scherm, const std::string& id) {
 }
 
 class Venster : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         scherm_ = std::make_unique<Scherm>();
         ASSERT_FALSE(scherm_->naam().empty()) << "Xvfb start niet";
@@ -121,7 +128,8 @@ protected:
             std::vector<std::string>{VELMO_TESTVENSTER, (*werkmap_ / "pagina.html").string(),
                                      std::string{VELMO_E2E_DIR} + "/resources"},
             omgeving(scherm_->naam()));
-        if (const auto regel = app_->wacht_op_regel("BRIDGE ", ruim)) bridge_ = json::parse(regel->substr(7));
+        if (const auto regel = app_->wacht_op_regel("BRIDGE ", ruim))
+            bridge_ = json::parse(regel->substr(7));
         if (const auto regel = app_->wacht_op_regel("AFSCHERMING ", ruim)) {
             afscherming_ = json::parse(regel->substr(12));
         }
@@ -145,8 +153,10 @@ protected:
 TEST_F(Venster, HasTitleAndInnerSize) {
     const auto id = venster_id(scherm_->naam(), titel);
     ASSERT_FALSE(id.empty());
-    EXPECT_NE(xdotool(scherm_->naam(), "getwindowgeometry " + id).find("Geometry: 1200x800"), std::string::npos);
-    testsupport::shell("DISPLAY=" + scherm_->naam() + " import -window root " + VELMO_SCREENSHOT).uitvoer;
+    EXPECT_NE(xdotool(scherm_->naam(), "getwindowgeometry " + id).find("Geometry: 1200x800"),
+              std::string::npos);
+    testsupport::shell("DISPLAY=" + scherm_->naam() + " import -window root " + VELMO_SCREENSHOT)
+        .uitvoer;
 }
 
 TEST_F(Venster, BridgeIsThereBeforeThePageScript) {
@@ -164,15 +174,17 @@ TEST_F(Venster, CommandsAnswerThroughTheBridge) {
     const auto& samenvatting = scan["ok"]["scorer_uitvoer"];
     std::vector<std::string> sleutels;
     for (const auto& [sleutel, waarde] : samenvatting.items()) sleutels.push_back(sleutel);
-    EXPECT_EQ(sleutels, (std::vector<std::string>{"compliance_percentage", "score_klasse", "hoog", "midden", "laag"}));
+    EXPECT_EQ(sleutels, (std::vector<std::string>{"compliance_percentage", "score_klasse", "hoog",
+                                                  "midden", "laag"}));
     // This resource folder has no attention-point file: the scan still answers, and says why.
     sleutels.clear();
     for (const auto& [sleutel, waarde] : scan["ok"].items()) sleutels.push_back(sleutel);
-    EXPECT_EQ(sleutels, (std::vector<std::string>{"scorer_uitvoer", "aandachtspunten", "aandachtspunten_fout",
-                                                  "documentcontroles"}));
+    EXPECT_EQ(sleutels, (std::vector<std::string>{"scorer_uitvoer", "aandachtspunten",
+                                                  "aandachtspunten_fout", "documentcontroles"}));
     EXPECT_TRUE(scan["ok"]["aandachtspunten"].is_null());
-    EXPECT_NE(scan["ok"]["aandachtspunten_fout"].get<std::string>().find("No such file or directory"),
-              std::string::npos);
+    EXPECT_NE(
+        scan["ok"]["aandachtspunten_fout"].get<std::string>().find("No such file or directory"),
+        std::string::npos);
     EXPECT_EQ(scan["ok"]["documentcontroles"], json::array());
 
     EXPECT_EQ(bridge_["rapport_voor_scan"]["fout"],
@@ -181,18 +193,21 @@ TEST_F(Venster, CommandsAnswerThroughTheBridge) {
     EXPECT_EQ(lees(rapport_pad_).substr(0, 5), "%PDF-");
 
     const auto update = bridge_["update"].value("fout", std::string{});
-    EXPECT_TRUE(update.starts_with("VELMO-UPDATE-003: manifest ophalen mislukt: ")) << bridge_["update"];
+    EXPECT_TRUE(update.starts_with("VELMO-UPDATE-003: manifest ophalen mislukt: "))
+        << bridge_["update"];
 }
 
 TEST_F(Venster, UnknownNamesAndBadArgumentsAreRefused) {
     ASSERT_FALSE(bridge_.is_null());
-    const std::vector<std::string> namen{"bestaat_niet", "Stop_scan", "stop_scan ", "STOP_SCAN", "42"};
+    const std::vector<std::string> namen{"bestaat_niet", "Stop_scan", "stop_scan ", "STOP_SCAN",
+                                         "42"};
     ASSERT_EQ(bridge_["onbekend"].size(), namen.size());
     for (std::size_t i = 0; i < namen.size(); ++i) {
         EXPECT_EQ(bridge_["onbekend"][i]["fout"], "command " + namen[i] + " not found");
     }
     EXPECT_EQ(bridge_["zonder_sleutel"]["fout"], "aanroep geweigerd: niet van de eigen pagina");
-    for (const auto* geval : {"scan_zonder_invoer", "scan_zonder_contract", "rapport_zonder_invoer"}) {
+    for (const auto* geval :
+         {"scan_zonder_invoer", "scan_zonder_contract", "rapport_zonder_invoer"}) {
         const auto fout = bridge_[geval].value("fout", std::string{});
         EXPECT_NE(fout.find("invoer"), std::string::npos) << geval << ": " << bridge_[geval];
         EXPECT_NE(fout.find("_command"), std::string::npos) << geval << ": " << bridge_[geval];
@@ -207,7 +222,8 @@ TEST_F(Venster, HostileRawMessagesGetAClearRefusal) {
     }
     for (const auto* geval : {"geen_tekst", "geen_json"}) {
         const auto fout = rauw[geval].value("fout", std::string{});
-        EXPECT_TRUE(fout.starts_with("aanroep geweigerd: bericht is geen geldige JSON: ")) << geval << ": " << fout;
+        EXPECT_TRUE(fout.starts_with("aanroep geweigerd: bericht is geen geldige JSON: "))
+            << geval << ": " << fout;
     }
     EXPECT_EQ(rauw["diep"]["fout"], "aanroep geweigerd: JSON dieper genest dan 513 niveaus");
 }
@@ -279,14 +295,21 @@ TEST(Applicatie, StartsWithItsPageAndEndsWhenClosed) {
 void schrijf_lange_ruleset(const fs::path& map, int regels) {
     json lijst = json::array();
     for (int i = 0; i < regels; ++i) {
-        lijst.push_back({{"rule_id", "L-" + std::to_string(i)}, {"artikel", "Art. 32"}, {"titel", "Regel"},
+        lijst.push_back({{"rule_id", "L-" + std::to_string(i)},
+                         {"artikel", "Art. 32"},
+                         {"titel", "Regel"},
                          {"check", "voor elk item in dataopslag: encryptie_at_rest == true"},
-                         {"scan_modus", "quick_scan"}, {"risico_niveau", "laag"}, {"boete_categorie", "categorie1"},
-                         {"status_bij_falen", "verkeerd"}, {"gekoppeld_veld", "dataopslag"}});
+                         {"scan_modus", "quick_scan"},
+                         {"risico_niveau", "laag"},
+                         {"boete_categorie", "categorie1"},
+                         {"status_bij_falen", "verkeerd"},
+                         {"gekoppeld_veld", "dataopslag"}});
     }
-    const json meta = {{"ruleset_versie", "1.0.7"}, {"gekoppeld_datamodel", "invoercontract"},
+    const json meta = {{"ruleset_versie", "1.0.7"},
+                       {"gekoppeld_datamodel", "invoercontract"},
                        {"gekoppelde_parameters", "1.3"}};
-    std::ofstream{map / velmo::configuratie::ruleset_bestand} << json{{"_meta", meta}, {"regels", lijst}}.dump();
+    std::ofstream{map / velmo::configuratie::ruleset_bestand}
+        << json{{"_meta", meta}, {"regels", lijst}}.dump();
     fs::copy_file(fs::path{VELMO_E2E_DIR} / "resources" / velmo::configuratie::parameters_bestand,
                   map / velmo::configuratie::parameters_bestand);
 }
@@ -295,16 +318,19 @@ TEST(Applicatie, ClosingDuringAScanEndsTheProcessWithoutAnAnswer) {
     Scherm scherm;
     const TijdelijkeMap map;
     schrijf_lange_ruleset(map.pad(), 50000);
-    testsupport::Proces app{{VELMO_TESTVENSTER, std::string{VELMO_E2E_DIR} + "/sluiten_page.html", map.pad().string()},
-                    omgeving(scherm.naam())};
+    testsupport::Proces app{
+        {VELMO_TESTVENSTER, std::string{VELMO_E2E_DIR} + "/sluiten_page.html", map.pad().string()},
+        omgeving(scherm.naam())};
     ASSERT_TRUE(app.wacht_op_regel("VOORTGANG ", ruim));
     sluit_venster(scherm.naam(), venster_id(scherm.naam(), titel));
     EXPECT_EQ(app.wacht_op_einde(ruim), 0);
-    EXPECT_FALSE(app.wacht_op_regel("SCAN ", 1s)) << "the scan answered although the window was closed";
+    EXPECT_FALSE(app.wacht_op_regel("SCAN ", 1s))
+        << "the scan answered although the window was closed";
 }
 
 TEST(Applicatie, WithoutADisplayExitsWith101) {
-    testsupport::Proces app{{VELMO_APP}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, true};
+    testsupport::Proces app{
+        {VELMO_APP}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, true};
     EXPECT_EQ(app.wacht_op_einde(ruim), 101);
     EXPECT_TRUE(app.lees_stderr().starts_with("Applicatie starten mislukt: ")) << app.lees_stderr();
 }

@@ -1,13 +1,13 @@
 #include "report_generator/pdf_lezen.hpp"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace pdf_lezen {
 
@@ -46,8 +46,9 @@ PdfBestand::PdfBestand(const std::vector<std::uint8_t>& bytes) {
     if (fd < 0) throw std::runtime_error("mkstemps mislukt");
     close(fd);
     pad_ = sjabloon;
-    std::ofstream(pad_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(pad_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 PdfBestand::~PdfBestand() {
@@ -74,23 +75,26 @@ std::string PdfBestand::fonts() const {
 
 std::string PdfBestand::tekst(int pagina) const {
     const auto p = std::to_string(pagina);
-    return voer_uit("pdftotext -enc UTF-8 -layout -f " + p + " -l " + p + " " + aangehaald(pad_) + " -");
+    return voer_uit("pdftotext -enc UTF-8 -layout -f " + p + " -l " + p + " " + aangehaald(pad_) +
+                    " -");
 }
 
 std::vector<Woord> PdfBestand::woorden(int pagina) const {
     const auto p = std::to_string(pagina);
-    const auto html = voer_uit("pdftotext -enc UTF-8 -bbox -f " + p + " -l " + p + " " + aangehaald(pad_) + " -");
+    const auto html =
+        voer_uit("pdftotext -enc UTF-8 -bbox -f " + p + " -l " + p + " " + aangehaald(pad_) + " -");
     const std::regex woord(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<Woord> woorden;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), woord); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), woord);
+         it != std::sregex_iterator(); ++it) {
         const auto& m = *it;
         const double boven = std::stod(m[2].str());
         const double onder = std::stod(m[4].str());
         // poppler boxes Helvetica from ascent 0.718 to descent 0.207 of the font size.
         const double grootte = (onder - boven) / (0.718 + 0.207);
-        woorden.push_back(
-            {m[5].str(), std::stod(m[1].str()), 842.0 - onder + 0.207 * grootte, std::stod(m[3].str())});
+        woorden.push_back({m[5].str(), std::stod(m[1].str()), 842.0 - onder + 0.207 * grootte,
+                           std::stod(m[3].str())});
     }
     return woorden;
 }
@@ -123,9 +127,11 @@ std::vector<Vlak> PdfBestand::vlakken(int pagina) const {
         }
         const auto n = getallen.size();
         if (token == "rg" && n >= 3) kleur = {getallen[n - 3], getallen[n - 2], getallen[n - 1]};
-        if (token == "re" && n >= 4) rechthoek = {getallen[n - 4], getallen[n - 3], getallen[n - 2], getallen[n - 1]};
+        if (token == "re" && n >= 4)
+            rechthoek = {getallen[n - 4], getallen[n - 3], getallen[n - 2], getallen[n - 1]};
         if (token == "f") {
-            vlakken.push_back({kleur[0], kleur[1], kleur[2], rechthoek[0], rechthoek[1], rechthoek[2], rechthoek[3]});
+            vlakken.push_back({kleur[0], kleur[1], kleur[2], rechthoek[0], rechthoek[1],
+                               rechthoek[2], rechthoek[3]});
         }
         getallen.clear();
     }
@@ -147,7 +153,9 @@ Woord vind(const std::vector<Woord>& woorden, const std::string& tekst) {
 
 std::size_t aantal(const std::string& tekst, const std::string& deel) {
     std::size_t n = 0;
-    for (auto pos = tekst.find(deel); pos != std::string::npos; pos = tekst.find(deel, pos + deel.size())) ++n;
+    for (auto pos = tekst.find(deel); pos != std::string::npos;
+         pos = tekst.find(deel, pos + deel.size()))
+        ++n;
     return n;
 }
 

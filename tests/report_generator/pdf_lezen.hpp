@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // Reads a generated PDF back with the tools a user's viewer stands in for: poppler-utils
 // for texts, positions and fonts, qpdf for the raw drawing operators and the object tree.
@@ -24,7 +23,7 @@ struct Vlak {
 };
 
 class PdfBestand {
-public:
+  public:
     explicit PdfBestand(const std::vector<std::uint8_t>& bytes);
     ~PdfBestand();
     PdfBestand(const PdfBestand&) = delete;
@@ -43,7 +42,7 @@ public:
     // qpdf's JSON description of pages and objects.
     nlohmann::json structuur() const;
 
-private:
+  private:
     std::filesystem::path pad_;
 };
 

@@ -1,3 +1,6 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -9,14 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include "report_generator/builder.hpp"
-#include "support/tijdelijke_map.hpp"
 #include "report_generator/pdf_lezen.hpp"
 #include "report_generator/renderer.hpp"
 #include "report_generator/report_generator.hpp"
+#include "support/tijdelijke_map.hpp"
 
 namespace report_generator {
 namespace {
@@ -34,7 +34,8 @@ struct Uitkomst {
     std::string foutstroom;
 };
 
-Uitkomst render(const RapportInvoer& invoer, const std::vector<std::filesystem::path>& logo = geen_logo) {
+Uitkomst render(const RapportInvoer& invoer,
+                const std::vector<std::filesystem::path>& logo = geen_logo) {
     testing::internal::CaptureStderr();
     auto pdf = render_naar_pdf(bouw_rapport(invoer), logo);
     std::string foutstroom = testing::internal::GetCapturedStderr();
@@ -70,14 +71,16 @@ void verwacht_op(const Woord& woord, double x, double basislijn) {
 }
 
 bool zelfde_kleur(const Vlak& vlak, double r, double g, double b) {
-    return std::abs(vlak.r - r) < 1e-3 && std::abs(vlak.g - g) < 1e-3 && std::abs(vlak.b - b) < 1e-3;
+    return std::abs(vlak.r - r) < 1e-3 && std::abs(vlak.g - g) < 1e-3 &&
+           std::abs(vlak.b - b) < 1e-3;
 }
 
 // The row bands of the findings table: 483 × 20, not the purple header band.
 std::vector<Vlak> rijbanden(const PdfBestand& pdf, int pagina) {
     std::vector<Vlak> banden;
     for (const auto& v : pdf.vlakken(pagina)) {
-        if (v.breedte == 483 && v.hoogte == 20 && !zelfde_kleur(v, 0.235, 0.204, 0.537)) banden.push_back(v);
+        if (v.breedte == 483 && v.hoogte == 20 && !zelfde_kleur(v, 0.235, 0.204, 0.537))
+            banden.push_back(v);
     }
     return banden;
 }
@@ -89,26 +92,31 @@ TEST(RapportPdf, LeegRapportHeeftVierSectiesMetFootersVanafPagina2) {
     EXPECT_EQ(pdf.titel(), "Zorggroep Noord");
 
     const auto voorblad = pdf.tekst(1);
-    for (const char* deel : {"Orlenta Velmo Quickscan", "Scan uitgevoerd voor:", "Zorggroep Noord", "Scan-ID: scan-42",
-                             "Datum: 2026-12-15T10:00:00+00:00", "Uitgevoerd door: anna"}) {
+    for (const char* deel :
+         {"Orlenta Velmo Quickscan", "Scan uitgevoerd voor:", "Zorggroep Noord", "Scan-ID: scan-42",
+          "Datum: 2026-12-15T10:00:00+00:00", "Uitgevoerd door: anna"}) {
         EXPECT_NE(voorblad.find(deel), std::string::npos) << deel;
     }
     EXPECT_EQ(voorblad.find("Pagina"), std::string::npos);
     EXPECT_EQ(voorblad.find("87654321"), std::string::npos);
 
     const auto samenvatting = pdf.tekst(2);
-    for (const char* deel : {"Samenvatting", "Conformiteit: 100%", "Hoog risico: 0", "Midden risico: 0",
-                             "Laag risico: 0", "Top bevindingen"}) {
+    for (const char* deel : {"Samenvatting", "Conformiteit: 100%", "Hoog risico: 0",
+                             "Midden risico: 0", "Laag risico: 0", "Top bevindingen"}) {
         EXPECT_NE(samenvatting.find(deel), std::string::npos) << deel;
     }
     EXPECT_NE(pdf.tekst(3).find("Bevindingen per artikel"), std::string::npos);
-    EXPECT_NE(pdf.tekst(4).find("De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument."),
-              std::string::npos);
+    EXPECT_NE(
+        pdf.tekst(4).find(
+            "De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument."),
+        std::string::npos);
     for (int pagina = 2; pagina <= 4; ++pagina) {
         const auto tekst = pdf.tekst(pagina);
-        EXPECT_NE(tekst.find("Dit rapport is een risico-indicatie, geen juridisch bindend advies. Raadpleeg een "
-                             "gespecialiseerd jurist bij twijfel."),
-                  std::string::npos);
+        EXPECT_NE(
+            tekst.find(
+                "Dit rapport is een risico-indicatie, geen juridisch bindend advies. Raadpleeg een "
+                "gespecialiseerd jurist bij twijfel."),
+            std::string::npos);
         EXPECT_EQ(aantal(tekst, "Pagina "), 1U);
         EXPECT_NE(tekst.find("Pagina " + std::to_string(pagina)), std::string::npos);
     }
@@ -119,14 +127,17 @@ TEST(RapportPdf, LeegRapportHeeftVierSectiesMetFootersVanafPagina2) {
 
 TEST(RapportPdf, BasisFontsNietIngebedInWinAnsi) {
     auto invoer = basis();
-    invoer.organisatie_naam = "Z\xC3\xBCrich \xE2\x80\x93 \xC5\x92uvre \xE2\x9C\x93 \xE6\x9D\xB1";  // Zürich – Œuvre ✓ 東
+    invoer.organisatie_naam =
+        "Z\xC3\xBCrich \xE2\x80\x93 \xC5\x92uvre \xE2\x9C\x93 \xE6\x9D\xB1";  // Zürich – Œuvre ✓ 東
     const PdfBestand pdf(render(invoer).pdf);
     const auto fonts = pdf.fonts();
-    EXPECT_NE(fonts.find("Helvetica-Bold                       Type 1            WinAnsi          no "),
-              std::string::npos)
+    EXPECT_NE(
+        fonts.find("Helvetica-Bold                       Type 1            WinAnsi          no "),
+        std::string::npos)
         << fonts;
-    EXPECT_NE(fonts.find("Helvetica                            Type 1            WinAnsi          no "),
-              std::string::npos)
+    EXPECT_NE(
+        fonts.find("Helvetica                            Type 1            WinAnsi          no "),
+        std::string::npos)
         << fonts;
     EXPECT_EQ(aantal(fonts, "Type 1"), 2U);
     // WinAnsi holds ü, – and Œ; the check mark and the CJK character become "?".
@@ -137,8 +148,8 @@ TEST(RapportPdf, BasisFontsNietIngebedInWinAnsi) {
 TEST(RapportPdf, VreemdeEnOverlangeTekstenBrekenHetDocumentNiet) {
     auto invoer = basis();
     invoer.organisatie_naam = herhaal("x", 70000);  // beyond the writer's string limit
-    invoer.resultaten.push_back({"a", "Art. 1", "(Noord) \\ zuid", "verkeerd", "hoog", herhaal("t", 70000),
-                                 herhaal("a", 70000)});
+    invoer.resultaten.push_back({"a", "Art. 1", "(Noord) \\ zuid", "verkeerd", "hoog",
+                                 herhaal("t", 70000), herhaal("a", 70000)});
     const PdfBestand pdf(render(invoer).pdf);
     ASSERT_EQ(pdf.paginas(), 4);
     EXPECT_NE(pdf.tekst(3).find("(Noord) \\ zuid"), std::string::npos);
@@ -155,7 +166,9 @@ TEST(RapportPdf, ElkePaginaHeeftEenEigenLaagLaag1) {
 
     const auto json = pdf.structuur();
     const auto& objecten = json["qpdf"][1];
-    const auto object = [&](const nlohmann::json& ref) { return objecten["obj:" + ref.get<std::string>()]["value"]; };
+    const auto object = [&](const nlohmann::json& ref) {
+        return objecten["obj:" + ref.get<std::string>()]["value"];
+    };
     std::vector<std::string> groepen;
     for (const auto& pagina : json["pages"]) {
         const auto groep_ref = object(pagina["object"])["/Resources"]["/Properties"]["/oc1"];
@@ -180,7 +193,8 @@ TEST(RapportPdf, ElkePaginaHeeftEenEigenLaagLaag1) {
 
 TEST(RapportPdf, AnkersStaanOpHunPlaats) {
     auto invoer = basis();
-    invoer.resultaten.push_back({"VQS-1", "Art. 32", "Versleuteling van opgeslagen gegevens", "verkeerd", "hoog",
+    invoer.resultaten.push_back({"VQS-1", "Art. 32", "Versleuteling van opgeslagen gegevens",
+                                 "verkeerd", "hoog",
                                  "Niet alle systemen versleutelen opgeslagen gegevens.",
                                  "Schakel versleuteling in op alle systemen."});
     const PdfBestand pdf(render(invoer).pdf);
@@ -217,7 +231,8 @@ TEST(RapportPdf, AnkersStaanOpHunPlaats) {
 
     // The bar below the row: tinted background and accent stripe in the risk's colours.
     const auto vlakken = pdf.vlakken(3);
-    const auto tint = std::ranges::find_if(vlakken, [](const Vlak& v) { return v.y == 670 && v.hoogte == 36; });
+    const auto tint =
+        std::ranges::find_if(vlakken, [](const Vlak& v) { return v.y == 670 && v.hoogte == 36; });
     ASSERT_NE(tint, vlakken.end());
     EXPECT_TRUE(zelfde_kleur(*tint, 0.992, 0.925, 0.918));
     EXPECT_EQ(tint->breedte, 483);
@@ -267,10 +282,12 @@ TEST(RapportPdf, TopBevindingenEnTellingenOpDeSamenvatting) {
     const auto woorden = pdf.woorden(2);
     verwacht_op(vind(woorden, "Art."), 56, 640);
     EXPECT_NEAR(vind(woorden, "Grondslag").basislijn, 625, 0.05);
-    EXPECT_LT(tekst.find("Art. 32 | " + lange_titel.substr(0, 40)), tekst.find("Art. 6 | Grondslag"));
+    EXPECT_LT(tekst.find("Art. 32 | " + lange_titel.substr(0, 40)),
+              tekst.find("Art. 6 | Grondslag"));
     EXPECT_EQ(tekst.find("Datalek"), std::string::npos);
     // The table shortens the same title.
-    EXPECT_NE(pdf.tekst(3).find("Zeer lange titel Zeer lange titel Zeer lange\xE2\x80\xA6"), std::string::npos);
+    EXPECT_NE(pdf.tekst(3).find("Zeer lange titel Zeer lange titel Zeer lange\xE2\x80\xA6"),
+              std::string::npos);
 }
 
 TEST(RapportPdf, PaginaEindeNa32EnDan34GoedeRijen) {
@@ -296,7 +313,8 @@ TEST(RapportPdf, PaginaEindeNa32EnDan34GoedeRijen) {
 TEST(RapportPdf, ZebrarijenLopenDoorOverDePaginagrens) {
     auto invoer = basis();
     // A 38 pt row first, so the first page holds an odd number of rows (31).
-    invoer.resultaten.push_back({"A", "Art. 1", "Met balk", "deels", "midden", "Korte toelichting.", ""});
+    invoer.resultaten.push_back(
+        {"A", "Art. 1", "Met balk", "deels", "midden", "Korte toelichting.", ""});
     for (int i = 0; i < 40; ++i) invoer.resultaten.push_back(goed(i));
     const PdfBestand pdf(render(invoer).pdf);
 
@@ -309,7 +327,9 @@ TEST(RapportPdf, ZebrarijenLopenDoorOverDePaginagrens) {
     for (const auto& v : tweede) alle.push_back(&v);
     for (std::size_t rij = 0; rij < alle.size(); ++rij) {
         const bool wit = rij % 2 == 0;
-        EXPECT_TRUE(wit ? zelfde_kleur(*alle[rij], 1, 1, 1) : zelfde_kleur(*alle[rij], 0.961, 0.961, 0.961)) << rij;
+        EXPECT_TRUE(wit ? zelfde_kleur(*alle[rij], 1, 1, 1)
+                        : zelfde_kleur(*alle[rij], 0.961, 0.961, 0.961))
+            << rij;
     }
     EXPECT_EQ(tweede.front().y, 746);
 }
@@ -322,7 +342,8 @@ RapportInvoer acties_met_regels(const std::vector<int>& regels) {
     for (const int n : regels) {
         std::string aanbeveling;
         for (int i = 1; i < n; ++i) aanbeveling += (i > 1 ? " " : "") + herhaal("x", 100);
-        invoer.resultaten.push_back({"A" + std::to_string(++nummer), "Art. 5", "Actie", "deels", "laag", "", aanbeveling});
+        invoer.resultaten.push_back(
+            {"A" + std::to_string(++nummer), "Art. 5", "Actie", "deels", "laag", "", aanbeveling});
     }
     return invoer;
 }
@@ -331,7 +352,8 @@ RapportInvoer acties_met_regels(const std::vector<int>& regels) {
 std::pair<int, double> actiepunt(const PdfBestand& pdf, int nummer) {
     for (int pagina = pdf.paginas(); pagina >= 1; --pagina) {
         for (const auto& woord : pdf.woorden(pagina)) {
-            if (woord.tekst == std::to_string(nummer) + "." && woord.x == 78) return {pagina, woord.basislijn};
+            if (woord.tekst == std::to_string(nummer) + "." && woord.x == 78)
+                return {pagina, woord.basislijn};
         }
     }
     ADD_FAILURE() << "actiepunt " << nummer << " niet gevonden";
@@ -350,14 +372,16 @@ TEST(RapportPdf, ActiepuntPastOp151EnSchuiftOp150) {
         EXPECT_EQ(pagina, actiepagina);
         EXPECT_NEAR(y, 151, 0.05);
         const auto woorden = pdf.woorden(actiepagina);
-        const auto laatste_afteken = std::ranges::find(woorden | std::views::reverse, "Afgehandeld", &Woord::tekst);
+        const auto laatste_afteken =
+            std::ranges::find(woorden | std::views::reverse, "Afgehandeld", &Woord::tekst);
         ASSERT_NE(laatste_afteken, (woorden | std::views::reverse).end());
         verwacht_op(*laatste_afteken, 72, 151 - 13 - 3 * 12);
     }
     {
         // Item 10 moves to a continuation page at 786; five more bring y to 150, where the
         // sixteenth no longer fits.
-        const PdfBestand pdf(render(acties_met_regels({2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 6, 6, 6, 6, 8, 3})).pdf);
+        const PdfBestand pdf(
+            render(acties_met_regels({2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 6, 6, 6, 6, 8, 3})).pdf);
         const int laatste = pdf.paginas();
         const auto [pagina10, y10] = actiepunt(pdf, 10);
         EXPECT_EQ(pagina10, laatste - 1);
@@ -370,13 +394,15 @@ TEST(RapportPdf, ActiepuntPastOp151EnSchuiftOp150) {
         EXPECT_NEAR(y16, 786, 0.05);
         // No title or introduction again; the footer on both pages.
         EXPECT_EQ(pdf.tekst(laatste).find("Actielijst"), std::string::npos);
-        EXPECT_NE(pdf.tekst(laatste - 1).find("Pagina " + std::to_string(laatste - 1)), std::string::npos);
+        EXPECT_NE(pdf.tekst(laatste - 1).find("Pagina " + std::to_string(laatste - 1)),
+                  std::string::npos);
         EXPECT_NE(pdf.tekst(laatste).find("Pagina " + std::to_string(laatste)), std::string::npos);
     }
 }
 
 Aandachtspunt punt(int i, const std::string& toelichting) {
-    return {"Art. " + std::to_string(i), "Punt" + std::to_string(i), toelichting, "Advies" + std::to_string(i)};
+    return {"Art. " + std::to_string(i), "Punt" + std::to_string(i), toelichting,
+            "Advies" + std::to_string(i)};
 }
 
 // Page of the first word with this text, searching from page `vanaf`.
@@ -401,13 +427,15 @@ void verwacht_binnen_marges(const PdfBestand& pdf, int pagina) {
 
 TEST(RapportPdf, AandachtspuntenVolgenDeActielijstInDeHuisstijl) {
     auto invoer = basis();
-    invoer.aandachtspunten = {{"UAVG art. 46", "BSN <script>", "Je verwerkt BSN-nummers.", "Controleer de wettelijke grondslag."}};
+    invoer.aandachtspunten = {{"UAVG art. 46", "BSN <script>", "Je verwerkt BSN-nummers.",
+                               "Controleer de wettelijke grondslag."}};
     const PdfBestand pdf(render(invoer).pdf);
     ASSERT_EQ(pdf.paginas(), 5);
     EXPECT_EQ(pdf.tekst(4).find("Aandachtspunten"), std::string::npos);
     const auto tekst = pdf.tekst(5);
-    for (const char* deel : {"Aandachtspunten", "Deze punten tellen niet mee in de score.", "UAVG art. 46 | BSN <script>",
-                             "Je verwerkt BSN-nummers.", "Aanbeveling: Controleer de wettelijke grondslag.", "Pagina 5"}) {
+    for (const char* deel : {"Aandachtspunten", "Deze punten tellen niet mee in de score.",
+                             "UAVG art. 46 | BSN <script>", "Je verwerkt BSN-nummers.",
+                             "Aanbeveling: Controleer de wettelijke grondslag.", "Pagina 5"}) {
         EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
     }
     const auto woorden = pdf.woorden(5);
@@ -449,7 +477,8 @@ TEST(RapportPdf, GecontroleerdeDocumentenMetVingerafdrukNaDeAandachtspunten) {
     auto invoer = basis();
     invoer.aandachtspunten = {punt(1, "uitleg")};
     invoer.documenten = {
-        {"dpia", "dpia (v2) \\ <b>.pdf", "/docs/dpia (v2) \\ <b>.pdf", "2025-01-15T08:30:12+00:00", "goed", sha},
+        {"dpia", "dpia (v2) \\ <b>.pdf", "/docs/dpia (v2) \\ <b>.pdf", "2025-01-15T08:30:12+00:00",
+         "goed", sha},
         {"privacybeleid", "weg.pdf", "/docs/weg.pdf", "", "verkeerd", ""},
         {"overig", "", lang_pad, "2025-01-15T08:30:12.500+00:00", "goed", sha},
     };
@@ -457,10 +486,13 @@ TEST(RapportPdf, GecontroleerdeDocumentenMetVingerafdrukNaDeAandachtspunten) {
     ASSERT_EQ(pdf.paginas(), 6);
     EXPECT_NE(pdf.tekst(5).find("Aandachtspunten"), std::string::npos);
     const auto tekst = pdf.tekst(6);
-    for (const std::string& deel : std::vector<std::string>{"Gecontroleerde documenten", "identificeert precies het bestand dat is gecontroleerd",
-          "dpia | dpia (v2) \\ <b>.pdf", "Pad: /docs/dpia (v2) \\ <b>.pdf", "Gewijzigd op: 2025-01-15T08:30:12+00:00",
-          "Status: Goed", "SHA-256: " + sha, "privacybeleid | weg.pdf", "Pad: /docs/weg.pdf",
-          "Status: Verkeerd, bestand niet gevonden", "overig | geen bestandsnaam opgegeven", "Pagina 6"}) {
+    for (const std::string& deel : std::vector<std::string>{
+             "Gecontroleerde documenten", "identificeert precies het bestand dat is gecontroleerd",
+             "dpia | dpia (v2) \\ <b>.pdf", "Pad: /docs/dpia (v2) \\ <b>.pdf",
+             "Gewijzigd op: 2025-01-15T08:30:12+00:00", "Status: Goed", "SHA-256: " + sha,
+             "privacybeleid | weg.pdf", "Pad: /docs/weg.pdf",
+             "Status: Verkeerd, bestand niet gevonden", "overig | geen bestandsnaam opgegeven",
+             "Pagina 6"}) {
         EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
     }
     EXPECT_EQ(aantal(tekst, "SHA-256: " + sha), 2U);
@@ -506,7 +538,8 @@ TEST(RapportPdf, OntbrekendOfKapotLogoLaatLegeRuimte) {
     for (const auto& kandidaten : gevallen) {
         SCOPED_TRACE(kandidaten.front().string());
         const auto uitkomst = render(basis(), kandidaten);
-        EXPECT_EQ(uitkomst.foutstroom, "[report_generator] voorblad-logo: niet gevonden, lege ruimte getoond\n");
+        EXPECT_EQ(uitkomst.foutstroom,
+                  "[report_generator] voorblad-logo: niet gevonden, lege ruimte getoond\n");
         const PdfBestand pdf(uitkomst.pdf);
         EXPECT_EQ(pdf.paginas(), 4);
         EXPECT_TRUE(pdf.structuur()["pages"][0]["images"].empty());
@@ -516,7 +549,8 @@ TEST(RapportPdf, OntbrekendOfKapotLogoLaatLegeRuimte) {
 TEST(RapportPdf, GenereerRapportVindtHetMeegeleverdeLogo) {
     testing::internal::CaptureStderr();
     const auto pdf = genereer_rapport(basis());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[report_generator] voorblad-logo: geladen van schijf\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[report_generator] voorblad-logo: geladen van schijf\n");
     ASSERT_TRUE(pdf.has_value()) << pdf.error();
     EXPECT_EQ(PdfBestand(*pdf).paginas(), 4);
 }

@@ -1,10 +1,11 @@
-#include <string>
-#include <vector>
+#include "report_generator/tekstopmaak.hpp"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "report_generator/tekenhulp.hpp"
-#include "report_generator/tekstopmaak.hpp"
 
 namespace report_generator {
 namespace {
@@ -31,10 +32,12 @@ TEST(Afbreking, TekensBlijvenBehoudenEnRegelsPassen) {
     EXPECT_EQ(tekenafbreking(herhaal(e_acuut, 5), 1, 9), (std::vector<std::string>(5, e_acuut)));
     EXPECT_TRUE(tekenafbreking("", 467, 9).empty());
 
-    EXPECT_EQ(afbreking_binnen_marge("kort " + herhaal("w", 200) + " na", 483, 10),
-              (std::vector<std::string>{"kort", herhaal("w", 48), herhaal("w", 48), herhaal("w", 48),
-                                        herhaal("w", 48), herhaal("w", 8), "na"}));
-    EXPECT_EQ(afbreking_binnen_marge("een twee drie", 483, 10), woordafbreking("een twee drie", 483, 10));
+    EXPECT_EQ(
+        afbreking_binnen_marge("kort " + herhaal("w", 200) + " na", 483, 10),
+        (std::vector<std::string>{"kort", herhaal("w", 48), herhaal("w", 48), herhaal("w", 48),
+                                  herhaal("w", 48), herhaal("w", 8), "na"}));
+    EXPECT_EQ(afbreking_binnen_marge("een twee drie", 483, 10),
+              woordafbreking("een twee drie", 483, 10));
 }
 
 TEST(Inkorten, GrenzenOpDeSchattingBij8En5Punt) {
@@ -50,10 +53,12 @@ TEST(Inkorten, GrenzenOpDeSchattingBij8En5Punt) {
         {herhaal("b", 46), 194, herhaal("b", 44) + ellips},
         {"", 59, ""},
         {"", 0, ""},
-        {herhaal(e_acuut, 14), 59, herhaal(e_acuut, 12) + ellips},  // cut between characters, not bytes
+        {herhaal(e_acuut, 14), 59,
+         herhaal(e_acuut, 12) + ellips},  // cut between characters, not bytes
         {"abc", 0, ellips},
     };
-    for (const auto& g : gevallen) EXPECT_EQ(inkorten(g.tekst, g.max), g.verwacht) << g.tekst << " / " << g.max;
+    for (const auto& g : gevallen)
+        EXPECT_EQ(inkorten(g.tekst, g.max), g.verwacht) << g.tekst << " / " << g.max;
 }
 
 TEST(Woordafbreking, GreedyOpDeSchatting) {
@@ -61,13 +66,16 @@ TEST(Woordafbreking, GreedyOpDeSchatting) {
     // 96 characters fit 483 pt at 10 pt (480); 97 do not (485).
     EXPECT_EQ(woordafbreking(woord94 + " y", 483, 10), (std::vector<std::string>{woord94 + " y"}));
     EXPECT_EQ(woordafbreking(woord94 + " yz", 483, 10), (std::vector<std::string>{woord94, "yz"}));
-    EXPECT_EQ(woordafbreking(herhaal("w", 200), 483, 10), (std::vector<std::string>{herhaal("w", 200)}));
+    EXPECT_EQ(woordafbreking(herhaal("w", 200), 483, 10),
+              (std::vector<std::string>{herhaal("w", 200)}));
     EXPECT_EQ(woordafbreking("kort " + herhaal("w", 200) + " na", 483, 10),
               (std::vector<std::string>{"kort", herhaal("w", 200), "na"}));
     EXPECT_TRUE(woordafbreking("", 483, 10).empty());
     EXPECT_TRUE(woordafbreking(" \t\n\xC2\xA0 ", 483, 10).empty());
     // Runs of any Unicode white space separate once; no-break and ideographic spaces count.
-    EXPECT_EQ(woordafbreking("  een \t\n twee\xC2\xA0\xC2\xA0" "drie\xE3\x80\x80vier  ", 483, 10),
+    EXPECT_EQ(woordafbreking("  een \t\n twee\xC2\xA0\xC2\xA0"
+                             "drie\xE3\x80\x80vier  ",
+                             483, 10),
               (std::vector<std::string>{"een twee drie vier"}));
     // Width counts characters: 48 two-byte characters fit 483 pt at 20 pt (480).
     EXPECT_EQ(woordafbreking(herhaal(e_acuut, 46) + " a", 483, 20).size(), 1U);
@@ -76,7 +84,12 @@ TEST(Woordafbreking, GreedyOpDeSchatting) {
 
 TEST(BalkInhoud, RegelsHoogteEnStap) {
     const auto resultaat = [](std::string toelichting, std::string aanbeveling) {
-        return RegelResultaat{"id", "Art. 5", "titel", "deels", "midden", std::move(toelichting),
+        return RegelResultaat{"id",
+                              "Art. 5",
+                              "titel",
+                              "deels",
+                              "midden",
+                              std::move(toelichting),
                               std::move(aanbeveling)};
     };
     // "Aanbeveling: " + 70 characters = 83; the last space among the first 81 is at 79.
@@ -94,9 +107,11 @@ TEST(BalkInhoud, RegelsHoogteEnStap) {
     const std::string lang = herhaal(e_acuut, 80);
     EXPECT_EQ(balk_inhoud(resultaat(lang, "   ")), (BalkInhoud{{"Bevinding:", lang}, 28, 10}));
     // Both texts: always two shortened lines, however short.
-    EXPECT_EQ(balk_inhoud(resultaat("x", "y")), (BalkInhoud{{"Bevinding: x", "Aanbeveling: y"}, 36, 11.5F}));
-    EXPECT_EQ(balk_inhoud(resultaat(herhaal("t", 200), "y")),
-              (BalkInhoud{{"Bevinding: " + herhaal("t", 98) + ellips, "Aanbeveling: y"}, 36, 11.5F}));
+    EXPECT_EQ(balk_inhoud(resultaat("x", "y")),
+              (BalkInhoud{{"Bevinding: x", "Aanbeveling: y"}, 36, 11.5F}));
+    EXPECT_EQ(
+        balk_inhoud(resultaat(herhaal("t", 200), "y")),
+        (BalkInhoud{{"Bevinding: " + herhaal("t", 98) + ellips, "Aanbeveling: y"}, 36, 11.5F}));
     // Blank texts are tested trimmed but used as they are.
     EXPECT_EQ(balk_inhoud(resultaat("   ", "")), (BalkInhoud{{"Bevinding:    "}, 18, 10}));
     EXPECT_EQ(balk_inhoud(resultaat("", "")), (BalkInhoud{{"Bevinding: "}, 18, 10}));

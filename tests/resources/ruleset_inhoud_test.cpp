@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -23,8 +23,8 @@ using scan_engine_qs::ScanModusFilter;
 
 const std::string ruleset_pad =
     std::string(VELMO_BUILD_RESOURCE_DIR) + "/" + std::string(velmo::configuratie::ruleset_bestand);
-const std::string parameters_pad =
-    std::string(VELMO_BUILD_RESOURCE_DIR) + "/" + std::string(velmo::configuratie::parameters_bestand);
+const std::string parameters_pad = std::string(VELMO_BUILD_RESOURCE_DIR) + "/" +
+                                   std::string(velmo::configuratie::parameters_bestand);
 
 std::size_t tekens(const std::string& utf8) {
     return static_cast<std::size_t>(std::ranges::count_if(
@@ -43,7 +43,7 @@ std::optional<BoeteCategorie> categorie_van(int artikel) {
 }
 
 class InstalledRuleset : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto geladen = scan_engine_qs::laad_ruleset(ruleset_pad);
         ASSERT_TRUE(geladen.has_value()) << scan_engine_qs::tekstvorm(geladen.error());
@@ -56,7 +56,7 @@ protected:
     // The report's texts, which the engine's record does not carry.
     const nlohmann::json& ruw(std::size_t i) const { return ruw_.at("regels").at(i); }
 
-private:
+  private:
     scan_engine_qs::Ruleset ruleset_;
     nlohmann::json ruw_;
 };
@@ -104,17 +104,19 @@ TEST_F(InstalledRuleset, OneExtendedScanDocumentRulePerExpectedType) {
         EXPECT_EQ(regel.scan_modus, ScanModusFilter::QuickScanMetDocumentcontroleAlleen)
             << regel.rule_id;
     }
-    const std::map<std::string, int> verwacht{
-        {"verwerkingsregister", 1}, {"verwerkersovereenkomst", 1}, {"privacybeleid", 1},
-        {"datalekprocedure", 1},    {"informatiebeveiligingsbeleid", 1}};
+    const std::map<std::string, int> verwacht{{"verwerkingsregister", 1},
+                                              {"verwerkersovereenkomst", 1},
+                                              {"privacybeleid", 1},
+                                              {"datalekprocedure", 1},
+                                              {"informatiebeveiligingsbeleid", 1}};
     EXPECT_EQ(per_type, verwacht);
 }
 
 TEST_F(InstalledRuleset, RecordOfProcessingHasADateWindowOnTheParameter) {
     const auto gevonden = std::ranges::find_if(regels(), [](const Regel& regel) {
-        return regel.check.find("organisatorisch.verwerkingsregister_laatst_bijgewerkt binnen "
-                                "{verwerkingsregister_actualiteit_maanden} maanden") !=
-               std::string::npos;
+        return regel.check.find(
+                   "organisatorisch.verwerkingsregister_laatst_bijgewerkt binnen "
+                   "{verwerkingsregister_actualiteit_maanden} maanden") != std::string::npos;
     });
     ASSERT_NE(gevonden, regels().end());
     EXPECT_EQ(gevonden->artikel, "Art. 30");

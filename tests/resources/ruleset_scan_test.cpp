@@ -22,10 +22,10 @@
 
 namespace {
 
+using nlohmann::json;
 using risk_scorer::ScoreKlasse;
 using scan_engine_qs::RegelStatus;
 using scan_engine_qs::ScanModus;
-using nlohmann::json;
 
 const std::string fixtures = VELMO_TEST_FIXTURES;
 
@@ -46,9 +46,10 @@ json met_recent_register(json contract) {
 
 std::optional<scan_engine_qs::EngineUitvoer> scan(json contract, ScanModus modus) {
     scan_engine_qs::EngineInvoer invoer{
-        .ruleset_pad = std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand,
-        .parameters_pad =
-            std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::parameters_bestand,
+        .ruleset_pad =
+            std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand,
+        .parameters_pad = std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) /
+                          velmo::configuratie::parameters_bestand,
         .invoercontract = std::move(contract),
         .voortgang = [](std::uint64_t, std::uint64_t) {},
         .stop_vlag = std::make_shared<std::atomic<bool>>(false),
@@ -223,25 +224,32 @@ TEST(Ruleset, ExtendedScanChecksEveryListedDocument) {
     ASSERT_TRUE(uit);
 
     const std::map<std::string, std::string> digest_per_bestand{
-        {"verwerkingsregister_2026.txt", "ef6dda1300a39decb2e8c92a75f8af7f8a6f9339cdb1d9570edd9f8e283f221f"},
+        {"verwerkingsregister_2026.txt",
+         "ef6dda1300a39decb2e8c92a75f8af7f8a6f9339cdb1d9570edd9f8e283f221f"},
         {"verwerkersovereenkomst_rekenwerk_online.txt",
          "73e6eaee98163c59c2824cc31f68f0395d53f54e13c919b270476bc62fed9f63"},
-        {"privacybeleid_2026.txt", "b18bd8345e300faec753e698150facbdd25dc700d290daea2f6fafaf94887ea6"},
-        {"datalekprocedure.txt", "0791035ee88621124879d498703a45d0fcee2304f207d874331356ee89ae3665"},
+        {"privacybeleid_2026.txt",
+         "b18bd8345e300faec753e698150facbdd25dc700d290daea2f6fafaf94887ea6"},
+        {"datalekprocedure.txt",
+         "0791035ee88621124879d498703a45d0fcee2304f207d874331356ee89ae3665"},
         {"informatiebeveiligingsbeleid.txt",
          "14f7355535e92a353fddcbb946c0d6ac4d053dc4240eed9e18600934933fcff9"},
     };
     std::map<std::string, std::string> gezien;
     for (const auto& controle : uit->documentcontroles) {
-        EXPECT_EQ(controle.status, RegelStatus::Goed) << controle.rule_id << " " << controle.bestandspad;
+        EXPECT_EQ(controle.status, RegelStatus::Goed)
+            << controle.rule_id << " " << controle.bestandspad;
         gezien[controle.bestandsnaam] = controle.sha256;
     }
     EXPECT_EQ(gezien, digest_per_bestand);
-    EXPECT_EQ(risk_scorer::bereken_score(uit->resultaten).risico_score.score_klasse, ScoreKlasse::Groen);
+    EXPECT_EQ(risk_scorer::bereken_score(uit->resultaten).risico_score.score_klasse,
+              ScoreKlasse::Groen);
 }
 
 // The well-run firm: every rule must be satisfiable at once.
-json volledig_op_orde() { return met_recent_register(lees_fixture("contract_goed.json")); }
+json volledig_op_orde() {
+    return met_recent_register(lees_fixture("contract_goed.json"));
+}
 
 TEST(Ruleset, FullyCompliantAnswersPassEveryRule) {
     const auto uit = scan(volledig_op_orde(), ScanModus::QuickScan);
@@ -272,37 +280,38 @@ TEST_P(ElkVeldTelt, CarelessAnswerGivesAFinding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ruleset, ElkVeldTelt,
-    testing::Values(
-        Antwoord{"/dataopslag/0/verwerkersovereenkomst_aanwezig", false},
-        Antwoord{"/dataopslag/0/bewaartermijn", "onbepaald"},
-        Antwoord{"/dataopslag/1/encryptie_at_rest", false},
-        Antwoord{"/dataopslag/1/encryptie_in_transit", false},
-        Antwoord{"/dataopslag/2/toestemming_aantoonbaar", false},
-        Antwoord{"/toegangsrechten/rbac_geimplementeerd", false},
-        Antwoord{"/toegangsrechten/least_privilege_toegepast", false},
-        Antwoord{"/toegangsrechten/mfa_verplicht", false},
-        Antwoord{"/toegangsrechten/toegangslog_aanwezig", false},
-        Antwoord{"/organisatorisch/verwerkingsregister_aanwezig", false},
-        // The date is the evidence that the register is kept up to date.
-        Antwoord{"/organisatorisch/verwerkingsregister_laatst_bijgewerkt", nullptr},
-        Antwoord{"/organisatorisch/verwerkingsregister_laatst_bijgewerkt", "2020-01-31T12:00:00+01:00"},
-        Antwoord{"/organisatorisch/privacybeleid_aanwezig", false},
-        Antwoord{"/organisatorisch/datalekprocedure_aanwezig", false},
-        Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "nee"},
-        Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "onbekend"},
-        Antwoord{"/organisatorisch/leverancier_beveiligingsbeoordeling", false},
-        Antwoord{"/organisatorisch/verwijderprocedure_aanwezig", false},
-        Antwoord{"/organisatorisch/verwijderprocedure_gedocumenteerd", false},
-        Antwoord{"/organisatorisch/inzageprocedure_aanwezig", false},
-        Antwoord{"/organisatorisch/inzageprocedure_gedocumenteerd", false},
-        Antwoord{"/organisatorisch/rectificatieprocedure_aanwezig", false},
-        Antwoord{"/organisatorisch/rectificatieprocedure_gedocumenteerd", false},
-        Antwoord{"/organisatorisch/beperkingsprocedure_aanwezig", false},
-        Antwoord{"/organisatorisch/beperkingsprocedure_gedocumenteerd", false},
-        Antwoord{"/organisatorisch/kennisgevingsplicht_nagekomen", false},
-        Antwoord{"/organisatorisch/bezwaarprocedure_aanwezig", false},
-        Antwoord{"/organisatorisch/bezwaarprocedure_gedocumenteerd", false},
-        Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig", false}));
+    testing::Values(Antwoord{"/dataopslag/0/verwerkersovereenkomst_aanwezig", false},
+                    Antwoord{"/dataopslag/0/bewaartermijn", "onbepaald"},
+                    Antwoord{"/dataopslag/1/encryptie_at_rest", false},
+                    Antwoord{"/dataopslag/1/encryptie_in_transit", false},
+                    Antwoord{"/dataopslag/2/toestemming_aantoonbaar", false},
+                    Antwoord{"/toegangsrechten/rbac_geimplementeerd", false},
+                    Antwoord{"/toegangsrechten/least_privilege_toegepast", false},
+                    Antwoord{"/toegangsrechten/mfa_verplicht", false},
+                    Antwoord{"/toegangsrechten/toegangslog_aanwezig", false},
+                    Antwoord{"/organisatorisch/verwerkingsregister_aanwezig", false},
+                    // The date is the evidence that the register is kept up to date.
+                    Antwoord{"/organisatorisch/verwerkingsregister_laatst_bijgewerkt", nullptr},
+                    Antwoord{"/organisatorisch/verwerkingsregister_laatst_bijgewerkt",
+                             "2020-01-31T12:00:00+01:00"},
+                    Antwoord{"/organisatorisch/privacybeleid_aanwezig", false},
+                    Antwoord{"/organisatorisch/datalekprocedure_aanwezig", false},
+                    Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "nee"},
+                    Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "onbekend"},
+                    Antwoord{"/organisatorisch/leverancier_beveiligingsbeoordeling", false},
+                    Antwoord{"/organisatorisch/verwijderprocedure_aanwezig", false},
+                    Antwoord{"/organisatorisch/verwijderprocedure_gedocumenteerd", false},
+                    Antwoord{"/organisatorisch/inzageprocedure_aanwezig", false},
+                    Antwoord{"/organisatorisch/inzageprocedure_gedocumenteerd", false},
+                    Antwoord{"/organisatorisch/rectificatieprocedure_aanwezig", false},
+                    Antwoord{"/organisatorisch/rectificatieprocedure_gedocumenteerd", false},
+                    Antwoord{"/organisatorisch/beperkingsprocedure_aanwezig", false},
+                    Antwoord{"/organisatorisch/beperkingsprocedure_gedocumenteerd", false},
+                    Antwoord{"/organisatorisch/kennisgevingsplicht_nagekomen", false},
+                    Antwoord{"/organisatorisch/bezwaarprocedure_aanwezig", false},
+                    Antwoord{"/organisatorisch/bezwaarprocedure_gedocumenteerd", false},
+                    Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig",
+                             false}));
 
 // Open answers (follow-up questions that were hidden arrive as null, record choices left on
 // their prompt as "") and lawful answers that only an attention point can weigh: none of

@@ -50,7 +50,8 @@ class ScoreTabel : public testing::TestWithParam<Geval> {};
 TEST_P(ScoreTabel, PercentageCountsAndClass) {
     const Geval& g = GetParam();
     std::vector<RegelResultaat> lijst;
-    voeg_toe(lijst, g.goed, RegelStatus::Goed, RisicoNiveau::Hoog);  // passing high rules count for nothing
+    voeg_toe(lijst, g.goed, RegelStatus::Goed,
+             RisicoNiveau::Hoog);  // passing high rules count for nothing
     voeg_toe(lijst, g.deels_midden, RegelStatus::Deels, RisicoNiveau::Midden);
     voeg_toe(lijst, g.verkeerd_laag, RegelStatus::Verkeerd, RisicoNiveau::Laag);
     voeg_toe(lijst, g.verkeerd_hoog, RegelStatus::Verkeerd, RisicoNiveau::Hoog);

@@ -1,9 +1,9 @@
 #include "support/proces.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,25 +24,32 @@ namespace testsupport {
 
 namespace {
 
-int pidfd_open(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+int pidfd_open(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
 
 int resterend(std::chrono::steady_clock::time_point grens) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(grens - std::chrono::steady_clock::now());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        grens - std::chrono::steady_clock::now());
     return ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
 }
 
 }  // namespace
 
 Proces::Proces(const std::vector<std::string>& argv,
-               const std::map<std::string, std::optional<std::string>>& omgeving, bool stderr_apart) {
+               const std::map<std::string, std::optional<std::string>>& omgeving,
+               bool stderr_apart) {
     int uit[2];
     int fout[2];
-    if (pipe2(uit, O_CLOEXEC) != 0 || pipe2(fout, O_CLOEXEC) != 0) throw std::runtime_error("pipe mislukt");
+    if (pipe2(uit, O_CLOEXEC) != 0 || pipe2(fout, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe mislukt");
     pid_ = fork();
     if (pid_ == 0) {
         for (const auto& [naam, waarde] : omgeving) {
-            if (waarde) setenv(naam.c_str(), waarde->c_str(), 1);
-            else unsetenv(naam.c_str());
+            if (waarde)
+                setenv(naam.c_str(), waarde->c_str(), 1);
+            else
+                unsetenv(naam.c_str());
         }
         dup2(uit[1], STDOUT_FILENO);
         if (stderr_apart) dup2(fout[1], STDERR_FILENO);
@@ -83,10 +90,12 @@ bool Proces::lees_meer(int fd, std::string& buffer, std::chrono::steady_clock::t
     return true;
 }
 
-std::optional<std::string> Proces::wacht_op_regel(const std::string& begin, std::chrono::milliseconds tijd) {
+std::optional<std::string> Proces::wacht_op_regel(const std::string& begin,
+                                                  std::chrono::milliseconds tijd) {
     const auto grens = std::chrono::steady_clock::now() + tijd;
     while (true) {
-        for (auto eind = uit_buffer_.find('\n'); eind != std::string::npos; eind = uit_buffer_.find('\n')) {
+        for (auto eind = uit_buffer_.find('\n'); eind != std::string::npos;
+             eind = uit_buffer_.find('\n')) {
             std::string regel = uit_buffer_.substr(0, eind);
             uit_buffer_.erase(0, eind + 1);
             if (regel.starts_with(begin)) return regel;
@@ -153,7 +162,8 @@ ShellUitkomst shell(const std::string& opdracht) {
     FILE* stroom = popen(opdracht.c_str(), "r");
     if (stroom == nullptr) return uitkomst;
     std::array<char, 4096> blok{};
-    while (const auto n = std::fread(blok.data(), 1, blok.size(), stroom)) uitkomst.uitvoer.append(blok.data(), n);
+    while (const auto n = std::fread(blok.data(), 1, blok.size(), stroom))
+        uitkomst.uitvoer.append(blok.data(), n);
     const int status = pclose(stroom);
     uitkomst.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return uitkomst;

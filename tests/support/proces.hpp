@@ -14,22 +14,25 @@ namespace testsupport {
 // A child process with its stdout (and optionally stderr) read line by line; every wait is
 // event-driven with a deadline. The child is killed when the object goes.
 class Proces {
-public:
-    Proces(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& omgeving,
+  public:
+    Proces(const std::vector<std::string>& argv,
+           const std::map<std::string, std::optional<std::string>>& omgeving,
            bool stderr_apart = false);
     ~Proces();
     Proces(const Proces&) = delete;
     Proces& operator=(const Proces&) = delete;
 
-    // The next stdout line that starts with `begin`, or nothing at the deadline or at end of output.
-    std::optional<std::string> wacht_op_regel(const std::string& begin, std::chrono::milliseconds tijd);
+    // The next stdout line that starts with `begin`, or nothing at the deadline or at end of
+    // output.
+    std::optional<std::string> wacht_op_regel(const std::string& begin,
+                                              std::chrono::milliseconds tijd);
     // The exit status (or 128 + signal), or nothing when the process still runs at the deadline.
     std::optional<int> wacht_op_einde(std::chrono::milliseconds tijd);
     // Everything the child wrote to stderr so far (only with stderr_apart).
     std::string lees_stderr();
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     bool lees_meer(int fd, std::string& buffer, std::chrono::steady_clock::time_point grens);
 
     pid_t pid_{-1};

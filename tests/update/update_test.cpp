@@ -51,7 +51,8 @@ void schrijf(const fs::path& pad, const std::string& inhoud) {
 }
 
 void openssl(const std::string& argumenten) {
-    ASSERT_EQ(testsupport::shell("openssl " + argumenten + " >/dev/null 2>&1").code, 0) << argumenten;
+    ASSERT_EQ(testsupport::shell("openssl " + argumenten + " >/dev/null 2>&1").code, 0)
+        << argumenten;
 }
 
 std::string naar_hex(const unsigned char* data, std::size_t n) {
@@ -279,14 +280,26 @@ TEST_F(UpdateTest, AcceptsManifestsSignedWithTheKey) {
          ondertekend("0.2.0", true),
          {"0.1.0", "0.2.0", true, true}},
         // A replayed old manifest is no update, and never a mandatory one.
-        {"older and mandatory", "200 OK", ondertekend("0.0.9", true), {"0.1.0", "0.0.9", false, false}},
+        {"older and mandatory",
+         "200 OK",
+         ondertekend("0.0.9", true),
+         {"0.1.0", "0.0.9", false, false}},
         {"pre-release of the installed version",
          "200 OK",
          ondertekend("0.1.0-rc.1", true),
          {"0.1.0", "0.1.0-rc.1", false, false}},
-        {"same version with build data", "200 OK", ondertekend("0.1.0+b7", true), {"0.1.0", "0.1.0+b7", false, false}},
-        {"numbers compare as numbers", "200 OK", ondertekend("0.10.0", false), {"0.1.0", "0.10.0", true, false}},
-        {"pre-release of a newer version", "200 OK", ondertekend("0.2.0-beta", true), {"0.1.0", "0.2.0-beta", true, true}},
+        {"same version with build data",
+         "200 OK",
+         ondertekend("0.1.0+b7", true),
+         {"0.1.0", "0.1.0+b7", false, false}},
+        {"numbers compare as numbers",
+         "200 OK",
+         ondertekend("0.10.0", false),
+         {"0.1.0", "0.10.0", true, false}},
+        {"pre-release of a newer version",
+         "200 OK",
+         ondertekend("0.2.0-beta", true),
+         {"0.1.0", "0.2.0-beta", true, true}},
         {"upper-case signature",
          "200 OK",
          manifest("0.2.0", true, hoofdletters(sig_020_true)),
@@ -357,8 +370,10 @@ TEST_F(UpdateTest, RejectsBadManifestsWithTheirOwnMessage) {
         const auto antwoord = controleer_update(bron());
         ASSERT_FALSE(antwoord.has_value());
         if (g.verwacht.ends_with(": ")) {
-            EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with(g.verwacht)) << tekstvorm(antwoord.error());
-            EXPECT_GT(tekstvorm(antwoord.error()).size(), g.verwacht.size()) << "no client error text";
+            EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with(g.verwacht))
+                << tekstvorm(antwoord.error());
+            EXPECT_GT(tekstvorm(antwoord.error()).size(), g.verwacht.size())
+                << "no client error text";
         } else {
             EXPECT_EQ(tekstvorm(antwoord.error()), g.verwacht);
         }
@@ -401,7 +416,8 @@ TEST_F(UpdateTest, ChecksTheConfiguredKey) {
                               "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85",
                               "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
                               "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa"}) {
-        alle.push_back({"small order", klein, "VELMO-UPDATE-001: ongeldige publieke sleutel configuratie"});
+        alle.push_back(
+            {"small order", klein, "VELMO-UPDATE-001: ongeldige publieke sleutel configuratie"});
     }
     serveer(manifest("0.2.0", true, "01" + std::string(126, '0')));
     for (const auto& g : alle) {
@@ -460,7 +476,8 @@ TEST_F(UpdateTest, FetchFailsWithoutAVerifiedHttpsServer) {
         if (g.alleen_systeem_roots) b.ca_bundel.reset();
         const auto antwoord = controleer_update(b);
         ASSERT_FALSE(antwoord.has_value());
-        EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with(ophalen)) << tekstvorm(antwoord.error());
+        EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with(ophalen))
+            << tekstvorm(antwoord.error());
         EXPECT_GT(tekstvorm(antwoord.error()).size(), ophalen.size()) << "no client error text";
     }
 }
@@ -477,9 +494,10 @@ TEST_F(UpdateTest, FollowsRedirectsToHttps) {
 TEST(Versie, OrdersAsSemanticVersioning) {
     using velmo_quickscan::Versie;
     // Each is lower than the next.
-    const char* oplopend[] = {"0.0.9", "0.1.0-alpha", "0.1.0-alpha.1", "0.1.0-alpha.beta", "0.1.0-beta",
-                              "0.1.0-beta.2", "0.1.0-beta.11", "0.1.0-rc.1", "0.1.0", "0.1.1", "0.2", "0.10.0",
-                              "1.0.0-0", "1.0.0"};
+    const char* oplopend[] = {"0.0.9",      "0.1.0-alpha",  "0.1.0-alpha.1", "0.1.0-alpha.beta",
+                              "0.1.0-beta", "0.1.0-beta.2", "0.1.0-beta.11", "0.1.0-rc.1",
+                              "0.1.0",      "0.1.1",        "0.2",           "0.10.0",
+                              "1.0.0-0",    "1.0.0"};
     for (std::size_t i = 0; i + 1 < std::size(oplopend); ++i) {
         const auto laag = Versie::lees(oplopend[i]);
         const auto hoog = Versie::lees(oplopend[i + 1]);
@@ -487,8 +505,8 @@ TEST(Versie, OrdersAsSemanticVersioning) {
         EXPECT_LT(*laag, *hoog) << oplopend[i] << " < " << oplopend[i + 1];
     }
     EXPECT_EQ(*Versie::lees("0.1.0+build.5"), *Versie::lees("0.1"));
-    for (const char* ongeldig : {"", "1..0", "01.0.0", "1.0.0-", "1.0.0-01", "1.0.0-a..b", "v1.0", "1.0.0 ", "1.-1",
-                                 "99999999999999999999.0", "1.0.0-a_b"}) {
+    for (const char* ongeldig : {"", "1..0", "01.0.0", "1.0.0-", "1.0.0-01", "1.0.0-a..b", "v1.0",
+                                 "1.0.0 ", "1.-1", "99999999999999999999.0", "1.0.0-a_b"}) {
         EXPECT_FALSE(Versie::lees(ongeldig)) << ongeldig;
     }
 }
@@ -505,8 +523,8 @@ TEST_F(UpdateTest, MakersScriptsProduceAManifestTheCheckAccepts) {
     const fs::path scripts = VELMO_SCRIPTS_DIR;
     const fs::path privé = env_->map / "maker" / "sleutel.pem";
 
-    const auto paar = testsupport::shell("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
-                               privé.string() + "'");
+    const auto paar = testsupport::shell("'" + (scripts / "maak-update-sleutelpaar").string() +
+                                         "' '" + privé.string() + "'");
     ASSERT_EQ(paar.code, 0);
     const std::string publiek = paar.uitvoer.substr(0, paar.uitvoer.find('\n'));
     ASSERT_EQ(publiek.size(), 64u) << paar.uitvoer;
@@ -515,21 +533,21 @@ TEST_F(UpdateTest, MakersScriptsProduceAManifestTheCheckAccepts) {
 
     const std::string voor = lees(privé);
     EXPECT_NE(testsupport::shell("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
-                       privé.string() + "' 2>/dev/null")
+                                 privé.string() + "' 2>/dev/null")
                   .code,
               0);
     EXPECT_EQ(lees(privé), voor) << "an existing key must never be overwritten";
 
     const fs::path in_repo = scripts.parent_path() / "build-test-sleutel.pem";
     EXPECT_NE(testsupport::shell("'" + (scripts / "maak-update-sleutelpaar").string() + "' '" +
-                       in_repo.string() + "' 2>/dev/null")
+                                 in_repo.string() + "' 2>/dev/null")
                   .code,
               0);
     EXPECT_FALSE(fs::exists(in_repo)) << "a private key inside the repository";
     fs::remove(in_repo);
 
     const auto getekend = testsupport::shell("'" + (scripts / "onderteken-manifest").string() +
-                                   "' 1.0.0 true '" + privé.string() + "'");
+                                             "' 1.0.0 true '" + privé.string() + "'");
     ASSERT_EQ(getekend.code, 0);
     serveer(getekend.uitvoer);
     auto b = bron();

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> namen_in(const fs::path& map) {
     std::vector<std::string> namen;
-    for (const auto& item : fs::directory_iterator(map)) namen.push_back(item.path().filename().string());
+    for (const auto& item : fs::directory_iterator(map))
+        namen.push_back(item.path().filename().string());
     std::ranges::sort(namen);
     return namen;
 }
@@ -59,7 +60,8 @@ TEST(LeesBestand, RefusesWhatIsNoRegularFileOrTooLargeWithoutBlocking) {
 
     // Streaming keeps memory flat, so only reading whole has the limit (a document may be large).
     std::uintmax_t gestroomd = 0;
-    ASSERT_TRUE(util::lees_in_blokken(groot, [&](std::span<const char> blok) { gestroomd += blok.size(); }));
+    ASSERT_TRUE(util::lees_in_blokken(
+        groot, [&](std::span<const char> blok) { gestroomd += blok.size(); }));
     EXPECT_EQ(gestroomd, util::max_bestandsgrootte + 1);
 }
 

@@ -30,10 +30,12 @@ TEST(StrikteJson, TextAfterANulByteIsTrailingText) {
     for (const auto& tekst : {"{}\0 junk"s, "{\"a\": 1}\n\0"s, "{} junk"s}) {
         const auto gelezen = util::lees_strikte_json(tekst);
         ASSERT_FALSE(gelezen) << tekst;
-        EXPECT_NE(gelezen.error().find("expected end of input"), std::string::npos) << gelezen.error();
+        EXPECT_NE(gelezen.error().find("expected end of input"), std::string::npos)
+            << gelezen.error();
     }
     EXPECT_EQ(util::lees_strikte_json("{}\0x"s).error(),
-              "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while parsing "
+              "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error "
+              "while parsing "
               "value - unexpected NUL byte; expected end of input");
 }
 
@@ -59,7 +61,9 @@ TEST(StrikteJson, LoneSurrogateEscapesBecomeTheReplacementCharacter) {
     }
     const auto gelezen = util::lees_strikte_json(util::vervang_losse_surrogaten(R"(["a\ud800b"])"));
     ASSERT_TRUE(gelezen) << gelezen.error();
-    EXPECT_EQ((*gelezen)[0], "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ((*gelezen)[0],
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ std::set<std::string, std::less<>> namen_in_tabel() {
 
 TEST_F(CommandTabel, HoldsEveryCommandOnce) {
     EXPECT_EQ(namen_in_tabel(),
-              (std::set<std::string, std::less<>>{std::string(scan_command_naam), std::string(stop_scan_naam),
-                                                  std::string(rapport_command_naam),
-                                                  std::string(controleer_update_naam)}));
+              (std::set<std::string, std::less<>>{
+                  std::string(scan_command_naam), std::string(stop_scan_naam),
+                  std::string(rapport_command_naam), std::string(controleer_update_naam)}));
 }
 
 TEST_F(CommandTabel, UnknownNameIsAnsweredWithNotFound) {

@@ -54,8 +54,8 @@ TEST(PaginaAfspraken, ThePageOffersEveryDocumentTypeTheRulesetAsksForAndOverig) 
     ASSERT_TRUE(std::regex_search(pagina, gevonden, lijst));
     auto op_pagina = alle_treffers(gevonden[1].str(), std::regex(R"re(\[\s*"([a-z_]+)")re"));
 
-    const auto ruleset = nlohmann::json::parse(
-        lees(std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand));
+    const auto ruleset = nlohmann::json::parse(lees(
+        std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand));
     Namen vereist;
     for (const auto& regel : ruleset.at("regels")) {
         if (const auto type = regel.find("vereist_document_type");

@@ -9,8 +9,8 @@
 
 #include "hulp.hpp"
 #include "test_app_handle.hpp"
-#include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo/configuratie.hpp"
+#include "velmo_quickscan/commands/scan_command.hpp"
 
 namespace velmo_quickscan {
 namespace {
@@ -110,11 +110,10 @@ TEST(LeesToelichtingen, LastRuleWinsAndOnlyStringTextsCount) {
 TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanations) {
     const RapportCommandInvoer invoer{"Bakkerij", "12345678", "/tmp/r.pdf", "QS-9", "quick_scan"};
     ScanResultaten resultaten;
-    resultaten.regels = {
-        {"Titel 1", "R1", "Art. 5", RegelStatus::Deels, RisicoNiveau::Midden,
-         scan_engine_qs::BoeteCategorie::Categorie1},
-        {"Titel 2", "R2", "Art. 32", RegelStatus::Goed, RisicoNiveau::Hoog,
-         scan_engine_qs::BoeteCategorie::Categorie2}};
+    resultaten.regels = {{"Titel 1", "R1", "Art. 5", RegelStatus::Deels, RisicoNiveau::Midden,
+                          scan_engine_qs::BoeteCategorie::Categorie1},
+                         {"Titel 2", "R2", "Art. 32", RegelStatus::Goed, RisicoNiveau::Hoog,
+                          scan_engine_qs::BoeteCategorie::Categorie2}};
     resultaten.documentcontroles = {
         {"dpia.pdf", "/d/dpia.pdf", "2025-01-15T08:30:12+00:00", std::string(64, 'a'), "D1",
          RegelStatus::Goed, "dpia"},
@@ -215,15 +214,16 @@ TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocument
                                          test::documentregel("D2", "privacybeleid")}));
     const auto dpia = uit / "dpia versie 3.pdf";
     test::schrijf_tekst(dpia, "DPIA camerabewaking");
-    const json contract = {
-        {"a", "b"},
-        {"scan_configuratie",
-         {{"scan_modus", "quick_scan_met_documentcontrole"},
-          {"deep_dive_documenten",
-           {{{"document_type", "dpia"}, {"bestandsnaam", "dpia versie 3.pdf"}, {"bestandspad", dpia.string()}},
-            {{"document_type", "privacybeleid"},
-             {"bestandsnaam", "privacy.pdf"},
-             {"bestandspad", (uit / "privacy.pdf").string()}}}}}}};
+    const json contract = {{"a", "b"},
+                           {"scan_configuratie",
+                            {{"scan_modus", "quick_scan_met_documentcontrole"},
+                             {"deep_dive_documenten",
+                              {{{"document_type", "dpia"},
+                                {"bestandsnaam", "dpia versie 3.pdf"},
+                                {"bestandspad", dpia.string()}},
+                               {{"document_type", "privacybeleid"},
+                                {"bestandsnaam", "privacy.pdf"},
+                                {"bestandspad", (uit / "privacy.pdf").string()}}}}}}};
     ASSERT_TRUE(voer_scan_uit_command(app, sessie, ScanCommandInvoer{contract}).has_value());
     const auto pad = uit / "rapport.pdf";
     ASSERT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());
@@ -286,7 +286,8 @@ TEST_F(RapportCommand, FileAndFolderErrors) {
         {"", "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
         // Neither may make a folder or a file on the way to failing.
         {uit / "nieuw" / "", "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
-        {std::string{(uit / "nul").string() + '\0' + "x" + "/r.pdf"}, "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
+        {std::string{(uit / "nul").string() + '\0' + "x" + "/r.pdf"},
+         "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
     };
     for (const auto& geval : gevallen) {
         const auto antwoord = rapport(geval.pad);

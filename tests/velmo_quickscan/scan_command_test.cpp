@@ -67,8 +67,10 @@ TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
           json{{"Invoer", {{"invoercontract", json::object()}}}}}) {
         const auto fout = lees_scan_command_invoer(argumenten);
         ASSERT_FALSE(fout.has_value()) << argumenten.dump();
-        EXPECT_NE(tekstvorm(fout.error()).find("'invoer'"), std::string::npos) << tekstvorm(fout.error());
-        EXPECT_NE(tekstvorm(fout.error()).find("voer_scan_uit_command"), std::string::npos) << tekstvorm(fout.error());
+        EXPECT_NE(tekstvorm(fout.error()).find("'invoer'"), std::string::npos)
+            << tekstvorm(fout.error());
+        EXPECT_NE(tekstvorm(fout.error()).find("voer_scan_uit_command"), std::string::npos)
+            << tekstvorm(fout.error());
     }
 }
 
@@ -83,7 +85,8 @@ TEST(LeesScanCommandInvoer, RefusesContractsNestedBeyondTheLimit) {
         argumenten["invoer"]["invoercontract"] = genest(diepte);
         const auto fout = lees_scan_command_invoer(argumenten);
         ASSERT_FALSE(fout.has_value()) << diepte;
-        EXPECT_NE(tekstvorm(fout.error()).find("'invoer'"), std::string::npos) << tekstvorm(fout.error());
+        EXPECT_NE(tekstvorm(fout.error()).find("'invoer'"), std::string::npos)
+            << tekstvorm(fout.error());
     }
 }
 
@@ -261,7 +264,8 @@ TEST_F(ScanCommand, EngineErrorIsAnsweredInItsTextFormWithNoEventsAfterIt) {
 TEST_F(ScanCommand, MissingRulesetIsTheEnginesLoadError) {
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
     ASSERT_FALSE(antwoord.has_value());
-    EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with("RulesetLaadfout(\"")) << tekstvorm(antwoord.error());
+    EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with("RulesetLaadfout(\""))
+        << tekstvorm(antwoord.error());
     EXPECT_TRUE(app.events().empty());
     verwacht_leeg(sessie);
 }

@@ -30,12 +30,13 @@ std::optional<T> aanwezig(const Slot<T>& slot) {
 }  // namespace
 
 std::filesystem::path benchmark_log_pad() {
-    return std::filesystem::path("/home") / velmo::configuratie::benchmark_account / "benchmark_testdata" /
-           "benchmark_log.jsonl";
+    return std::filesystem::path("/home") / velmo::configuratie::benchmark_account /
+           "benchmark_testdata" / "benchmark_log.jsonl";
 }
 
 std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
-                                                       Meetpunt rapport_start, Meetpunt rapport_eind,
+                                                       Meetpunt rapport_start,
+                                                       Meetpunt rapport_eind,
                                                        const std::filesystem::path& log_pad) {
     const auto scan_start = aanwezig(sessie.scan_start);
     const auto evaluatie_start = aanwezig(sessie.evaluatie_start);

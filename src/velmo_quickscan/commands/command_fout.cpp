@@ -10,22 +10,38 @@ namespace {
 
 std::string_view voorvoegsel(CommandFoutSoort soort) {
     switch (soort) {
-        case CommandFoutSoort::OngeldigArgument: return "ongeldig argument ";
-        case CommandFoutSoort::OnbekendCommand: return "command ";
-        case CommandFoutSoort::ResourceMapOntbreekt: return "resource_dir niet beschikbaar: ";
-        case CommandFoutSoort::ScanMislukt: return "";
-        case CommandFoutSoort::ScanTaakOnderbroken: return "Scan-taak onderbroken: ";
-        case CommandFoutSoort::ScanGeannuleerd: return geannuleerd_antwoord;
-        case CommandFoutSoort::RapportPdf: return "VELMO-RAPPORT-003: PDF-generatie mislukt: ";
-        case CommandFoutSoort::RapportMapAanmaken: return "VELMO-RAPPORT-004: map aanmaken mislukt: ";
-        case CommandFoutSoort::RapportSchrijven: return "VELMO-RAPPORT-005: schrijven naar schijf mislukt: ";
-        case CommandFoutSoort::RapportVergrendeling: return "VELMO-RAPPORT-006: state vergrendeling mislukt";
-        case CommandFoutSoort::RapportGeenResultaten: return "VELMO-RAPPORT-007: ";
-        case CommandFoutSoort::RapportRulesetLezen: return "VELMO-RAPPORT-008: ruleset lezen mislukt: ";
-        case CommandFoutSoort::RapportRulesetJson: return "VELMO-RAPPORT-009: ";
-        case CommandFoutSoort::UpdateVerificatie: return "VELMO-UPDATE-001: ";
-        case CommandFoutSoort::UpdateManifestOphalen: return "VELMO-UPDATE-003: manifest ophalen mislukt: ";
-        case CommandFoutSoort::UpdateManifestParseren: return "VELMO-UPDATE-003: manifest parseren mislukt: ";
+        case CommandFoutSoort::OngeldigArgument:
+            return "ongeldig argument ";
+        case CommandFoutSoort::OnbekendCommand:
+            return "command ";
+        case CommandFoutSoort::ResourceMapOntbreekt:
+            return "resource_dir niet beschikbaar: ";
+        case CommandFoutSoort::ScanMislukt:
+            return "";
+        case CommandFoutSoort::ScanTaakOnderbroken:
+            return "Scan-taak onderbroken: ";
+        case CommandFoutSoort::ScanGeannuleerd:
+            return geannuleerd_antwoord;
+        case CommandFoutSoort::RapportPdf:
+            return "VELMO-RAPPORT-003: PDF-generatie mislukt: ";
+        case CommandFoutSoort::RapportMapAanmaken:
+            return "VELMO-RAPPORT-004: map aanmaken mislukt: ";
+        case CommandFoutSoort::RapportSchrijven:
+            return "VELMO-RAPPORT-005: schrijven naar schijf mislukt: ";
+        case CommandFoutSoort::RapportVergrendeling:
+            return "VELMO-RAPPORT-006: state vergrendeling mislukt";
+        case CommandFoutSoort::RapportGeenResultaten:
+            return "VELMO-RAPPORT-007: ";
+        case CommandFoutSoort::RapportRulesetLezen:
+            return "VELMO-RAPPORT-008: ruleset lezen mislukt: ";
+        case CommandFoutSoort::RapportRulesetJson:
+            return "VELMO-RAPPORT-009: ";
+        case CommandFoutSoort::UpdateVerificatie:
+            return "VELMO-UPDATE-001: ";
+        case CommandFoutSoort::UpdateManifestOphalen:
+            return "VELMO-UPDATE-003: manifest ophalen mislukt: ";
+        case CommandFoutSoort::UpdateManifestParseren:
+            return "VELMO-UPDATE-003: manifest parseren mislukt: ";
     }
     return "";
 }
@@ -39,6 +55,8 @@ std::string tekstvorm(const CommandFout& fout) {
     return tekst;
 }
 
-std::ostream& operator<<(std::ostream& uit, const CommandFout& fout) { return uit << tekstvorm(fout); }
+std::ostream& operator<<(std::ostream& uit, const CommandFout& fout) {
+    return uit << tekstvorm(fout);
+}
 
 }  // namespace velmo_quickscan

@@ -21,9 +21,8 @@ void voer_scan_uit(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
     }
     start_scan_taak(omgeving.pool, omgeving.app, omgeving.sessie, std::move(*invoer),
                     [naar_hoofdthread = omgeving.naar_hoofdthread, beantwoord](auto uitkomst) {
-                        naar_hoofdthread([beantwoord, uitkomst = std::move(uitkomst)] {
-                            beantwoord(uitkomst);
-                        });
+                        naar_hoofdthread(
+                            [beantwoord, uitkomst = std::move(uitkomst)] { beantwoord(uitkomst); });
                     });
 }
 
@@ -60,7 +59,9 @@ constexpr Command alle_commands[] = {
 
 }  // namespace
 
-std::span<const Command> commands() { return alle_commands; }
+std::span<const Command> commands() {
+    return alle_commands;
+}
 
 void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam,
                       const nlohmann::json& argumenten, CommandBeantwoorder beantwoord) {

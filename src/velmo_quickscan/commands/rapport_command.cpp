@@ -10,9 +10,9 @@
 #include "util/json_velden.hpp"
 #include "util/moment.hpp"
 #include "util/utf8.hpp"
+#include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
-#include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
 
@@ -61,8 +61,7 @@ CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
     return gelezen;
 }
 
-CommandUitkomst<Toelichtingen> lees_toelichtingen(
-    const std::filesystem::path& ruleset_pad) {
+CommandUitkomst<Toelichtingen> lees_toelichtingen(const std::filesystem::path& ruleset_pad) {
     auto tekst = util::lees_bestand(ruleset_pad);
     if (!tekst) {
         return command_fout(CommandFoutSoort::RapportRulesetLezen, tekst.error());
@@ -79,7 +78,8 @@ CommandUitkomst<Toelichtingen> lees_toelichtingen(
     }
     const auto regels = ruleset.is_object() ? ruleset.find("regels") : ruleset.end();
     if (!ruleset.is_object() || regels == ruleset.end() || !regels->is_array()) {
-        return command_fout(CommandFoutSoort::RapportRulesetJson, "ruleset JSON mist 'regels'-array");
+        return command_fout(CommandFoutSoort::RapportRulesetJson,
+                            "ruleset JSON mist 'regels'-array");
     }
 
     Toelichtingen toelichtingen;
@@ -95,15 +95,15 @@ CommandUitkomst<Toelichtingen> lees_toelichtingen(
     return toelichtingen;
 }
 
-report_generator::RapportInvoer naar_rapport_invoer(
-    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
-    risk_scorer::ScorerUitvoer scorer_uitvoer, const Toelichtingen& toelichtingen) {
+report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& invoer,
+                                                    ScanResultaten resultaten,
+                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                                    const Toelichtingen& toelichtingen) {
     report_generator::RapportInvoer rapport;
     rapport.organisatie_naam = invoer.organisatie_naam;
     rapport.kvk_nummer = invoer.kvk_nummer;
     rapport.scan_id = invoer.scan_id;
-    rapport.datum = util::schrijf_rfc3339_utc(
-        util::moment_van(std::chrono::system_clock::now()));
+    rapport.datum = util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now()));
     rapport.scan_modus = invoer.scan_modus;
     rapport.gebruiker = gebruikersnaam();
 
@@ -124,13 +124,14 @@ report_generator::RapportInvoer naar_rapport_invoer(
     }
     for (auto& punt : resultaten.aandachtspunten) {
         rapport.aandachtspunten.push_back({std::move(punt.artikel), std::move(punt.titel),
-                                           std::move(punt.toelichting), std::move(punt.aanbeveling)});
+                                           std::move(punt.toelichting),
+                                           std::move(punt.aanbeveling)});
     }
     for (auto& controle : resultaten.documentcontroles) {
-        rapport.documenten.push_back({std::move(controle.document_type), std::move(controle.bestandsnaam),
-                                      std::move(controle.bestandspad), std::move(controle.gewijzigd_op),
-                                      std::string(scan_engine_qs::tekst(controle.status)),
-                                      std::move(controle.sha256)});
+        rapport.documenten.push_back(
+            {std::move(controle.document_type), std::move(controle.bestandsnaam),
+             std::move(controle.bestandspad), std::move(controle.gewijzigd_op),
+             std::string(scan_engine_qs::tekst(controle.status)), std::move(controle.sha256)});
     }
 
     const auto& score = scorer_uitvoer.risico_score;
@@ -142,7 +143,8 @@ report_generator::RapportInvoer naar_rapport_invoer(
     return rapport;
 }
 
-CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, std::string_view bytes) {
+CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad,
+                                              std::string_view bytes) {
     // Refused before a folder is made for a path that can never be written.
     if (auto bruikbaar = util::controleer_bestandspad(pad); !bruikbaar) {
         return command_fout(CommandFoutSoort::RapportSchrijven, bruikbaar.error());
@@ -160,9 +162,9 @@ CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, 
     return {};
 }
 
-CommandUitkomst<void> maak_rapport(
-    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
-    risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad) {
+CommandUitkomst<void> maak_rapport(const RapportCommandInvoer& invoer, ScanResultaten resultaten,
+                                   risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                   const std::filesystem::path& ruleset_pad) {
     const auto toelichtingen = lees_toelichtingen(ruleset_pad);
     if (!toelichtingen) {
         return std::unexpected(toelichtingen.error());
@@ -178,9 +180,10 @@ CommandUitkomst<void> maak_rapport(
         std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()));
 }
 
-CommandUitkomst<std::string> genereer_rapport_command(
-    const AppHandle& app, const ScanSessie& sessie, const RapportCommandInvoer& invoer,
-    const std::filesystem::path& log_pad) {
+CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app,
+                                                      const ScanSessie& sessie,
+                                                      const RapportCommandInvoer& invoer,
+                                                      const std::filesystem::path& log_pad) {
     const Meetpunt rapport_start = std::chrono::steady_clock::now();
 
     auto resultaten = sessie.resultaten.lees();

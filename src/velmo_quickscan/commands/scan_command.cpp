@@ -6,11 +6,11 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "velmo/configuratie.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
-#include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
 
@@ -58,8 +58,7 @@ nlohmann::ordered_json antwoord_van(
 
 }  // namespace
 
-CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(
-    const nlohmann::json& argumenten) {
+CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(const nlohmann::json& argumenten) {
     auto invoer = neem_invoer(argumenten, scan_command_naam);
     if (!invoer) {
         return std::unexpected(std::move(invoer.error()));
@@ -101,7 +100,8 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     nlohmann::json contract_kopie = invoer.invoercontract;
     engine_invoer.ruleset_pad = *resource_dir / velmo::configuratie::ruleset_bestand;
     engine_invoer.parameters_pad = *resource_dir / velmo::configuratie::parameters_bestand;
-    engine_invoer.scan_modus = scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(invoer.invoercontract));
+    engine_invoer.scan_modus =
+        scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(invoer.invoercontract));
     engine_invoer.invoercontract = std::move(invoer.invoercontract);
 
     scan_engine_qs::ScanUitkomst<scan_engine_qs::EngineUitvoer> uitkomst;
@@ -111,7 +111,8 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
         return taak_onderbroken(std::current_exception());
     }
     if (!uitkomst) {
-        return command_fout(CommandFoutSoort::ScanMislukt, scan_engine_qs::tekstvorm(uitkomst.error()));
+        return command_fout(CommandFoutSoort::ScanMislukt,
+                            scan_engine_qs::tekstvorm(uitkomst.error()));
     }
     if (sessie.stop_verzocht.load()) {
         return command_fout(CommandFoutSoort::ScanGeannuleerd);
@@ -133,8 +134,8 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     return antwoord;
 }
 
-void start_scan_taak(util::TaakPool& pool, AppHandle& app, ScanSessie& sessie, ScanCommandInvoer invoer,
-                     ScanAfhandeling klaar) {
+void start_scan_taak(util::TaakPool& pool, AppHandle& app, ScanSessie& sessie,
+                     ScanCommandInvoer invoer, ScanAfhandeling klaar) {
     pool.voeg_toe([&app, &sessie, invoer = std::move(invoer), klaar = std::move(klaar)]() mutable {
         CommandUitkomst<nlohmann::ordered_json> antwoord;
         try {

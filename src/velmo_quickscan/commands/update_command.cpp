@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "util/hex.hpp"
-#include "velmo_quickscan/commands/versie.hpp"
 #include "velmo/configuratie.hpp"
+#include "velmo_quickscan/commands/versie.hpp"
 
 namespace velmo_quickscan {
 
@@ -29,7 +29,6 @@ constexpr long verbind_tijd_seconden = 30;
 constexpr long lees_tijd_seconden = 30;
 // A manifest is a few hundred bytes; a larger answer is not one.
 constexpr std::size_t max_manifest_bytes = 64 * 1024;
-
 
 using Bytes = std::vector<unsigned char>;
 
@@ -145,16 +144,19 @@ class Ed25519Veld {
   public:
     Ed25519Veld() {
         BN_CTX* c = ctx_.get();
-        goed_ = ctx_ && p_ && d_ && wortel_min_een_ && BN_set_bit(p_.get(), 255) && BN_sub_word(p_.get(), 19);
+        goed_ = ctx_ && p_ && d_ && wortel_min_een_ && BN_set_bit(p_.get(), 255) &&
+                BN_sub_word(p_.get(), 19);
         // d = -121665 / 121666 mod p
         BnPtr hulp = nieuw_bn();
-        goed_ = goed_ && hulp && BN_set_word(hulp.get(), 121666) && BN_mod_inverse(d_.get(), hulp.get(), p_.get(), c) &&
+        goed_ = goed_ && hulp && BN_set_word(hulp.get(), 121666) &&
+                BN_mod_inverse(d_.get(), hulp.get(), p_.get(), c) &&
                 BN_mul_word(d_.get(), 121665) && BN_sub(d_.get(), p_.get(), d_.get()) &&
                 BN_nnmod(d_.get(), d_.get(), p_.get(), c);
         // sqrt(-1) = 2^((p-1)/4)
         BnPtr exponent = nieuw_bn();
-        goed_ = goed_ && exponent && BN_copy(exponent.get(), p_.get()) && BN_sub_word(exponent.get(), 1) &&
-                BN_rshift(exponent.get(), exponent.get(), 2) && BN_set_word(hulp.get(), 2) &&
+        goed_ = goed_ && exponent && BN_copy(exponent.get(), p_.get()) &&
+                BN_sub_word(exponent.get(), 1) && BN_rshift(exponent.get(), exponent.get(), 2) &&
+                BN_set_word(hulp.get(), 2) &&
                 BN_mod_exp(wortel_min_een_.get(), hulp.get(), exponent.get(), p_.get(), c);
     }
 
@@ -174,7 +176,8 @@ class Ed25519Veld {
         for (int i = 0; i < 3; ++i) {
             if (!verdubbel(x.get(), y.get())) return Sleutelpunt::Ongeldig;
         }
-        return BN_is_zero(x.get()) && BN_is_one(y.get()) ? Sleutelpunt::KleineOrde : Sleutelpunt::Bruikbaar;
+        return BN_is_zero(x.get()) && BN_is_one(y.get()) ? Sleutelpunt::KleineOrde
+                                                         : Sleutelpunt::Bruikbaar;
     }
 
   private:
@@ -182,12 +185,13 @@ class Ed25519Veld {
     // so a root is r = x2^((p+3)/8), or r * sqrt(-1). Which root does not matter for the order.
     bool herstel_x(BIGNUM* x, const BIGNUM* y, bool x_oneven) {
         BN_CTX* c = ctx_.get();
-        BnPtr y2 = nieuw_bn(), u = nieuw_bn(), v = nieuw_bn(), x2 = nieuw_bn(), exponent = nieuw_bn(),
-              kwadraat = nieuw_bn();
+        BnPtr y2 = nieuw_bn(), u = nieuw_bn(), v = nieuw_bn(), x2 = nieuw_bn(),
+              exponent = nieuw_bn(), kwadraat = nieuw_bn();
         if (!y2 || !u || !v || !x2 || !exponent || !kwadraat) return false;
         const bool berekend = BN_mod_sqr(y2.get(), y, p_.get(), c) && BN_copy(u.get(), y2.get()) &&
                               BN_sub_word(u.get(), 1) && BN_nnmod(u.get(), u.get(), p_.get(), c) &&
-                              BN_mod_mul(v.get(), d_.get(), y2.get(), p_.get(), c) && BN_add_word(v.get(), 1) &&
+                              BN_mod_mul(v.get(), d_.get(), y2.get(), p_.get(), c) &&
+                              BN_add_word(v.get(), 1) &&
                               BN_mod_inverse(v.get(), v.get(), p_.get(), c) &&
                               BN_mod_mul(x2.get(), u.get(), v.get(), p_.get(), c);
         if (!berekend) return false;
@@ -197,25 +201,28 @@ class Ed25519Veld {
         }
         if (!BN_copy(exponent.get(), p_.get()) || !BN_add_word(exponent.get(), 3) ||
             !BN_rshift(exponent.get(), exponent.get(), 3) ||
-            !BN_mod_exp(x, x2.get(), exponent.get(), p_.get(), c) || !BN_mod_sqr(kwadraat.get(), x, p_.get(), c)) {
+            !BN_mod_exp(x, x2.get(), exponent.get(), p_.get(), c) ||
+            !BN_mod_sqr(kwadraat.get(), x, p_.get(), c)) {
             return false;
         }
         if (BN_cmp(kwadraat.get(), x2.get()) == 0) return true;
-        return BN_mod_mul(x, x, wortel_min_een_.get(), p_.get(), c) && BN_mod_sqr(kwadraat.get(), x, p_.get(), c) &&
-               BN_cmp(kwadraat.get(), x2.get()) == 0;
+        return BN_mod_mul(x, x, wortel_min_een_.get(), p_.get(), c) &&
+               BN_mod_sqr(kwadraat.get(), x, p_.get(), c) && BN_cmp(kwadraat.get(), x2.get()) == 0;
     }
 
-    // P + P with the complete addition law: x' = 2xy / (1 + d x^2 y^2), y' = (y^2 + x^2) / (1 - d x^2 y^2).
+    // P + P with the complete addition law: x' = 2xy / (1 + d x^2 y^2), y' = (y^2 + x^2) / (1 - d
+    // x^2 y^2).
     bool verdubbel(BIGNUM* x, BIGNUM* y) {
         BN_CTX* c = ctx_.get();
-        BnPtr xx = nieuw_bn(), yy = nieuw_bn(), dxxyy = nieuw_bn(), teller = nieuw_bn(), noemer = nieuw_bn(),
-              nieuwe_x = nieuw_bn();
+        BnPtr xx = nieuw_bn(), yy = nieuw_bn(), dxxyy = nieuw_bn(), teller = nieuw_bn(),
+              noemer = nieuw_bn(), nieuwe_x = nieuw_bn();
         if (!xx || !yy || !dxxyy || !teller || !noemer || !nieuwe_x) return false;
         return BN_mod_sqr(xx.get(), x, p_.get(), c) && BN_mod_sqr(yy.get(), y, p_.get(), c) &&
                BN_mod_mul(dxxyy.get(), xx.get(), yy.get(), p_.get(), c) &&
                BN_mod_mul(dxxyy.get(), dxxyy.get(), d_.get(), p_.get(), c) &&
                // x'
-               BN_mod_mul(teller.get(), x, y, p_.get(), c) && BN_mod_add(teller.get(), teller.get(), teller.get(), p_.get(), c) &&
+               BN_mod_mul(teller.get(), x, y, p_.get(), c) &&
+               BN_mod_add(teller.get(), teller.get(), teller.get(), p_.get(), c) &&
                BN_copy(noemer.get(), dxxyy.get()) && BN_add_word(noemer.get(), 1) &&
                BN_mod_inverse(noemer.get(), noemer.get(), p_.get(), c) &&
                BN_mod_mul(nieuwe_x.get(), teller.get(), noemer.get(), p_.get(), c) &&
@@ -259,7 +266,8 @@ void to_json(nlohmann::ordered_json& j, const UpdateStatus& status) {
 
 UpdateBron ingebouwde_update_bron() {
     return UpdateBron{
-        .manifest_url = "https://" + std::string(velmo::configuratie::update_host) + std::string(manifest_pad),
+        .manifest_url =
+            "https://" + std::string(velmo::configuratie::update_host) + std::string(manifest_pad),
         .publieke_sleutel_hex = std::string(velmo::configuratie::update_publieke_sleutel),
         .ca_bundel = std::nullopt,
     };
@@ -272,14 +280,13 @@ CommandUitkomst<UpdateStatus> controleer_update(const UpdateBron& bron) {
 }
 
 CommandUitkomst<UpdateStatus> beoordeel_manifest(const std::string& lichaam,
-                                                            std::string_view publieke_sleutel_hex) {
+                                                 std::string_view publieke_sleutel_hex) {
     const auto manifest = parseer_manifest(lichaam);
     if (!manifest) return std::unexpected(manifest.error());
 
     const auto sleutel = util::van_hex(publieke_sleutel_hex);
     if (!sleutel) return verificatiefout("ongeldige publieke sleutel configuratie");
-    if (sleutel->size() != 32)
-        return verificatiefout("publieke sleutel heeft verkeerde lengte");
+    if (sleutel->size() != 32) return verificatiefout("publieke sleutel heeft verkeerde lengte");
     switch (Ed25519Veld{}.beoordeel(std::span<const unsigned char, 32>(sleutel->data(), 32))) {
         case Sleutelpunt::Ongeldig:
             return verificatiefout("publieke sleutel is ongeldig");
@@ -293,8 +300,7 @@ CommandUitkomst<UpdateStatus> beoordeel_manifest(const std::string& lichaam,
 
     const auto handtekening = util::van_hex(manifest->handtekening);
     if (!handtekening) return verificatiefout("ongeldige handtekening in manifest");
-    if (handtekening->size() != 64)
-        return verificatiefout("handtekening heeft verkeerde lengte");
+    if (handtekening->size() != 64) return verificatiefout("handtekening heeft verkeerde lengte");
     if (!verifieer_ed25519(*sleutel, *handtekening, bericht)) {
         return verificatiefout("handtekeningverificatie mislukt");
     }

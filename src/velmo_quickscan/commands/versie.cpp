@@ -18,7 +18,8 @@ std::vector<std::string_view> splits(std::string_view tekst, char scheiding) {
 }
 
 bool is_cijfers(std::string_view deel) {
-    return !deel.empty() && std::ranges::all_of(deel, [](char teken) { return teken >= '0' && teken <= '9'; });
+    return !deel.empty() &&
+           std::ranges::all_of(deel, [](char teken) { return teken >= '0' && teken <= '9'; });
 }
 
 // Digits without a leading zero, as Semantic Versioning writes numbers.
@@ -32,12 +33,13 @@ std::optional<std::uint64_t> lees_nummer(std::string_view deel) {
 
 bool is_aanduiding(std::string_view deel) {
     return !deel.empty() && std::ranges::all_of(deel, [](char teken) {
-        return (teken >= '0' && teken <= '9') || (teken >= 'a' && teken <= 'z') || (teken >= 'A' && teken <= 'Z') ||
-               teken == '-';
+        return (teken >= '0' && teken <= '9') || (teken >= 'a' && teken <= 'z') ||
+               (teken >= 'A' && teken <= 'Z') || teken == '-';
     });
 }
 
-// Numeric identifiers compare as numbers and come before alphanumeric ones, which compare in ASCII order.
+// Numeric identifiers compare as numbers and come before alphanumeric ones, which compare in ASCII
+// order.
 std::strong_ordering vergelijk_aanduiding(const std::string& a, const std::string& b) {
     const bool a_getal = is_cijfers(a);
     const bool b_getal = is_cijfers(b);
@@ -45,7 +47,8 @@ std::strong_ordering vergelijk_aanduiding(const std::string& a, const std::strin
         if (a.size() != b.size()) return a.size() <=> b.size();
         return a <=> b;
     }
-    if (a_getal != b_getal) return a_getal ? std::strong_ordering::less : std::strong_ordering::greater;
+    if (a_getal != b_getal)
+        return a_getal ? std::strong_ordering::less : std::strong_ordering::greater;
     return a <=> b;
 }
 
@@ -77,8 +80,9 @@ std::strong_ordering operator<=>(const Versie& a, const Versie& b) {
     if (a.voorversie_.empty() != b.voorversie_.empty()) {
         return a.voorversie_.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
     }
-    return std::lexicographical_compare_three_way(a.voorversie_.begin(), a.voorversie_.end(), b.voorversie_.begin(),
-                                                  b.voorversie_.end(), vergelijk_aanduiding);
+    return std::lexicographical_compare_three_way(a.voorversie_.begin(), a.voorversie_.end(),
+                                                  b.voorversie_.begin(), b.voorversie_.end(),
+                                                  vergelijk_aanduiding);
 }
 
 }  // namespace velmo_quickscan

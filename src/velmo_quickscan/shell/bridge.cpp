@@ -121,18 +121,22 @@ Bridge::Bridge(WebKitUserContentManager* inhoud, CommandoAanroep commando, Dialo
     const gchar* const toegestaan_lijst[] = {toegestaan.c_str(), nullptr};
     const GEigendom<WebKitUserScript, webkit_user_script_unref> gebruikersscript{
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, toegestaan_lijst, nullptr)};
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, toegestaan_lijst,
+                               nullptr)};
     webkit_user_content_manager_add_script(inhoud_.get(), gebruikersscript.get());
 
     g_signal_connect(inhoud_.get(), "script-message-with-reply-received::velmo_bridge",
                      G_CALLBACK(&Bridge::bij_bericht), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(inhoud_.get(), kanaal_naam, nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(inhoud_.get(),
+                                                                           kanaal_naam, nullptr);
 }
 
-Bridge::~Bridge() { g_signal_handlers_disconnect_by_data(inhoud_.get(), this); }
+Bridge::~Bridge() {
+    g_signal_handlers_disconnect_by_data(inhoud_.get(), this);
+}
 
-gboolean Bridge::bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKitScriptMessageReply* antwoord,
-                             gpointer zelf) {
+gboolean Bridge::bij_bericht(WebKitUserContentManager*, JSCValue* waarde,
+                             WebKitScriptMessageReply* antwoord, gpointer zelf) {
     auto* bridge = static_cast<Bridge*>(zelf);
     const auto id = bridge->volgende_id_++;
     bridge->open_.emplace(id, OpenAntwoord{webkit_script_message_reply_ref(antwoord)});
@@ -143,7 +147,8 @@ gboolean Bridge::bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKit
                 const GTekst inhoud{jsc_value_to_string(waarde)};
                 tekst = inhoud.get();
             }
-            bridge->verwerk(tekst, [bridge, id](Antwoord uitkomst) { bridge->beantwoord(id, uitkomst); });
+            bridge->verwerk(tekst,
+                            [bridge, id](Antwoord uitkomst) { bridge->beantwoord(id, uitkomst); });
         } catch (const std::exception& fout) {
             // Answers only if nobody did yet: the page's promise must not wait for ever.
             bridge->beantwoord(id, std::unexpected(std::string{"interne fout: "} + fout.what()));
@@ -162,8 +167,9 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
     auto gelezen = util::lees_strikte_json(hersteld, max_nesting + 1);
     if (!gelezen) {
         const bool syntax = !nlohmann::json::accept(hersteld);
-        beantwoord(std::unexpected("aanroep geweigerd: " +
-                                   (syntax ? "bericht is geen geldige JSON: " + gelezen.error() : gelezen.error())));
+        beantwoord(std::unexpected(
+            "aanroep geweigerd: " +
+            (syntax ? "bericht is geen geldige JSON: " + gelezen.error() : gelezen.error())));
         return;
     }
     auto& bericht = *gelezen;
@@ -173,7 +179,8 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
         return gevonden == bericht.end() ? nullptr : &*gevonden;
     };
     const auto* sleutel = veld("sleutel");
-    if (sleutel == nullptr || !sleutel->is_string() || sleutel->get_ref<const std::string&>() != sleutel_) {
+    if (sleutel == nullptr || !sleutel->is_string() ||
+        sleutel->get_ref<const std::string&>() != sleutel_) {
         beantwoord(std::unexpected(std::string{niet_eigen_pagina}));
         return;
     }
@@ -191,15 +198,19 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
         return;
     }
     const auto* cmd = veld("cmd");
-    const std::string naam = cmd == nullptr ? "null" : cmd->is_string() ? cmd->get<std::string>() : naar_json_tekst(*cmd);
+    const std::string naam = cmd == nullptr     ? "null"
+                             : cmd->is_string() ? cmd->get<std::string>()
+                                                : naar_json_tekst(*cmd);
     commando_(naam, waarde_van("args"), std::move(beantwoord));
 }
 
 void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {
     const auto gevonden = open_.find(id);
     if (gevonden == open_.end()) return;
-    const auto omslag = uitkomst ? nlohmann::ordered_json{{"ok", *uitkomst}} : nlohmann::ordered_json{{"fout", uitkomst.error()}};
-    const GObjectRef<JSCValue> waarde{jsc_value_new_string(js_context_.get(), naar_json_tekst(omslag).c_str())};
+    const auto omslag = uitkomst ? nlohmann::ordered_json{{"ok", *uitkomst}}
+                                 : nlohmann::ordered_json{{"fout", uitkomst.error()}};
+    const GObjectRef<JSCValue> waarde{
+        jsc_value_new_string(js_context_.get(), naar_json_tekst(omslag).c_str())};
     webkit_script_message_reply_return_value(gevonden->second.get(), waarde.get());
     open_.erase(gevonden);
 }
@@ -209,8 +220,8 @@ void Bridge::zend_events(const std::vector<Event>& events) {
     auto lijst = nlohmann::ordered_json::array();
     for (const auto& event : events) lijst.push_back({event.naam, event.payload});
     const auto script = "window.__BRIDGE__.__zend(" + naar_json_tekst(lijst) + ");";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace velmo_quickscan::shell

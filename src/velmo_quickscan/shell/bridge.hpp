@@ -19,7 +19,8 @@ namespace velmo_quickscan::shell {
 using Antwoord = std::expected<nlohmann::ordered_json, std::string>;
 // Answers one call. Call it on the main thread, at most once; copies may live on any thread.
 using Beantwoorder = std::function<void(Antwoord)>;
-using CommandoAanroep = std::function<void(const std::string& naam, nlohmann::json args, Beantwoorder)>;
+using CommandoAanroep =
+    std::function<void(const std::string& naam, nlohmann::json args, Beantwoorder)>;
 using DialoogAanvraag = std::function<void(const nlohmann::json& opties, Beantwoorder)>;
 
 struct Event {
@@ -31,7 +32,7 @@ struct Event {
 // handler with replies. Calls are answered later through a table of pending replies, so a
 // scan can answer from its worker via the main thread.
 class Bridge {
-public:
+  public:
     Bridge(WebKitUserContentManager* inhoud, CommandoAanroep commando, DialoogAanvraag dialoog);
     ~Bridge();
     Bridge(const Bridge&) = delete;
@@ -44,9 +45,9 @@ public:
     // Main thread only.
     void zend_events(const std::vector<Event>& events);
 
-private:
-    static gboolean bij_bericht(WebKitUserContentManager*, JSCValue* waarde, WebKitScriptMessageReply* antwoord,
-                                gpointer zelf);
+  private:
+    static gboolean bij_bericht(WebKitUserContentManager*, JSCValue* waarde,
+                                WebKitScriptMessageReply* antwoord, gpointer zelf);
     void verwerk(const std::string& tekst, Beantwoorder beantwoord);
     void beantwoord(std::uint64_t id, const Antwoord& uitkomst);
 

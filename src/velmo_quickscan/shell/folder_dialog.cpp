@@ -31,9 +31,8 @@ void bij_antwoord(GtkNativeDialog* dialoog, gint keuze, gpointer data) {
 
 void open_map_dialoog(GtkWindow* ouder, const nlohmann::json& opties, Beantwoorder beantwoord) {
     const std::string titel = util::json_tekst(&opties, "title").value_or("Map kiezen");
-    GtkFileChooserNative* dialoog = gtk_file_chooser_native_new(titel.c_str(), ouder,
-                                                                GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Kiezen",
-                                                                "_Annuleren");
+    GtkFileChooserNative* dialoog = gtk_file_chooser_native_new(
+        titel.c_str(), ouder, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Kiezen", "_Annuleren");
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialoog), TRUE);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialoog), FALSE);
     // The dialog's reference and the callback are taken over by the response handler.

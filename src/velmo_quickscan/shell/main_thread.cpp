@@ -17,7 +17,8 @@ void op_hoofdthread(std::function<void()> taak) {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-            zonder_uitzondering("taak op de hoofdthread", *static_cast<std::function<void()>*>(data));
+            zonder_uitzondering("taak op de hoofdthread",
+                                *static_cast<std::function<void()>*>(data));
             return G_SOURCE_REMOVE;
         },
         geef_aan_glib(std::make_unique<std::function<void()>>(std::move(taak))),

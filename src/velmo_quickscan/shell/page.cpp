@@ -34,8 +34,8 @@ void bij_verzoek(WebKitURISchemeRequest* verzoek, gpointer data) {
         return;
     }
     // The string outlives every request: it belongs to the context for the life of the process.
-    const GObjectRef<GInputStream> stroom{
-        g_memory_input_stream_new_from_data(html.data(), static_cast<gssize>(html.size()), nullptr)};
+    const GObjectRef<GInputStream> stroom{g_memory_input_stream_new_from_data(
+        html.data(), static_cast<gssize>(html.size()), nullptr)};
     const GObjectRef<WebKitURISchemeResponse> antwoord{
         webkit_uri_scheme_response_new(stroom.get(), static_cast<gint64>(html.size()))};
     webkit_uri_scheme_response_set_content_type(antwoord.get(), "text/html; charset=utf-8");
@@ -54,12 +54,14 @@ bool is_eigen_pagina(const char* uri) {
     return adres.substr(0, adres.find('#')) == pagina_uri;
 }
 
-std::string pagina_patroon() { return std::string{schema} + "://app/*"; }
+std::string pagina_patroon() {
+    return std::string{schema} + "://app/*";
+}
 
 std::expected<std::string, std::string> ingebouwde_pagina() {
     GError* fout = nullptr;
-    const GBytesRef bytes{
-        g_resource_lookup_data(velmo_shell_get_resource(), "/index.html", G_RESOURCE_LOOKUP_FLAGS_NONE, &fout)};
+    const GBytesRef bytes{g_resource_lookup_data(velmo_shell_get_resource(), "/index.html",
+                                                 G_RESOURCE_LOOKUP_FLAGS_NONE, &fout)};
     if (!bytes) {
         const GFout eigen_fout{fout};
         return std::unexpected("ingebouwde pagina ontbreekt: " + std::string{eigen_fout->message});
@@ -70,9 +72,9 @@ std::expected<std::string, std::string> ingebouwde_pagina() {
 }
 
 void registreer_pagina(WebKitWebContext* context, std::string html) {
-    webkit_web_context_register_uri_scheme(context, schema, bij_verzoek,
-                                           geef_aan_glib(std::make_unique<std::string>(std::move(html))),
-                                           ruim_op<std::string>);
+    webkit_web_context_register_uri_scheme(
+        context, schema, bij_verzoek, geef_aan_glib(std::make_unique<std::string>(std::move(html))),
+        ruim_op<std::string>);
     WebKitSecurityManager* beveiliging = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(beveiliging, schema);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(beveiliging, schema);

@@ -48,7 +48,8 @@ void bij_webproces_einde(WebKitWebView*, WebKitWebProcessTerminationReason reden
 void start_applicatie(const Opstartopties& opties) {
     g_set_prgname("com.orlenta.velmo-quickscan");
     g_set_application_name(venster_titel);
-    if (!gtk_init_check(nullptr, nullptr)) startfout("geen beeldscherm beschikbaar (GTK kan niet starten)");
+    if (!gtk_init_check(nullptr, nullptr))
+        startfout("geen beeldscherm beschikbaar (GTK kan niet starten)");
     velmo_shell_register_resource();
 
     auto html = opties.pagina_html ? std::expected<std::string, std::string>{*opties.pagina_html}
@@ -66,10 +67,12 @@ void start_applicatie(const Opstartopties& opties) {
     Bridge bridge(
         inhoud.get(),
         [&omgeving](const std::string& naam, nlohmann::json args, Beantwoorder beantwoord) {
-            roep_command_aan(*omgeving, naam, args, [beantwoord = std::move(beantwoord)](CommandAntwoord antwoord) {
-                beantwoord(antwoord ? Antwoord{std::move(*antwoord)}
-                                    : std::unexpected(tekstvorm(antwoord.error())));
-            });
+            roep_command_aan(*omgeving, naam, args,
+                             [beantwoord = std::move(beantwoord)](CommandAntwoord antwoord) {
+                                 beantwoord(antwoord
+                                                ? Antwoord{std::move(*antwoord)}
+                                                : std::unexpected(tekstvorm(antwoord.error())));
+                             });
         },
         [&hoofdvenster](const nlohmann::json& dialoog_opties, Beantwoorder beantwoord) {
             open_map_dialoog(hoofdvenster, dialoog_opties, std::move(beantwoord));
@@ -81,7 +84,8 @@ void start_applicatie(const Opstartopties& opties) {
     const Venster venster = maak_venster(inhoud.get());
     hoofdvenster = venster.venster;
     bridge.koppel(venster.view);
-    g_signal_connect(venster.view, "web-process-terminated", G_CALLBACK(bij_webproces_einde), nullptr);
+    g_signal_connect(venster.view, "web-process-terminated", G_CALLBACK(bij_webproces_einde),
+                     nullptr);
     g_signal_connect(venster.venster, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     if (opties.bij_view) opties.bij_view(venster.view);
     laad_pagina(venster);

@@ -9,12 +9,14 @@ namespace velmo_quickscan::shell {
 
 namespace {
 
-gboolean bij_beleid(WebKitWebView*, WebKitPolicyDecision* beslissing, WebKitPolicyDecisionType soort, gpointer) {
+gboolean bij_beleid(WebKitWebView*, WebKitPolicyDecision* beslissing,
+                    WebKitPolicyDecisionType soort, gpointer) {
     if (soort == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     if (soort == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        WebKitNavigationAction* actie =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(beslissing));
-        if (is_eigen_pagina(webkit_uri_request_get_uri(webkit_navigation_action_get_request(actie)))) {
+        WebKitNavigationAction* actie = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(beslissing));
+        if (is_eigen_pagina(
+                webkit_uri_request_get_uri(webkit_navigation_action_get_request(actie)))) {
             webkit_policy_decision_use(beslissing);
             return TRUE;
         }
@@ -24,7 +26,9 @@ gboolean bij_beleid(WebKitWebView*, WebKitPolicyDecision* beslissing, WebKitPoli
     return TRUE;
 }
 
-GtkWidget* bij_nieuw_venster(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+GtkWidget* bij_nieuw_venster(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    return nullptr;
+}
 
 gboolean bij_toestemming(WebKitWebView*, WebKitPermissionRequest* verzoek, gpointer) {
     webkit_permission_request_deny(verzoek);
@@ -39,7 +43,8 @@ void zet_icoon(GtkWindow* venster) {
 }  // namespace
 
 Venster maak_venster(WebKitUserContentManager* inhoud) {
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", inhoud, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", inhoud, nullptr));
     WebKitSettings* instellingen = webkit_web_view_get_settings(view);
     webkit_settings_set_default_charset(instellingen, "utf-8");
     webkit_settings_set_javascript_can_open_windows_automatically(instellingen, FALSE);

@@ -2,8 +2,8 @@
 
 #include <expected>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,15 +18,16 @@ namespace velmo_quickscan::shell {
 // order they were emitted, from whatever thread emits them. Events that pile up while the main
 // thread is busy go over in one script run, so a fast scan cannot flood the main loop.
 class VensterAppHandle final : public AppHandle {
-public:
+  public:
     // Without `resource_dir` the folder beside the running executable is used.
     VensterAppHandle(Bridge& bridge, std::optional<std::filesystem::path> resource_dir)
         : bridge_{bridge}, resource_dir_{std::move(resource_dir)} {}
 
-    std::expected<void, std::string> emit(std::string_view event, const nlohmann::ordered_json& payload) override;
+    std::expected<void, std::string> emit(std::string_view event,
+                                          const nlohmann::ordered_json& payload) override;
     std::expected<std::filesystem::path, std::string> resource_dir() const override;
 
-private:
+  private:
     void lever_af();
 
     Bridge& bridge_;

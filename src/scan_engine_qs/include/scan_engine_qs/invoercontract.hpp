@@ -21,11 +21,11 @@ struct DocumentRecord {
 // lenient on purpose: a field that is missing or of another type reads as empty text, an empty
 // list or zero, and a list entry that is not an object as a record of empty texts.
 struct ContractVelden {
-    std::string scan_modus;                // scan_configuratie.scan_modus
-    std::vector<DocumentRecord> documenten;  // scan_configuratie.deep_dive_documenten
-    std::string organisatie_naam;          // organisatie.organisatie_naam
-    std::string kvk_nummer;                // organisatie.kvk_nummer
-    std::string scan_id;                   // metadata.scan_id
+    std::string scan_modus;                   // scan_configuratie.scan_modus
+    std::vector<DocumentRecord> documenten;   // scan_configuratie.deep_dive_documenten
+    std::string organisatie_naam;             // organisatie.organisatie_naam
+    std::string kvk_nummer;                   // organisatie.kvk_nummer
+    std::string scan_id;                      // metadata.scan_id
     std::size_t aantal_dataopslag_items = 0;  // length of the dataopslag list
 };
 

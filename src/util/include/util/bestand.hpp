@@ -39,11 +39,14 @@ std::expected<void, std::string> controleer_bestandspad(const std::filesystem::p
 // Replaces the file's content as one step: the bytes go to a new file in the same folder, are
 // flushed to disk and the new file is renamed over the target, so a failure leaves the old
 // file whole and no partial one behind. A symbolic link is written through; a target that
-// exists and is not a regular file and a path refused by controleer_bestandspad are refused. A new file gets the permission bits 0666 less the umask, an
-// existing one keeps its own. The error is the path, ": " and the reason.
-std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pad, std::string_view inhoud);
+// exists and is not a regular file and a path refused by controleer_bestandspad are refused. A new
+// file gets the permission bits 0666 less the umask, an existing one keeps its own. The error is
+// the path, ": " and the reason.
+std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pad,
+                                                 std::string_view inhoud);
 
-// Appends after the file's content, creating it (0666 less the umask) when missing. Errors as above.
+// Appends after the file's content, creating it (0666 less the umask) when missing. Errors as
+// above.
 std::expected<void, std::string> voeg_toe_aan_bestand(const std::filesystem::path& pad,
                                                       std::string_view inhoud);
 

@@ -15,7 +15,8 @@ std::filesystem::path benchmark_log_pad();
 // Appends one timing line for the stored scan and this report. Without a complete stored
 // scan it writes nothing and succeeds; only opening or writing the log can fail.
 std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
-                                                       Meetpunt rapport_start, Meetpunt rapport_eind,
+                                                       Meetpunt rapport_start,
+                                                       Meetpunt rapport_eind,
                                                        const std::filesystem::path& log_pad);
 
 }  // namespace velmo_quickscan

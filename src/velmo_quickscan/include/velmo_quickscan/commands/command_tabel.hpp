@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "util/taak_pool.hpp"
-#include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/app_handle.hpp"
+#include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
 
 namespace velmo_quickscan {

@@ -36,12 +36,10 @@ struct Toelichting {
 using Toelichtingen = std::unordered_map<std::string, Toelichting>;
 
 // The `invoer` of the page's argument object: five required strings.
-CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
-    const nlohmann::json& argumenten);
+CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(const nlohmann::json& argumenten);
 
 // Reads the explanation texts from a ruleset file (errors VELMO-RAPPORT-008 and 009).
-CommandUitkomst<Toelichtingen> lees_toelichtingen(
-    const std::filesystem::path& ruleset_pad);
+CommandUitkomst<Toelichtingen> lees_toelichtingen(const std::filesystem::path& ruleset_pad);
 
 // The report input for the stored results, their documents and attention points; reads the
 // clock and the user's name.
@@ -51,7 +49,8 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
                                                     const Toelichtingen& toelichtingen);
 
 // Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
-CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad, std::string_view bytes);
+CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad,
+                                              std::string_view bytes);
 
 // From the ruleset's explanations to the written PDF file: what the report command and the
 // CLI share once they hold the results.

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "util/taak_pool.hpp"
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
-#include "util/taak_pool.hpp"
 
 namespace velmo_quickscan {
 
@@ -23,8 +23,7 @@ struct ScanCommandInvoer {
 };
 
 // The `invoer` of the page's argument object; the error is the bridge's argument error.
-CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(
-    const nlohmann::json& argumenten);
+CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(const nlohmann::json& argumenten);
 
 // Asks a running scan to stop; the scan notices once its engine run has finished.
 void stop_scan(ScanSessie& sessie);
@@ -40,7 +39,7 @@ using ScanAfhandeling = std::move_only_function<void(CommandUitkomst<nlohmann::o
 
 // Runs the scan command on a worker of `pool` and hands its answer to `klaar` on that worker.
 // `app` and `sessie` must outlive the pool.
-void start_scan_taak(util::TaakPool& pool, AppHandle& app, ScanSessie& sessie, ScanCommandInvoer invoer,
-                     ScanAfhandeling klaar);
+void start_scan_taak(util::TaakPool& pool, AppHandle& app, ScanSessie& sessie,
+                     ScanCommandInvoer invoer, ScanAfhandeling klaar);
 
 }  // namespace velmo_quickscan

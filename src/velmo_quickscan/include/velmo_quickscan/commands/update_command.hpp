@@ -50,7 +50,7 @@ CommandUitkomst<UpdateStatus> controleer_update(const UpdateBron& bron);
 // What controleer_update does with the fetched body: parse the manifest, check the key and the
 // signature, compare the versions.
 CommandUitkomst<UpdateStatus> beoordeel_manifest(const std::string& lichaam,
-                                                            std::string_view publieke_sleutel_hex);
+                                                 std::string_view publieke_sleutel_hex);
 
 // The command: the same check against the built-in source.
 CommandUitkomst<UpdateStatus> controleer_update();
