@@ -149,8 +149,7 @@ class Renderer {
         if (auto begonnen = nieuwe_sectie("Aandachtspunten"); !begonnen) return begonnen;
         float y = inleiding(
             "Deze punten tellen niet mee in de score. De wet stelt hier eisen die de scan niet kan "
-            "beoordelen; "
-            "ga na of ze voor uw organisatie gelden.");
+            "beoordelen; ga na of ze voor uw organisatie gelden.");
         for (const auto& punt : punten) {
             Blok blok{afbreking_binnen_marge(punt.artikel + " | " + punt.titel, inhoud_breedte,
                                              blok_kop_grootte),
@@ -168,8 +167,7 @@ class Renderer {
         if (auto begonnen = nieuwe_sectie("Gecontroleerde documenten"); !begonnen) return begonnen;
         float y = inleiding(
             "De SHA-256-vingerafdruk identificeert precies het bestand dat is gecontroleerd; de "
-            "inhoud van het "
-            "bestand is niet inhoudelijk gelezen of beoordeeld.");
+            "inhoud van het bestand is niet inhoudelijk gelezen of beoordeeld.");
         for (const auto& document : documenten) {
             y = teken_blok(documentblok(document), y);
         }

@@ -14,8 +14,7 @@ constexpr float footer_tekst_y = 61.0F;
 constexpr float footer_grootte = 7.0F;
 constexpr std::string_view disclaimer =
     "Dit rapport is een risico-indicatie, geen juridisch bindend advies. Raadpleeg een "
-    "gespecialiseerd "
-    "jurist bij twijfel.";
+    "gespecialiseerd jurist bij twijfel.";
 
 std::string paginalabel(int paginanummer) {
     return "Pagina " + std::to_string(paginanummer);
