@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "velmo_quickscan/shell/startup.hpp"
+#include "velmo_quickscan/shell/startup_testhaak.hpp"
 
 namespace {
 
@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
     velmo_quickscan::shell::Opstartopties opties;
     opties.pagina_html = html.str();
     if (argc == 3) opties.resource_dir = argv[2];
-    opties.bij_view = [](WebKitWebView* view) {
+    const auto bij_view = [](WebKitWebView* view) {
         WebKitUserContentManager* inhoud = webkit_web_view_get_user_content_manager(view);
         g_signal_connect(inhoud, "script-message-received::testuitslag", G_CALLBACK(bij_uitslag),
                          nullptr);
         webkit_user_content_manager_register_script_message_handler(inhoud, "testuitslag");
     };
-    velmo_quickscan::shell::start_applicatie(opties);
+    velmo_quickscan::shell::start_applicatie(opties, bij_view);
 }

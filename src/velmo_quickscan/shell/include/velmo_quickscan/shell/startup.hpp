@@ -1,9 +1,6 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
-
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,7 +11,6 @@ namespace velmo_quickscan::shell {
 struct Opstartopties {
     std::optional<std::string> pagina_html;
     std::optional<std::filesystem::path> resource_dir;
-    std::function<void(WebKitWebView*)> bij_view;
 };
 
 // Builds the session, the bridge with its commands and dialog, opens the window "main" and runs
