@@ -9,6 +9,7 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
+#include "velmo_quickscan/json_vorm.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto aandachtspunten = scan_engine_qs::laad_aandachtspunten(VELMO_AANDACHTSPUNTEN);
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto contract = nlohmann::json::parse(tekst, nullptr, false);
     if (contract.is_discarded()) return 0;
     if (aandachtspunten) {
-        (void)cli::aandachtspunten_uitvoer(
+        (void)velmo_quickscan::aandachtspunten_json(
             scan_engine_qs::bepaal_aandachtspunten(*aandachtspunten, contract))
             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
