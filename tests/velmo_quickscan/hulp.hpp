@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/tijdelijke_map.hpp"
 #include "velmo/configuratie.hpp"
@@ -57,6 +58,25 @@ inline nlohmann::json documentregel(const std::string& rule_id, const std::strin
     regel.erase("gekoppeld_veld");
     regel["vereist_document_type"] = document_type;
     return regel;
+}
+
+struct LijstDocument {
+    std::string document_type;
+    std::string bestandsnaam;
+    std::filesystem::path bestandspad;
+};
+
+// An extended-scan contract with {"a": "b"} (so veldregel holds) listing `documenten`.
+inline nlohmann::json uitgebreid_contract(const std::vector<LijstDocument>& documenten) {
+    auto lijst = nlohmann::json::array();
+    for (const auto& document : documenten) {
+        lijst.push_back({{"document_type", document.document_type},
+                         {"bestandsnaam", document.bestandsnaam},
+                         {"bestandspad", document.bestandspad.string()}});
+    }
+    return {{"a", "b"},
+            {"scan_configuratie",
+             {{"scan_modus", "quick_scan_met_documentcontrole"}, {"deep_dive_documenten", lijst}}}};
 }
 
 // An attention-point file with one point, which applies to a contract with {"a": "b"}.

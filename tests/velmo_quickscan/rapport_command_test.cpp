@@ -214,16 +214,9 @@ TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocument
                                          test::documentregel("D2", "privacybeleid")}));
     const auto dpia = uit / "dpia versie 3.pdf";
     test::schrijf_tekst(dpia, "DPIA camerabewaking");
-    const json contract = {{"a", "b"},
-                           {"scan_configuratie",
-                            {{"scan_modus", "quick_scan_met_documentcontrole"},
-                             {"deep_dive_documenten",
-                              {{{"document_type", "dpia"},
-                                {"bestandsnaam", "dpia versie 3.pdf"},
-                                {"bestandspad", dpia.string()}},
-                               {{"document_type", "privacybeleid"},
-                                {"bestandsnaam", "privacy.pdf"},
-                                {"bestandspad", (uit / "privacy.pdf").string()}}}}}}};
+    const json contract =
+        test::uitgebreid_contract({{"dpia", "dpia versie 3.pdf", dpia},
+                                   {"privacybeleid", "privacy.pdf", uit / "privacy.pdf"}});
     ASSERT_TRUE(voer_scan_uit_command(app, sessie, ScanCommandInvoer{contract}).has_value());
     const auto pad = uit / "rapport.pdf";
     ASSERT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());

@@ -172,16 +172,8 @@ TEST_F(ScanCommand, ExtendedScanAnswersAndKeepsTheCheckedDocuments) {
                             json::array({test::veldregel("R1"), test::documentregel("D1", "dpia"),
                                          test::documentregel("D2", "privacybeleid")}));
     const auto bestand = map.schrijf("dpia <b>.pdf", "abc");
-    const json uitgebreid = {{"a", "b"},
-                             {"scan_configuratie",
-                              {{"scan_modus", "quick_scan_met_documentcontrole"},
-                               {"deep_dive_documenten",
-                                {{{"document_type", "dpia"},
-                                  {"bestandsnaam", "dpia <b>.pdf"},
-                                  {"bestandspad", bestand.string()}},
-                                 {{"document_type", "privacybeleid"},
-                                  {"bestandsnaam", "weg.pdf"},
-                                  {"bestandspad", (map.pad() / "weg.pdf").string()}}}}}}};
+    const json uitgebreid = test::uitgebreid_contract(
+        {{"dpia", "dpia <b>.pdf", bestand}, {"privacybeleid", "weg.pdf", map.pad() / "weg.pdf"}});
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(uitgebreid));
     ASSERT_TRUE(antwoord.has_value()) << antwoord.error();
 
