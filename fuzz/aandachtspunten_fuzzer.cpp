@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto set = scan_engine_qs::aandachtspunten_uit_tekst(tekst);
     if (set) {
         const auto contract = nlohmann::json::parse(tekst, nullptr, false);
-        (void)scan_engine_qs::bepaal_aandachtspunten(*set, contract);
+        (void)scan_engine_qs::beoordeel_aandachtspunten(*set, contract);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "cli/subcommandos.hpp"
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
 
 namespace cli {
@@ -98,17 +99,18 @@ int rapport_subcommando(Argumenten argumenten) {
         .scan_modus = std::string(scan_engine_qs::contract_code(scan_invoer->scan_modus)),
     };
     const auto ruleset = scan_invoer->ruleset_pad;
-    auto aandachtspunten = aandachtspunten_voor(scan_invoer->invoercontract);
+    auto oordeel = aandachtspunten_voor(scan_invoer->invoercontract);
     auto uitvoer = draai_scan(std::move(*scan_invoer));
     if (!uitvoer) {
         return uitvoer.error();
     }
 
-    auto score = risk_scorer::bereken_score(uitvoer->resultaten);
+    auto regels = velmo_quickscan::met_getelde_punten(std::move(uitvoer->resultaten), oordeel);
+    auto score = risk_scorer::bereken_score(regels);
+    meld_als_onbepaald("rapport", oordeel);
     velmo_quickscan::ScanResultaten resultaten{
-        std::move(uitvoer->resultaten), std::move(uitvoer->documentcontroles),
-        aandachtspunten_of_melding("rapport", std::move(aandachtspunten))
-            .value_or(std::vector<scan_engine_qs::Aandachtspunt>{})};
+        std::move(regels), std::move(uitvoer->documentcontroles),
+        oordeel ? std::move(oordeel->punten) : std::vector<scan_engine_qs::Aandachtspunt>{}};
     const auto gemaakt =
         velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset);
     if (!gemaakt) {

@@ -134,18 +134,16 @@ AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract) {
     if (!map) {
         return std::unexpected(map.error());
     }
-    return velmo_quickscan::bepaal_geinstalleerde_aandachtspunten(*map, contract);
+    return velmo_quickscan::beoordeel_geinstalleerde_aandachtspunten(*map, contract);
 }
 
-std::optional<std::vector<scan_engine_qs::Aandachtspunt>> aandachtspunten_of_melding(
-    std::string_view subcommando, AandachtspuntenUitkomst punten) {
+void meld_als_onbepaald(std::string_view subcommando, const AandachtspuntenUitkomst& punten) {
     if (punten) {
-        return std::move(*punten);
+        return;
     }
-    auto reden = std::move(punten.error());
+    auto reden = punten.error();
     std::ranges::replace(reden, '\n', ' ');
     meld(subcommando, gelukt, "aandachtspunten niet bepaald: " + reden);
-    return std::nullopt;
 }
 
 std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::EngineInvoer invoer) {
@@ -167,16 +165,17 @@ int scan_subcommando(Argumenten argumenten) {
     }
     // Worked out before the contract goes to the engine, which takes it over; shown only after
     // a successful scan.
-    auto aandachtspunten = aandachtspunten_voor(invoer->invoercontract);
+    const auto oordeel = aandachtspunten_voor(invoer->invoercontract);
     auto uitvoer = draai_scan(std::move(*invoer));
     if (!uitvoer) {
         return uitvoer.error();
     }
-    const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
+    const auto score = risk_scorer::bereken_score(
+        velmo_quickscan::met_getelde_punten(std::move(uitvoer->resultaten), oordeel));
     auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
-    const auto punten = aandachtspunten_of_melding("scan", std::move(aandachtspunten));
-    json["aandachtspunten"] =
-        punten ? velmo_quickscan::aandachtspunten_json(*punten) : nlohmann::ordered_json(nullptr);
+    meld_als_onbepaald("scan", oordeel);
+    json["aandachtspunten"] = oordeel ? velmo_quickscan::aandachtspunten_json(oordeel->punten)
+                                      : nlohmann::ordered_json(nullptr);
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
         return meld("scan", scan_mislukt, "standaarduitvoer kan niet worden geschreven");

@@ -2,7 +2,6 @@
 
 #include <expected>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +23,13 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
 // An engine error is printed as its text form, on one line.
 std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::EngineInvoer invoer);
 
-using AandachtspuntenUitkomst =
-    std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>;
+using AandachtspuntenUitkomst = std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>;
 
-// The installed attention points that apply to the contract, or why they cannot be determined.
+// The installed attention points judged for the contract, or why they cannot be determined.
 AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract);
 
-// Attention points never decide the outcome: when they could not be determined the reason goes
-// to standard error on one line, naming `subcommando`, and there are none.
-std::optional<std::vector<scan_engine_qs::Aandachtspunt>> aandachtspunten_of_melding(
-    std::string_view subcommando, AandachtspuntenUitkomst punten);
+// A points file that cannot be used never fails the command: the reason goes to standard error
+// on one line, naming `subcommando`, and there are no points.
+void meld_als_onbepaald(std::string_view subcommando, const AandachtspuntenUitkomst& punten);
 
 }  // namespace cli

@@ -9,48 +9,24 @@
 #include "util/bestand.hpp"
 #include "util/strikte_json.hpp"
 #include "util/utf8.hpp"
+#include "scan_engine_qs/voorwaarde.hpp"
 
 namespace scan_engine_qs {
 
 using nlohmann::json;
 using util::json_pad;
 
-// A node of a condition: a combination of other conditions or a test on one field.
-struct Voorwaarde {
-    enum class Soort { Alle, EenVan, Niet, GelijkAan, In, Bevat, EnigItem };
-
-    Soort soort{};
-    std::string veld;
-    std::vector<json> waarden;
-    std::vector<Voorwaarde> delen;
-};
-
 namespace {
 
 template <class T>
 using Gelezen = std::expected<T, std::string>;
-
-// Deeper nesting is no sensible condition and would only cost stack.
-constexpr int maximale_diepte = 32;
-
-// A problem at a place inside the file; the empty place is the point itself.
-std::unexpected<std::string> fout(std::string_view pad, std::string_view probleem) {
-    return std::unexpected(pad.empty() ? std::string{probleem}
-                                       : std::string{pad} + ": " + std::string{probleem});
-}
-
-std::unexpected<std::string> verkeerde_soort(std::string_view pad, std::string_view verwacht,
-                                             const json& gevonden) {
-    return fout(pad, "verwacht " + std::string{verwacht} + ", gevonden " +
-                         std::string{util::soortnaam(gevonden)});
-}
 
 // Refuses every key of the object that is not in the list.
 Gelezen<void> alleen_bekende_sleutels(const json& object, std::string_view pad,
                                       std::initializer_list<std::string_view> bekend) {
     for (const auto& [sleutel, waarde] : object.items()) {
         if (std::ranges::find(bekend, sleutel) == bekend.end()) {
-            return fout(pad, "onbekende sleutel \"" + sleutel + "\"");
+            return fout_bij(pad, "onbekende sleutel \"" + sleutel + "\"");
         }
     }
     return {};
@@ -60,173 +36,83 @@ Gelezen<std::string> tekst(const json& object, std::string_view pad, std::string
     const auto gevonden = object.find(sleutel);
     const auto waar = json_pad(pad, sleutel);
     if (gevonden == object.end()) {
-        return fout(pad, "verplichte sleutel \"" + std::string{sleutel} + "\" ontbreekt");
+        return fout_bij(pad, "verplichte sleutel \"" + std::string{sleutel} + "\" ontbreekt");
     }
     if (!gevonden->is_string()) {
         return verkeerde_soort(waar, "tekst", *gevonden);
     }
     if (gevonden->get_ref<const std::string&>().empty()) {
-        return fout(waar, "lege tekst");
+        return fout_bij(waar, "lege tekst");
     }
     return gevonden->get<std::string>();
 }
 
-Gelezen<json> vergelijkwaarde(const json& waarde, std::string_view pad) {
-    if (!waarde.is_string() && !waarde.is_boolean() && !waarde.is_null()) {
-        return verkeerde_soort(pad, "tekst, ja/nee-waarde of null", waarde);
+// One of the enumeration's values by its lower-case text.
+template <class E, std::size_t N>
+Gelezen<E> keuze(const json& object, std::string_view pad, std::string_view sleutel,
+                 const std::array<E, N>& waarden) {
+    auto gelezen = tekst(object, pad, sleutel);
+    if (!gelezen) {
+        return std::unexpected(std::move(gelezen.error()));
     }
-    return waarde;
+    for (const auto waarde : waarden) {
+        if (scan_engine_qs::tekst(waarde) == *gelezen) {
+            return waarde;
+        }
+    }
+    return fout_bij(json_pad(pad, sleutel), "onbekende waarde \"" + *gelezen + "\"");
 }
 
-Gelezen<std::string> veldpad(const json& waarde, std::string_view pad) {
-    if (!waarde.is_string()) {
-        return verkeerde_soort(pad, "tekst", waarde);
+Gelezen<std::shared_ptr<const Voorwaarde>> gedeelde_voorwaarde(const json& waarde,
+                                                              const std::string& pad) {
+    auto voorwaarde = lees_voorwaarde(waarde, pad);
+    if (!voorwaarde) {
+        return std::unexpected(std::move(voorwaarde.error()));
     }
-    const auto& tekst = waarde.get_ref<const std::string&>();
-    if (tekst.empty() || tekst.starts_with('.') || tekst.ends_with('.') || tekst.contains("..")) {
-        return fout(pad, "ongeldig veldpad \"" + tekst + "\"");
-    }
-    return tekst;
+    return std::make_shared<const Voorwaarde>(std::move(*voorwaarde));
 }
 
-Gelezen<Voorwaarde> lees_voorwaarde(const json& waarde, const std::string& pad, int diepte);
-
-Gelezen<std::vector<Voorwaarde>> lees_delen(const json& lijst, const std::string& pad, int diepte) {
-    if (!lijst.is_array()) {
-        return verkeerde_soort(pad, "een lijst", lijst);
+Gelezen<Telling> lees_telling(const json& object) {
+    const std::string pad = "telt_mee";
+    if (!object.is_object()) {
+        return verkeerde_soort(pad, "een object", object);
     }
-    if (lijst.empty()) {
-        return fout(pad, "lege lijst");
+    if (auto bekend = alleen_bekende_sleutels(
+            object, pad, {"risico_niveau", "boete_categorie", "status", "van_toepassing"});
+        !bekend) {
+        return std::unexpected(std::move(bekend.error()));
     }
-    std::vector<Voorwaarde> delen;
-    for (const auto& deel : lijst) {
-        auto gelezen = lees_voorwaarde(deel, json_pad(pad, delen.size()), diepte + 1);
-        if (!gelezen) {
-            return std::unexpected(std::move(gelezen.error()));
+    Telling telling;
+    auto niveau = keuze(object, pad, "risico_niveau",
+                        std::array{RisicoNiveau::Laag, RisicoNiveau::Midden, RisicoNiveau::Hoog});
+    if (!niveau) {
+        return std::unexpected(std::move(niveau.error()));
+    }
+    telling.risico_niveau = *niveau;
+    auto categorie = keuze(object, pad, "boete_categorie",
+                           std::array{BoeteCategorie::Categorie1, BoeteCategorie::Categorie2});
+    if (!categorie) {
+        return std::unexpected(std::move(categorie.error()));
+    }
+    telling.boete_categorie = *categorie;
+    if (object.contains("status")) {
+        // A breach is a finding: "goed" would hide it.
+        auto status =
+            keuze(object, pad, "status", std::array{RegelStatus::Deels, RegelStatus::Verkeerd});
+        if (!status) {
+            return std::unexpected(std::move(status.error()));
         }
-        delen.push_back(std::move(*gelezen));
+        telling.status = *status;
     }
-    return delen;
-}
-
-constexpr std::array<std::pair<std::string_view, Voorwaarde::Soort>, 3> samenstellingen{{
-    {"alle", Voorwaarde::Soort::Alle},
-    {"een_van", Voorwaarde::Soort::EenVan},
-    {"niet", Voorwaarde::Soort::Niet},
-}};
-constexpr std::array<std::pair<std::string_view, Voorwaarde::Soort>, 4> veldtoetsen{{
-    {"gelijk_aan", Voorwaarde::Soort::GelijkAan},
-    {"in", Voorwaarde::Soort::In},
-    {"bevat", Voorwaarde::Soort::Bevat},
-    {"enig_item", Voorwaarde::Soort::EnigItem},
-}};
-
-// A field test: "veld" and exactly one of the four operators.
-Gelezen<Voorwaarde> lees_veldtoets(const json& object, const std::string& pad, int diepte) {
-    Voorwaarde voorwaarde;
-    auto veld = veldpad(object.at("veld"), json_pad(pad, "veld"));
-    if (!veld) {
-        return std::unexpected(std::move(veld.error()));
-    }
-    voorwaarde.veld = std::move(*veld);
-    const json* operand = nullptr;
-    std::string operand_pad;
-    for (const auto& [sleutel, waarde] : object.items()) {
-        if (sleutel == "veld") {
-            continue;
+    if (object.contains("van_toepassing")) {
+        auto van_toepassing =
+            gedeelde_voorwaarde(object.at("van_toepassing"), json_pad(pad, "van_toepassing"));
+        if (!van_toepassing) {
+            return std::unexpected(std::move(van_toepassing.error()));
         }
-        const auto bekend =
-            std::ranges::find(veldtoetsen, sleutel, &decltype(veldtoetsen)::value_type::first);
-        if (bekend == veldtoetsen.end()) {
-            return fout(pad, "onbekende operator \"" + sleutel + "\" bij veld");
-        }
-        if (operand != nullptr) {
-            return fout(pad, "meer dan één operator bij veld");
-        }
-        voorwaarde.soort = bekend->second;
-        operand = &waarde;
-        operand_pad = json_pad(pad, sleutel);
+        telling.van_toepassing = std::move(*van_toepassing);
     }
-    if (operand == nullptr) {
-        return fout(pad, "operator ontbreekt bij veld (gelijk_aan, in, bevat of enig_item)");
-    }
-    switch (voorwaarde.soort) {
-        case Voorwaarde::Soort::In: {
-            if (!operand->is_array()) {
-                return verkeerde_soort(operand_pad, "een lijst", *operand);
-            }
-            if (operand->empty()) {
-                return fout(operand_pad, "lege lijst");
-            }
-            for (std::size_t i = 0; i < operand->size(); ++i) {
-                auto item = vergelijkwaarde((*operand)[i], json_pad(operand_pad, i));
-                if (!item) {
-                    return std::unexpected(std::move(item.error()));
-                }
-                voorwaarde.waarden.push_back(std::move(*item));
-            }
-            return voorwaarde;
-        }
-        case Voorwaarde::Soort::EnigItem: {
-            auto deel = lees_voorwaarde(*operand, operand_pad, diepte + 1);
-            if (!deel) {
-                return std::unexpected(std::move(deel.error()));
-            }
-            voorwaarde.delen.push_back(std::move(*deel));
-            return voorwaarde;
-        }
-        default: {
-            auto item = vergelijkwaarde(*operand, operand_pad);
-            if (!item) {
-                return std::unexpected(std::move(item.error()));
-            }
-            voorwaarde.waarden.push_back(std::move(*item));
-            return voorwaarde;
-        }
-    }
-}
-
-Gelezen<Voorwaarde> lees_voorwaarde(const json& waarde, const std::string& pad, int diepte) {
-    if (diepte > maximale_diepte) {
-        return fout(pad, "voorwaarde te diep genest (meer dan " + std::to_string(maximale_diepte) +
-                             " niveaus)");
-    }
-    if (!waarde.is_object()) {
-        return verkeerde_soort(pad, "een object", waarde);
-    }
-    if (waarde.contains("veld")) {
-        return lees_veldtoets(waarde, pad, diepte);
-    }
-    if (waarde.size() != 1) {
-        return fout(pad, waarde.empty() ? "lege voorwaarde"
-                                        : "precies één operator verwacht (alle, een_van, niet "
-                                          "of veld met een toets)");
-    }
-    const auto eerste = waarde.begin();
-    const auto& sleutel = eerste.key();
-    const auto& operand = eerste.value();
-    const auto bekend =
-        std::ranges::find(samenstellingen, sleutel, &decltype(samenstellingen)::value_type::first);
-    if (bekend == samenstellingen.end()) {
-        return fout(pad, "onbekende operator \"" + sleutel + "\"");
-    }
-    Voorwaarde voorwaarde;
-    voorwaarde.soort = bekend->second;
-    const auto operand_pad = json_pad(pad, sleutel);
-    if (voorwaarde.soort == Voorwaarde::Soort::Niet) {
-        auto deel = lees_voorwaarde(operand, operand_pad, diepte + 1);
-        if (!deel) {
-            return std::unexpected(std::move(deel.error()));
-        }
-        voorwaarde.delen.push_back(std::move(*deel));
-        return voorwaarde;
-    }
-    auto delen = lees_delen(operand, operand_pad, diepte);
-    if (!delen) {
-        return std::unexpected(std::move(delen.error()));
-    }
-    voorwaarde.delen = std::move(*delen);
-    return voorwaarde;
+    return telling;
 }
 
 // Names a point in errors by its id once that can be read, else by its place in the list.
@@ -245,8 +131,9 @@ Gelezen<AandachtspuntDefinitie> lees_punt(const json& punt) {
     if (!punt.is_object()) {
         return verkeerde_soort("", "een object", punt);
     }
-    if (auto bekend = alleen_bekende_sleutels(
-            punt, "", {"id", "artikel", "titel", "toelichting", "aanbeveling", "voorwaarde"});
+    if (auto bekend = alleen_bekende_sleutels(punt, "",
+                                              {"id", "artikel", "titel", "toelichting",
+                                               "aanbeveling", "voorwaarde", "telt_mee"});
         !bekend) {
         return std::unexpected(std::move(bekend.error()));
     }
@@ -265,13 +152,21 @@ Gelezen<AandachtspuntDefinitie> lees_punt(const json& punt) {
         *doel = std::move(*gelezen);
     }
     if (!punt.contains("voorwaarde")) {
-        return fout("", "verplichte sleutel \"voorwaarde\" ontbreekt");
+        return fout_bij("", "verplichte sleutel \"voorwaarde\" ontbreekt");
     }
-    auto voorwaarde = lees_voorwaarde(punt.at("voorwaarde"), "voorwaarde", 0);
+    auto voorwaarde = gedeelde_voorwaarde(punt.at("voorwaarde"), "voorwaarde");
     if (!voorwaarde) {
         return std::unexpected(std::move(voorwaarde.error()));
     }
-    definitie.voorwaarde = std::make_shared<const Voorwaarde>(std::move(*voorwaarde));
+    definitie.voorwaarde = std::move(*voorwaarde);
+    if (punt.contains("telt_mee")) {
+        auto telling = lees_telling(punt.at("telt_mee"));
+        if (!telling) {
+            return std::unexpected(std::move(telling.error()));
+        }
+        p.risico_niveau = telling->risico_niveau;
+        definitie.telling = std::move(*telling);
+    }
     return definitie;
 }
 
@@ -288,7 +183,7 @@ Gelezen<AandachtspuntenSet> lees_set(const json& wortel) {
     }
     const auto punten = wortel.find("aandachtspunten");
     if (punten == wortel.end()) {
-        return fout("hoofdobject", "verplichte sleutel \"aandachtspunten\" ontbreekt");
+        return fout_bij("hoofdobject", "verplichte sleutel \"aandachtspunten\" ontbreekt");
     }
     if (!punten->is_array()) {
         return verkeerde_soort("aandachtspunten", "een lijst", *punten);
@@ -299,62 +194,44 @@ Gelezen<AandachtspuntenSet> lees_set(const json& wortel) {
         const auto& punt = (*punten)[i];
         auto definitie = lees_punt(punt);
         if (!definitie) {
-            return fout(puntnaam(punt, i), definitie.error());
+            return fout_bij(puntnaam(punt, i), definitie.error());
         }
         if (!ids.insert(definitie->punt.id).second) {
-            return fout(puntnaam(punt, i), "id komt al eerder voor");
+            return fout_bij(puntnaam(punt, i), "id komt al eerder voor");
         }
         set.definities.push_back(std::move(*definitie));
     }
     return set;
 }
 
-// The value at a dotted path without copying it (a contract may be nested arbitrarily deep);
-// nullptr where the path leads nowhere.
-const json* opzoeken(const json& wortel, std::string_view pad) {
-    const json* huidig = &wortel;
-    for (const auto deel : std::views::split(pad, '.')) {
-        if (!huidig->is_object()) {
-            return nullptr;
-        }
-        const auto gevonden = huidig->find(std::string_view{deel.begin(), deel.end()});
-        if (gevonden == huidig->end()) {
-            return nullptr;
-        }
-        huidig = &*gevonden;
+// The systems whose own answers raise the point: those that meet the condition's test on every
+// system, where it has one.
+std::vector<std::string> betrokken_systemen(const Voorwaarde& voorwaarde, const json& contract) {
+    std::vector<std::string> namen;
+    const auto* per_systeem = eerste_enig_item(voorwaarde, "dataopslag");
+    const auto* systemen = opzoeken(contract, "dataopslag");
+    if (per_systeem == nullptr || systemen == nullptr || !systemen->is_array()) {
+        return namen;
     }
-    return huidig;
+    for (const auto& systeem : *systemen) {
+        const auto* naam = opzoeken(systeem, "systeem_naam");
+        if (naam != nullptr && naam->is_string() && geldt(per_systeem->delen.front(), systeem)) {
+            namen.push_back(naam->get<std::string>());
+        }
+    }
+    return namen;
 }
 
-bool geldt(const Voorwaarde& voorwaarde, const json& wortel) {
-    using enum Voorwaarde::Soort;
-    const auto geldt_hier = [&wortel](const Voorwaarde& deel) { return geldt(deel, wortel); };
-    switch (voorwaarde.soort) {
-        case Alle:
-            return std::ranges::all_of(voorwaarde.delen, geldt_hier);
-        case EenVan:
-            return std::ranges::any_of(voorwaarde.delen, geldt_hier);
-        case Niet:
-            return !geldt(voorwaarde.delen.front(), wortel);
-        default:
-            break;
-    }
-    static const json afwezig = nullptr;
-    const auto* gevonden = opzoeken(wortel, voorwaarde.veld);
-    const json& waarde = gevonden != nullptr ? *gevonden : afwezig;
-    switch (voorwaarde.soort) {
-        case GelijkAan:
-            return waarde == voorwaarde.waarden.front();
-        case In:
-            return std::ranges::find(voorwaarde.waarden, waarde) != voorwaarde.waarden.end();
-        case Bevat:
-            return waarde.is_array() &&
-                   std::ranges::find(waarde, voorwaarde.waarden.front()) != waarde.end();
-        default:
-            return waarde.is_array() && std::ranges::any_of(waarde, [&](const json& item) {
-                       return geldt(voorwaarde.delen.front(), item);
-                   });
-    }
+RegelResultaat resultaat_van(const AandachtspuntDefinitie& definitie, RegelStatus status,
+                             std::vector<std::string> systemen) {
+    const auto& punt = definitie.punt;
+    return RegelResultaat{.titel = punt.titel,
+                          .rule_id = punt.id,
+                          .artikel = punt.artikel,
+                          .status = status,
+                          .risico_niveau = definitie.telling->risico_niveau,
+                          .boete_categorie = definitie.telling->boete_categorie,
+                          .betrokken_systemen = std::move(systemen)};
 }
 
 }  // namespace
@@ -379,15 +256,28 @@ std::expected<AandachtspuntenSet, std::string> laad_aandachtspunten(
     return aandachtspunten_uit_tekst(*tekst);
 }
 
-std::vector<Aandachtspunt> bepaal_aandachtspunten(const AandachtspuntenSet& set,
-                                                  const json& invoercontract) {
-    std::vector<Aandachtspunt> punten;
+AandachtspuntenOordeel beoordeel_aandachtspunten(const AandachtspuntenSet& set,
+                                                 const json& contract) {
+    AandachtspuntenOordeel oordeel;
     for (const auto& definitie : set.definities) {
-        if (geldt(*definitie.voorwaarde, invoercontract)) {
-            punten.push_back(definitie.punt);
+        const auto& telling = definitie.telling;
+        if (telling && telling->van_toepassing && !geldt(*telling->van_toepassing, contract)) {
+            continue;
+        }
+        const bool gevonden = geldt(*definitie.voorwaarde, contract);
+        if (gevonden) {
+            auto punt = definitie.punt;
+            punt.betrokken_systemen = betrokken_systemen(*definitie.voorwaarde, contract);
+            if (telling) {
+                oordeel.resultaten.push_back(
+                    resultaat_van(definitie, telling->status, punt.betrokken_systemen));
+            }
+            oordeel.punten.push_back(std::move(punt));
+        } else if (telling && telling->van_toepassing) {
+            oordeel.resultaten.push_back(resultaat_van(definitie, RegelStatus::Goed, {}));
         }
     }
-    return punten;
+    return oordeel;
 }
 
 }  // namespace scan_engine_qs

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "scan_engine_qs/toepasselijkheid.hpp"
 #include "scan_engine_qs/evaluator.hpp"
 #include "scan_engine_qs/loader.hpp"
 
@@ -40,6 +41,7 @@ std::string metriekregel(std::chrono::nanoseconds duur, std::uint64_t totaal,
 }
 
 ScanUitkomst<EngineUitvoer> voer_scan_uit(EngineInvoer invoer) {
+    invoer.invoercontract = als_van_toepassing(std::move(invoer.invoercontract));
     auto ruleset = laad_ruleset(invoer.ruleset_pad);
     if (!ruleset) {
         return std::unexpected(std::move(ruleset.error()));

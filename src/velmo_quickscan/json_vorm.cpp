@@ -32,7 +32,11 @@ ordered_json naar_json(const scan_engine_qs::Aandachtspunt& punt) {
             {"artikel", punt.artikel},
             {"titel", punt.titel},
             {"toelichting", punt.toelichting},
-            {"aanbeveling", punt.aanbeveling}};
+            {"aanbeveling", punt.aanbeveling},
+            {"telt_mee", punt.risico_niveau.has_value()},
+            {"risico_niveau", punt.risico_niveau ? ordered_json(scan_engine_qs::tekst(*punt.risico_niveau))
+                                                 : ordered_json(nullptr)},
+            {"betrokken_systemen", punt.betrokken_systemen}};
 }
 
 ordered_json documentcontroles_json(

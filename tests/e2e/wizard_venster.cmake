@@ -7,5 +7,5 @@ if(NODE_EXECUTABLE)
     COMMAND ${NODE_EXECUTABLE} --test --test-concurrency=1 ${CMAKE_CURRENT_SOURCE_DIR}/wizard_venster.test.mjs)
   set_tests_properties(e2e_wizard PROPERTIES
     TIMEOUT 600
-    ENVIRONMENT "VELMO_TESTVENSTER=$<TARGET_FILE:velmo_quickscan_testvenster>;VELMO_UI_PAGE=${PROJECT_SOURCE_DIR}/src/velmo_quickscan/ui/index.html;VELMO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;VELMO_E2E_UIT=${CMAKE_CURRENT_BINARY_DIR}/wizard_e2e")
+    ENVIRONMENT "VELMO_TESTVENSTER=$<TARGET_FILE:velmo_quickscan_testvenster>;VELMO_UI_PAGE=${VELMO_PAGINA_HTML};VELMO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;VELMO_E2E_UIT=${CMAKE_CURRENT_BINARY_DIR}/wizard_e2e")
 endif()

@@ -13,7 +13,7 @@ import { createInterface } from "node:readline";
 
 const hier = dirname(fileURLToPath(import.meta.url));
 const HARNAS = process.env.VELMO_TESTVENSTER;
-const PAGINA = process.env.VELMO_UI_PAGE ?? join(hier, "../../src/velmo_quickscan/ui/index.html");
+const PAGINA = process.env.VELMO_UI_PAGE ?? join(hier, "../../build/ui/index.html");
 const FIXTURES = process.env.VELMO_FIXTURES ?? join(hier, "../fixtures");
 const UIT = resolve(process.env.VELMO_E2E_UIT ?? "wizard_e2e");
 

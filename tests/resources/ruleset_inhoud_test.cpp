@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/loader.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -131,7 +132,33 @@ TEST_F(InstalledRuleset, UndocumentedProceduresArePartialFindings) {
         ++gedocumenteerd;
         EXPECT_EQ(regel.status_bij_falen, RegelStatus::Deels) << regel.rule_id;
     }
-    EXPECT_EQ(gedocumenteerd, 5);  // the data-subject rights whose procedure is asked about
+    // Erasure, access, rectification and restriction; objection is judged by an attention point
+    // where a basis gives the right to object, portability is not judged.
+    EXPECT_EQ(gedocumenteerd, 4);
 }
 
 }  // namespace
+
+// An attention point that counts is a finding in the report like a rule: it fits the same table
+// and its fine bracket follows its article.
+TEST(InstalledAttentionPoints, EveryCountingPointFitsTheReportAndItsFineBracket) {
+    const auto set = scan_engine_qs::laad_aandachtspunten(
+        std::string(VELMO_BUILD_RESOURCE_DIR) + "/" +
+        std::string(velmo::configuratie::aandachtspunten_bestand));
+    ASSERT_TRUE(set.has_value()) << set.error();
+    const std::regex avg_artikel(R"(Art\. ([0-9]{1,2}))");
+    int tellend = 0;
+    for (const auto& definitie : set->definities) {
+        const auto& punt = definitie.punt;
+        SCOPED_TRACE(punt.id);
+        if (!definitie.telling) continue;
+        ++tellend;
+        EXPECT_LE(tekens(punt.titel), 45U) << punt.titel;
+        std::smatch m;
+        if (std::regex_match(punt.artikel, m, avg_artikel)) {
+            EXPECT_EQ(categorie_van(std::stoi(m[1].str())), definitie.telling->boete_categorie)
+                << punt.artikel;
+        }
+    }
+    EXPECT_GT(tellend, 0);
+}

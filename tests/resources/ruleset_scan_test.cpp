@@ -18,6 +18,7 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
+#include "scan_engine_qs/toepasselijkheid.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace {
@@ -44,7 +45,20 @@ json met_recent_register(json contract) {
     return contract;
 }
 
+scan_engine_qs::AandachtspuntenSet geinstalleerde_punten() {
+    auto set = scan_engine_qs::laad_aandachtspunten(std::string(VELMO_BUILD_RESOURCE_DIR) + "/" +
+                                                    std::string(velmo::configuratie::aandachtspunten_bestand));
+    if (!set) {
+        ADD_FAILURE() << set.error();
+        return {};
+    }
+    return std::move(*set);
+}
+
+// The scan as the program runs it: the rules, then the attention points that count.
 std::optional<scan_engine_qs::EngineUitvoer> scan(json contract, ScanModus modus) {
+    const auto punten = scan_engine_qs::beoordeel_aandachtspunten(
+        geinstalleerde_punten(), scan_engine_qs::als_van_toepassing(contract));
     scan_engine_qs::EngineInvoer invoer{
         .ruleset_pad =
             std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand,
@@ -60,6 +74,7 @@ std::optional<scan_engine_qs::EngineUitvoer> scan(json contract, ScanModus modus
         ADD_FAILURE() << scan_engine_qs::tekstvorm(uit.error());
         return std::nullopt;
     }
+    uit->resultaten.insert(uit->resultaten.end(), punten.resultaten.begin(), punten.resultaten.end());
     return std::move(*uit);
 }
 
@@ -72,14 +87,11 @@ std::set<std::string> bevindingen(const scan_engine_qs::EngineUitvoer& uit) {
 }
 
 std::vector<std::string> aandachtspunten(const json& contract) {
-    const auto set = scan_engine_qs::laad_aandachtspunten(
-        std::string(VELMO_BUILD_RESOURCE_DIR) + "/velmo_quickscan_aandachtspunten_v1_0.json");
-    if (!set) {
-        ADD_FAILURE() << set.error();
-        return {};
-    }
     std::vector<std::string> ids;
-    for (const auto& punt : scan_engine_qs::bepaal_aandachtspunten(*set, contract)) {
+    for (const auto& punt :
+         scan_engine_qs::beoordeel_aandachtspunten(geinstalleerde_punten(),
+                                                   scan_engine_qs::als_van_toepassing(contract))
+             .punten) {
         ids.push_back(punt.id);
     }
     return ids;
@@ -135,16 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
         Verdict{"contract_midden.json",
                 {},
                 ScoreKlasse::Oranje,
-                {"VQS-004", "VQS-014", "VQS-017", "VQS-022", "VQS-023", "VQS-029", "VQS-030"},
-                Ids{"bsn"}},
+                {"VQS-004", "VQS-014", "VQS-017", "VQS-022", "VQS-029", "VQS-030",
+                 "leveranciers_beoordeeld"},
+                Ids{"leveranciers_beoordeeld", "bsn"}},
         // Careless web shop.
         Verdict{"contract_slecht.json",
                 {},
                 ScoreKlasse::Rood,
-                {"VQS-003", "VQS-004", "VQS-005", "VQS-009", "VQS-010", "VQS-011", "VQS-012",
-                 "VQS-013", "VQS-014", "VQS-017", "VQS-020", "VQS-022", "VQS-023", "VQS-025",
-                 "VQS-026", "VQS-028", "VQS-030", "VQS-035", "VQS-038"},
-                Ids{"bijzondere_persoonsgegevens", "bsn", "dpia_lijst", "doorgifte_buiten_eer",
+                {"VQS-003", "VQS-004", "VQS-009", "VQS-010", "VQS-011", "VQS-012", "VQS-014",
+                 "VQS-017", "VQS-020", "VQS-022", "VQS-025", "VQS-026", "VQS-028", "VQS-030",
+                 "VQS-038", "mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld"},
+                // Newsletter click data put on no DPIA list; a system without a basis does.
+                Ids{"mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld",
+                    "bijzondere_persoonsgegevens", "bsn", "doorgifte_buiten_eer", "geen_grondslag",
                     "geautomatiseerde_besluiten"}},
         // Recruitment agency: consent proof is asked of the consent system only.
         Verdict{"contract_werving.json", {}, ScoreKlasse::Groen, {"VQS-003"}, Ids{"bsn"}},
@@ -159,16 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Six-person accountancy: no DPO needed, Microsoft 365 in Dutch data centres is no
         // transfer, a paper archive needs no encryption.
         Verdict{"contract_accountancy.json", {}, ScoreKlasse::Groen, {}, Ids{"bsn"}},
-        // Public body without the DPO it must have; portability does not apply to it.
-        Verdict{"contract_overheid.json", {}, ScoreKlasse::Groen, {}, Ids{"bsn", "fg_overheid"}},
-        // Physiotherapy practice: health data and BSN, no DPIA, no DPO; the medical record's
-        // term of 20 years is not among the choices.
+        // Water board: a public body without the DPO it must have is a breach, not a remark.
+        Verdict{"contract_overheid.json",
+                {},
+                ScoreKlasse::Rood,
+                {"fg_overheid"},
+                Ids{"fg_overheid", "bsn"}},
+        // Physiotherapy practice of one to ten people: health data and BSN, no DPO, and not
+        // on the DPIA list (an individual practice is no large-scale processing); the medical
+        // record's term of 20 years was not among the old choices.
         Verdict{"contract_fysiotherapie.json",
                 {},
                 ScoreKlasse::Groen,
                 {"VQS-004"},
-                Ids{"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "dpia_lijst",
-                    "bewaartermijn_wgbo"}},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "bewaartermijn_wgbo"}},
         // Automated decisions answered Ja, then withdrawn: the hidden details count for nothing.
         Verdict{"contract_besluiten_teruggedraaid.json", {}, ScoreKlasse::Groen, {}, Ids{}},
         Verdict{"contract_besluiten_teruggedraaid.json",
@@ -208,12 +227,114 @@ INSTANTIATE_TEST_SUITE_P(
                 ScoreKlasse::Groen,
                 {},
                 Ids{"bsn", "register_251_plus"}},
-        // A DPIA that was carried out settles the DPIA list.
-        Verdict{"contract_fysiotherapie.json",
+        // Hotel: ID copies and camera images kept too long are raised, the US booking platform
+        // under SCCs is accepted, nothing calls for an Art. 9 exception.
+        Verdict{"contract_hotel.json",
+                {},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"kopie_identiteitsbewijs", "camerabeelden_bewaartermijn"}},
+        Verdict{"contract_hotel.json",
+                {{"/dataopslag/2/doorgifte_waarborg", "geen"}},
+                ScoreKlasse::Rood,
+                {"doorgifte_zonder_waarborg"},
+                Ids{"doorgifte_zonder_waarborg", "kopie_identiteitsbewijs",
+                    "camerabeelden_bewaartermijn"}},
+        Verdict{"contract_hotel.json",
+                {{"/dataopslag/2/doorgifte_waarborg", nullptr}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"kopie_identiteitsbewijs", "camerabeelden_bewaartermijn",
+                    "doorgifte_buiten_eer"}},
+        // A school board that is a public body needs a DPO as much as a municipality.
+        Verdict{"contract_hotel.json",
+                {{"/organisatie/sbi_code", "85"}, {"/organisatie/overheidsinstantie", true}},
+                ScoreKlasse::Rood,
+                {"fg_overheid"},
+                Ids{"fg_overheid", "kopie_identiteitsbewijs", "camerabeelden_bewaartermijn"}},
+        // Home care with 12,000 clients in one record system, a DPO and a DPIA: the special
+        // data and the BSN are raised as conditions met, the 20-year term is respected.
+        Verdict{"contract_thuiszorg.json",
+                {},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "register_251_plus"}},
+        Verdict{"contract_thuiszorg.json",
+                {{"/organisatorisch/dpo_aangesteld", false}},
+                ScoreKlasse::Rood,
+                {"fg_grootschalig"},
+                Ids{"fg_grootschalig", "bijzondere_persoonsgegevens", "bsn", "register_251_plus"}},
+        Verdict{"contract_thuiszorg.json",
+                {{"/dataopslag/0/bewaartermijn", "10_jaar"}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "bewaartermijn_wgbo",
+                    "register_251_plus"}},
+        // Fitness club with fingerprint entry on consent and no DPIA: biometrics and the DPIA
+        // list are raised, no DPO is required, the missing DPIA lowers the class.
+        Verdict{"contract_fitness.json",
+                {},
+                ScoreKlasse::Rood,
+                {"VQS-021"},
+                Ids{"bijzondere_persoonsgegevens", "dpia_lijst"}},
+        Verdict{"contract_fitness.json",
                 {{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "ja"}},
                 ScoreKlasse::Groen,
-                {"VQS-004"},
-                Ids{"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "bewaartermijn_wgbo"}}));
+                {},
+                Ids{"bijzondere_persoonsgegevens"}},
+        Verdict{"contract_fitness.json",
+                {{"/dataopslag/0/uitzondering_art9", "geen"},
+                 {"/organisatorisch/dpia_uitgevoerd_indien_nodig", "ja"}},
+                ScoreKlasse::Rood,
+                {"bijzondere_gegevens_zonder_uitzondering"},
+                Ids{"bijzondere_gegevens_zonder_uitzondering"}},
+        // Payroll bureau: BSN, salaries and sick leave at a processor without an agreement is a
+        // high risk; it works on contract and legal duty, so it owes no objection procedure.
+        Verdict{"contract_salarisbureau.json",
+                {},
+                ScoreKlasse::Rood,
+                {"verwerkersovereenkomst_gevoelige_gegevens"},
+                Ids{"verwerkersovereenkomst_gevoelige_gegevens", "bijzondere_persoonsgegevens",
+                    "bsn", "verwerker_rol"}},
+        // Volunteer sports club with paper files and one laptop: no MFA is a medium risk, and
+        // with no processor there is no supplier to assess.
+        Verdict{"contract_sportvereniging.json",
+                {},
+                ScoreKlasse::Groen,
+                {"VQS-014", "mfa"},
+                Ids{"mfa"}},
+        // Daycare: children's health notes and BSN online without MFA; no WGBO term and no
+        // care-sector DPO point for a daycare.
+        Verdict{"contract_kinderopvang.json",
+                {},
+                ScoreKlasse::Rood,
+                {"mfa_gevoelige_gegevens"},
+                Ids{"mfa_gevoelige_gegevens", "bijzondere_persoonsgegevens", "bsn", "kinderen"}},
+        Verdict{"contract_kinderopvang.json",
+                {{"/toegangsrechten/mfa_verplicht", true},
+                 {"/dataopslag/0/bsn_wettelijke_grondslag", false}},
+                ScoreKlasse::Rood,
+                {"bsn_zonder_wettelijke_grondslag"},
+                Ids{"bsn_zonder_wettelijke_grondslag", "bijzondere_persoonsgegevens", "kinderen"}},
+        // Objection (Art. 21) only where a basis or direct marketing gives the right to it.
+        Verdict{"contract_goed.json",
+                {{"/dataopslag/0/verwerkingsgrondslag", "gerechtvaardigd_belang"},
+                 {"/organisatorisch/bezwaarprocedure_aanwezig", false}},
+                ScoreKlasse::Groen,
+                {"bezwaarprocedure"},
+                Ids{"bezwaarprocedure", "bsn"}},
+        Verdict{"contract_goed.json",
+                {{"/organisatorisch/direct_marketing", true},
+                 {"/organisatorisch/bezwaarprocedure_gedocumenteerd", false}},
+                ScoreKlasse::Groen,
+                {"bezwaarprocedure_gedocumenteerd"},
+                Ids{"bezwaarprocedure_gedocumenteerd", "bsn"}},
+        // The DPIA list is settled by a DPIA, or by the judgement that none is needed.
+        Verdict{"contract_fitness.json",
+                {{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "niet_van_toepassing"}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"bijzondere_persoonsgegevens"}}));
 
 TEST(Ruleset, ExtendedScanChecksEveryListedDocument) {
     json contract = met_recent_register(lees_fixture("contract_documenten.json"));
@@ -307,11 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Antwoord{"/organisatorisch/rectificatieprocedure_gedocumenteerd", false},
                     Antwoord{"/organisatorisch/beperkingsprocedure_aanwezig", false},
                     Antwoord{"/organisatorisch/beperkingsprocedure_gedocumenteerd", false},
-                    Antwoord{"/organisatorisch/kennisgevingsplicht_nagekomen", false},
-                    Antwoord{"/organisatorisch/bezwaarprocedure_aanwezig", false},
-                    Antwoord{"/organisatorisch/bezwaarprocedure_gedocumenteerd", false},
-                    Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig",
-                             false}));
+                    Antwoord{"/organisatorisch/kennisgevingsplicht_nagekomen", false}));
 
 // Open answers (follow-up questions that were hidden arrive as null, record choices left on
 // their prompt as "") and lawful answers that only an attention point can weigh: none of
@@ -352,6 +469,10 @@ INSTANTIATE_TEST_SUITE_P(
         Antwoord{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "niet_van_toepassing"},
         Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_van_toepassing", true},
         Antwoord{"/organisatorisch/overdraagbaarheidsprocedure_aanwezig", false},
+        // No objection right without a basis that gives it, and no procedure for automated
+        // decisions that are not taken, whatever a contract from elsewhere says.
+        Antwoord{"/organisatorisch/bezwaarprocedure_aanwezig", false},
+        Antwoord{"/organisatorisch/geautomatiseerde_besluitvorming_procedure_aanwezig", false},
         // "Nooit of niet van toepassing": a one-person firm has no access to review.
         Antwoord{"/toegangsrechten/periodieke_toegangsreview", "nooit"}));
 

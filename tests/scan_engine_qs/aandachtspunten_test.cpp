@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "support/tijdelijke_map.hpp"
 
@@ -22,6 +25,10 @@ json punt(const std::string& id, json voorwaarde) {
 
 std::string bestand(const std::vector<json>& punten) {
     return json{{"versie", "1.0"}, {"aandachtspunten", punten}}.dump();
+}
+
+std::vector<Aandachtspunt> punten_voor(const AandachtspuntenSet& set, const json& contract) {
+    return beoordeel_aandachtspunten(set, contract).punten;
 }
 
 AandachtspuntenSet laad(const std::vector<json>& punten) {
@@ -51,7 +58,7 @@ class VoorwaardeGeval : public testing::TestWithParam<Geval> {};
 
 TEST_P(VoorwaardeGeval, GeldtOfNiet) {
     const auto set = laad({punt("p", json::parse(GetParam().voorwaarde))});
-    EXPECT_EQ(bepaal_aandachtspunten(set, contract).size(), GetParam().geldt ? 1U : 0U);
+    EXPECT_EQ(punten_voor(set, contract).size(), GetParam().geldt ? 1U : 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,12 +107,12 @@ TEST(Aandachtspunten, InBestandsvolgordeMetHunTeksten) {
     const auto set = laad({punt("b", {{"veld", "tekst"}, {"gelijk_aan", "true"}}),
                            punt("a", {{"veld", "tekst"}, {"gelijk_aan", "nee"}}),
                            punt("c", {{"veld", "organisatie.sbi_code"}, {"gelijk_aan", "86"}})});
-    const auto punten = bepaal_aandachtspunten(set, contract);
+    const auto punten = punten_voor(set, contract);
     ASSERT_EQ(punten.size(), 2U);
     EXPECT_EQ(punten[0],
-              (Aandachtspunt{"b", "Art. 9 AVG", "Titel b", "Toelichting b", "Aanbeveling b"}));
+              (Aandachtspunt{"b", "Art. 9 AVG", "Titel b", "Toelichting b", "Aanbeveling b", {}, {}}));
     EXPECT_EQ(punten[1].id, "c");
-    EXPECT_TRUE(bepaal_aandachtspunten(set, json::array()).empty());
+    EXPECT_TRUE(punten_voor(set, json::array()).empty());
 }
 
 TEST(Aandachtspunten, DiepGenestContractWordtNietGekopieerd) {
@@ -113,11 +120,96 @@ TEST(Aandachtspunten, DiepGenestContractWordtNietGekopieerd) {
         {"veld": "categorie_gegevens", "bevat": "bsn"}})"))});
     const auto diep = json::parse(R"({"dataopslag": [)" + std::string(100000, '[') +
                                   std::string(100000, ']') + "]}");
-    EXPECT_TRUE(bepaal_aandachtspunten(set, diep).empty());
+    EXPECT_TRUE(punten_voor(set, diep).empty());
 }
 
 TEST(Aandachtspunten, LeegBestandGeeftGeenPunten) {
-    EXPECT_TRUE(bepaal_aandachtspunten(laad({}), contract).empty());
+    EXPECT_TRUE(punten_voor(laad({}), contract).empty());
+}
+
+
+json telt(json punt, const char* niveau, std::optional<json> van_toepassing = std::nullopt) {
+    punt["telt_mee"] = {{"risico_niveau", niveau}, {"boete_categorie", "categorie2"}};
+    if (van_toepassing) {
+        punt["telt_mee"]["van_toepassing"] = *van_toepassing;
+    }
+    return punt;
+}
+
+const json sbi_86 = {{"veld", "organisatie.sbi_code"}, {"gelijk_aan", "86"}};
+const json sbi_84 = {{"veld", "organisatie.sbi_code"}, {"gelijk_aan", "84"}};
+const json geen_fg = {{"veld", "organisatorisch.dpo_aangesteld"}, {"gelijk_aan", false}};
+const json wel_fg = {{"veld", "organisatorisch.dpo_aangesteld"}, {"gelijk_aan", true}};
+
+// A point that counts is a finding when breached; judged where it applies, it holds otherwise;
+// an informative point never yields a result.
+struct Telgeval {
+    const char* naam;
+    json punt;
+    std::optional<RegelStatus> resultaat;  // none: no result at all
+    bool getoond;
+};
+
+class TellendPunt : public testing::TestWithParam<Telgeval> {};
+
+TEST_P(TellendPunt, GeeftZijnResultaat) {
+    const auto& geval = GetParam();
+    const auto oordeel = beoordeel_aandachtspunten(laad({geval.punt}), contract);
+    EXPECT_EQ(oordeel.punten.size(), geval.getoond ? 1U : 0U);
+    if (!geval.resultaat) {
+        EXPECT_TRUE(oordeel.resultaten.empty());
+        return;
+    }
+    ASSERT_EQ(oordeel.resultaten.size(), 1U);
+    const auto& r = oordeel.resultaten.front();
+    EXPECT_EQ(r.status, *geval.resultaat);
+    EXPECT_EQ(r.rule_id, "p");
+    EXPECT_EQ(r.artikel, "Art. 9 AVG");
+    EXPECT_EQ(r.titel, "Titel p");
+    EXPECT_EQ(r.risico_niveau, RisicoNiveau::Hoog);
+    EXPECT_EQ(r.boete_categorie, BoeteCategorie::Categorie2);
+    if (geval.getoond) {
+        EXPECT_EQ(oordeel.punten.front().risico_niveau, RisicoNiveau::Hoog);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aandachtspunten, TellendPunt,
+    testing::Values(
+        Telgeval{"informatief", punt("p", geen_fg), std::nullopt, true},
+        Telgeval{"schending", telt(punt("p", geen_fg), "hoog"), RegelStatus::Verkeerd, true},
+        Telgeval{"geen_schending", telt(punt("p", wel_fg), "hoog"), std::nullopt, false},
+        Telgeval{"van_toepassing_geschonden", telt(punt("p", geen_fg), "hoog", sbi_86),
+                 RegelStatus::Verkeerd, true},
+        Telgeval{"van_toepassing_op_orde", telt(punt("p", wel_fg), "hoog", sbi_86),
+                 RegelStatus::Goed, false},
+        Telgeval{"niet_van_toepassing", telt(punt("p", geen_fg), "hoog", sbi_84), std::nullopt,
+                 false},
+        Telgeval{"deels", [] {
+                     auto p = telt(punt("p", geen_fg), "hoog", sbi_86);
+                     p["telt_mee"]["status"] = "deels";
+                     return p;
+                 }(),
+                 RegelStatus::Deels, true}),
+    [](const auto& info) { return std::string{info.param.naam}; });
+
+TEST(Aandachtspunten, NoemtDeSystemenDieHetPuntOproepen) {
+    const auto contract_met_namen = json::parse(R"({"dataopslag": [
+        {"systeem_naam": "CRM", "categorie_gegevens": ["bsn"]},
+        {"systeem_naam": "Website", "categorie_gegevens": []},
+        {"categorie_gegevens": ["bsn"]},
+        {"systeem_naam": "Salaris", "categorie_gegevens": ["bsn", "gezondheidsgegevens"]}]})");
+    const auto set = laad({telt(
+        punt("p", {{"alle",
+                    {{{"veld", "dataopslag"},
+                      {"enig_item", {{"veld", "categorie_gegevens"}, {"bevat", "bsn"}}}}}}}),
+        "hoog")});
+    const auto oordeel = beoordeel_aandachtspunten(set, contract_met_namen);
+    ASSERT_EQ(oordeel.punten.size(), 1U);
+    const std::vector<std::string> verwacht{"CRM", "Salaris"};
+    EXPECT_EQ(oordeel.punten.front().betrokken_systemen, verwacht);
+    ASSERT_EQ(oordeel.resultaten.size(), 1U);
+    EXPECT_EQ(oordeel.resultaten.front().betrokken_systemen, verwacht);
 }
 
 struct Laadfout {
@@ -196,6 +288,19 @@ TEST(Aandachtspunten, LaderWeigertElkeFoutMetPuntEnProbleem) {
          "(id p): voorwaarde.enig_item.bevat: verwacht tekst, ja/nee-waarde of null, gevonden "
          "getal"},
         {met("voorwaarde", diep), "voorwaarde te diep genest"},
+        {met("telt_mee", {{"risico_niveau", "Hoog"}, {"boete_categorie", "categorie1"}}),
+         "(id p): telt_mee.risico_niveau: onbekende waarde \"Hoog\""},
+        {met("telt_mee", {{"risico_niveau", "hoog"}}),
+         "(id p): telt_mee: verplichte sleutel \"boete_categorie\" ontbreekt"},
+        {met("telt_mee", {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"},
+                          {"status", "goed"}}),
+         "(id p): telt_mee.status: onbekende waarde \"goed\""},
+        {met("telt_mee", {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"},
+                          {"gewicht", 2}}),
+         "(id p): telt_mee: onbekende sleutel \"gewicht\""},
+        {met("telt_mee", {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"},
+                          {"van_toepassing", json::object()}}),
+         "(id p): telt_mee.van_toepassing: lege voorwaarde"},
     };
     for (const auto& [tekst, melding] : gevallen) {
         const auto set = aandachtspunten_uit_tekst(tekst);
@@ -211,7 +316,7 @@ TEST(Aandachtspunten, BestandLezen) {
         "punten.json", bestand({punt("p", {{"niet", {{"veld", "a"}, {"gelijk_aan", "b"}}}})}));
     const auto set = laad_aandachtspunten(pad);
     ASSERT_TRUE(set.has_value()) << set.error();
-    EXPECT_EQ(bepaal_aandachtspunten(*set, json::object()).size(), 1U);
+    EXPECT_EQ(punten_voor(*set, json::object()).size(), 1U);
 
     const auto ontbreekt = laad_aandachtspunten(map.pad() / "weg.json");
     ASSERT_FALSE(ontbreekt.has_value());

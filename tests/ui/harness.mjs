@@ -7,7 +7,8 @@ import { join, resolve, dirname } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
 const hier = dirname(fileURLToPath(import.meta.url));
-export const PAGINA = resolve(process.env.VELMO_UI_PAGE ?? join(hier, "../../src/velmo_quickscan/ui/index.html"));
+// The joined page of the build; ctest names it.
+export const PAGINA = resolve(process.env.VELMO_UI_PAGE ?? join(hier, "../../build/ui/index.html"));
 
 // Runs in the page before its own script: the test bridge.
 function installeerBrug() {

@@ -107,7 +107,8 @@ TEST_F(ScanCommand, SendsOneEventPerRuleInOrderAndStoresTheScan) {
         antwoord->dump(),
         R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0},)"
         R"("aandachtspunten":[{"id":"a_is_b","artikel":"Art. 9 AVG","titel":"Titel a",)"
-        R"("toelichting":"Toelichting a","aanbeveling":"Aanbeveling a"}],"documentcontroles":[]})");
+        R"("toelichting":"Toelichting a","aanbeveling":"Aanbeveling a","telt_mee":false,)"
+        R"("risico_niveau":null,"betrokken_systemen":[]}],"documentcontroles":[]})");
     EXPECT_EQ(verwerkt_reeks(app, 4), een_tot(4));
 
     const auto resultaten = inhoud(sessie.resultaten);

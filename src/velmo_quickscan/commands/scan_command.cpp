@@ -42,15 +42,15 @@ nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score)
 // The score, the attention points (or null and why not) and the checked documents.
 nlohmann::ordered_json antwoord_van(
     const risk_scorer::RisicoScore& score,
-    const std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>& aandachtspunten,
+    const std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>& oordeel,
     const std::vector<scan_engine_qs::DocumentcontroleResultaat>& documentcontroles) {
     nlohmann::ordered_json antwoord;
     antwoord["scorer_uitvoer"] = score_samenvatting(score);
-    if (aandachtspunten) {
-        antwoord["aandachtspunten"] = aandachtspunten_json(*aandachtspunten);
+    if (oordeel) {
+        antwoord["aandachtspunten"] = aandachtspunten_json(oordeel->punten);
     } else {
         antwoord["aandachtspunten"] = nullptr;
-        antwoord["aandachtspunten_fout"] = aandachtspunten.error();
+        antwoord["aandachtspunten_fout"] = oordeel.error();
     }
     antwoord["documentcontroles"] = documentcontroles_json(documentcontroles);
     return antwoord;
@@ -118,16 +118,16 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
         return command_fout(CommandFoutSoort::ScanGeannuleerd);
     }
 
-    auto scorer_uitvoer = risk_scorer::bereken_score(uitkomst->resultaten);
+    // A points file that cannot be used leaves the rules' score standing.
+    auto oordeel = beoordeel_geinstalleerde_aandachtspunten(*resource_dir, contract_kopie);
+    auto resultaten = met_getelde_punten(std::move(uitkomst->resultaten), oordeel);
+    auto scorer_uitvoer = risk_scorer::bereken_score(resultaten);
     const Meetpunt scoring_eind = std::chrono::steady_clock::now();
-    // Attention points never decide the scan: a file that cannot be used leaves the score standing.
-    auto aandachtspunten = bepaal_geinstalleerde_aandachtspunten(*resource_dir, contract_kopie);
-    auto antwoord =
-        antwoord_van(scorer_uitvoer.risico_score, aandachtspunten, uitkomst->documentcontroles);
+    auto antwoord = antwoord_van(scorer_uitvoer.risico_score, oordeel, uitkomst->documentcontroles);
 
     sessie.sla_resultaten_op(
-        {std::move(uitkomst->resultaten), std::move(uitkomst->documentcontroles),
-         std::move(aandachtspunten).value_or(std::vector<scan_engine_qs::Aandachtspunt>{})},
+        {std::move(resultaten), std::move(uitkomst->documentcontroles),
+         oordeel ? std::move(oordeel->punten) : std::vector<scan_engine_qs::Aandachtspunt>{}},
         std::move(scorer_uitvoer));
     sessie.sla_benchmark_op(scan_start, uitkomst->evaluatie_start, uitkomst->evaluatie_eind,
                             scoring_eind, std::move(contract_kopie));

@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Legal attention points: facts in the contract that call for the user's attention but that
-// no scored rule can judge. They are data (a file beside the ruleset) and never change a score.
+#include "scan_engine_qs/types.hpp"
+
+// Legal attention points: facts in the contract that the check language cannot judge. They are
+// data (a file beside the ruleset). An informative point never changes a score; a point that
+// counts is judged like a rule: where the answers establish a breach on their own it is a
+// finding of its risk level, and where it applies without a breach the rule holds.
 namespace scan_engine_qs {
 
 struct Aandachtspunt {
@@ -18,16 +23,30 @@ struct Aandachtspunt {
     std::string titel;
     std::string toelichting;
     std::string aanbeveling;
+    // Present for a breach that counts in the score, as a finding of this level.
+    std::optional<RisicoNiveau> risico_niveau;
+    // The systems (`systeem_naam`) whose answers raised the point, where it looks at systems.
+    std::vector<std::string> betrokken_systemen;
 
     bool operator==(const Aandachtspunt&) const = default;
 };
 
 struct Voorwaarde;
 
+// How a point that counts is scored.
+struct Telling {
+    RisicoNiveau risico_niveau{};
+    BoeteCategorie boete_categorie{};
+    RegelStatus status = RegelStatus::Verkeerd;
+    // Where the point is judged at all; without it only a breach is scored.
+    std::shared_ptr<const Voorwaarde> van_toepassing;
+};
+
 // One loaded definition: the texts shown and the condition that makes the point apply.
 struct AandachtspuntDefinitie {
     Aandachtspunt punt;
     std::shared_ptr<const Voorwaarde> voorwaarde;
+    std::optional<Telling> telling;
 };
 
 // The definitions in file order; immutable once loaded, so it can be shared between threads.
@@ -42,8 +61,16 @@ std::expected<AandachtspuntenSet, std::string> laad_aandachtspunten(
     const std::filesystem::path& pad);
 std::expected<AandachtspuntenSet, std::string> aandachtspunten_uit_tekst(std::string_view tekst);
 
-// The points whose condition holds for the contract, in file order.
-std::vector<Aandachtspunt> bepaal_aandachtspunten(const AandachtspuntenSet& set,
-                                                  const nlohmann::json& invoercontract);
+struct AandachtspuntenOordeel {
+    // Every point that is raised, informative or a breach, in file order.
+    std::vector<Aandachtspunt> punten;
+    // One result per point that counts and applies: "goed", or its status when breached.
+    std::vector<RegelResultaat> resultaten;
+};
+
+// Judges the points on the contract as given; the program gives it the answers that apply
+// (als_van_toepassing in toepasselijkheid.hpp).
+AandachtspuntenOordeel beoordeel_aandachtspunten(const AandachtspuntenSet& set,
+                                                 const nlohmann::json& invoercontract);
 
 }  // namespace scan_engine_qs

@@ -10,10 +10,15 @@
 
 namespace velmo_quickscan {
 
-// The installed attention points in `resource_dir` that apply to the contract, or why they
-// cannot be determined (the loader's error). Never a reason to fail a scan.
-std::expected<std::vector<scan_engine_qs::Aandachtspunt>, std::string>
-bepaal_geinstalleerde_aandachtspunten(const std::filesystem::path& resource_dir,
-                                      const nlohmann::json& invoercontract);
+// The installed attention points in `resource_dir` judged on the answers of the contract that
+// apply, or why they cannot be determined (the loader's error). Never a reason to fail a scan.
+std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>
+beoordeel_geinstalleerde_aandachtspunten(const std::filesystem::path& resource_dir,
+                                         nlohmann::json invoercontract);
+
+// The rules' results followed by those of the points that count: what the score is made of.
+std::vector<scan_engine_qs::RegelResultaat> met_getelde_punten(
+    std::vector<scan_engine_qs::RegelResultaat> regels,
+    const std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>& oordeel);
 
 }  // namespace velmo_quickscan

@@ -13,7 +13,8 @@ namespace velmo_quickscan {
 // {"document_type", "bestandsnaam", "bestandspad", "gewijzigd_op", "sha256", "rule_id", "status"}
 nlohmann::ordered_json naar_json(const scan_engine_qs::DocumentcontroleResultaat& controle);
 
-// {"id", "artikel", "titel", "toelichting", "aanbeveling"}
+// {"id", "artikel", "titel", "toelichting", "aanbeveling", "telt_mee", "risico_niveau" (the
+// level of a breach that counts, else null), "betrokken_systemen"}
 nlohmann::ordered_json naar_json(const scan_engine_qs::Aandachtspunt& punt);
 
 nlohmann::ordered_json documentcontroles_json(

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The condition language of the data files beside the ruleset (attention points, the question
+// table): combinations of tests on fields, read from JSON and evaluated against a contract or
+// one record of it.
+namespace scan_engine_qs {
+
+// A node of a condition: a combination of other conditions or a test on one field.
+struct Voorwaarde {
+    enum class Soort { Alle, EenVan, Niet, GelijkAan, In, Bevat, EnigItem };
+
+    Soort soort{};
+    std::string veld;
+    std::vector<nlohmann::json> waarden;
+    std::vector<Voorwaarde> delen;
+};
+
+// Reads one condition; the error names the place below `pad` and the problem.
+std::expected<Voorwaarde, std::string> lees_voorwaarde(const nlohmann::json& waarde,
+                                                       const std::string& pad);
+
+bool geldt(const Voorwaarde& voorwaarde, const nlohmann::json& wortel);
+
+// The value at a dotted path without copying it; nullptr where the path leads nowhere.
+const nlohmann::json* opzoeken(const nlohmann::json& wortel, std::string_view pad);
+nlohmann::json* opzoeken(nlohmann::json& wortel, std::string_view pad);
+
+// The first "enig_item" test on the whole `veld` list inside the condition, looking through
+// "alle" and "een_van" (not through "niet"), or nullptr.
+const Voorwaarde* eerste_enig_item(const Voorwaarde& voorwaarde, std::string_view veld);
+
+// A problem at a place inside a file; the empty place is the object itself.
+std::unexpected<std::string> fout_bij(std::string_view pad, std::string_view probleem);
+std::unexpected<std::string> verkeerde_soort(std::string_view pad, std::string_view verwacht,
+                                             const nlohmann::json& gevonden);
+
+}  // namespace scan_engine_qs

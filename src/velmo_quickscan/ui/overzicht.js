@@ -1,0 +1,60 @@
+/* ---------- the overview and the report file ---------- */
+
+const MAP_NOG_NIET_GEKOZEN = "/pad/nog/niet/gekozen";
+
+function overzichtRij(label, waarde, wijzig) {
+  return el("div", { className: "rij" },
+    el("span", { className: "rij_label" }, label),
+    el("span", { className: "rij_waarde" }, waarde),
+    wijzig ? el("button", { type: "button", className: "link link_paars", onclick: wijzig }, "Wijzigen") : null);
+}
+
+// Every question asked, with its answer in words and a link back to it.
+function bouwOverzicht() {
+  const { verborgen } = leesAntwoorden();
+  const rij = (vraag, waarde, index) => overzichtRij(
+    vraag.reeks ? "Systeem " + (index + 1) + ": " + vraag.label : vraag.label,
+    antwoordLabel(vraag, waarde),
+    () => gaNaarVraag(vraag.stap, domIdVan(vraag, index)));
+  const stapRijen = (stap) => vragenVanStap(stap)
+    .filter((vraag) => !verborgen.has(vraag.id))
+    .map((vraag) => rij(vraag, antwoorden[vraag.id]));
+  const aantal = dataopslagItems.length;
+  $("overzicht_inhoud").replaceChildren(
+    el("div", { className: "badge" }, "Type scan: " + (scanModus === "quick_scan" ? "Snelle scan" : "Uitgebreide scan")),
+    accordeon("overzicht_organisatie", stapTitel("organisatie"), ...stapRijen("organisatie")),
+    accordeon("overzicht_dataopslag", stapTitel("dataopslag") + " (" + aantal + " " + (aantal === 1 ? "item" : "items") + ")",
+      ...dataopslagItems.flatMap((item, i) => SYSTEEM_VRAGEN
+        .filter((vraag) => !verborgen.has(vraagSleutel(vraag, i)))
+        .map((vraag) => rij(vraag, item[vraag.id], i)))),
+    accordeon("overzicht_toegangsrechten", stapTitel("toegangsrechten"), ...stapRijen("toegangsrechten")),
+    accordeon("overzicht_organisatorisch", stapTitel("organisatorisch"), ...stapRijen("organisatorisch")));
+  updateRapportBestandsnaam($("rapport_opslag_locatie").value || MAP_NOG_NIET_GEKOZEN);
+}
+
+// The date in UTC and the time of day in local time, as the report names have always carried.
+function rapportBestandsnaam(map, moment) {
+  const datum = moment.getUTCFullYear() + tweeCijfers(moment.getUTCMonth() + 1) + tweeCijfers(moment.getUTCDate());
+  const tijd = tweeCijfers(moment.getHours()) + tweeCijfers(moment.getMinutes()) + tweeCijfers(moment.getSeconds());
+  return map + "/velmo_quickscan_" + datum + "_" + tijd + ".pdf";
+}
+
+function updateRapportBestandsnaam(map) {
+  $("rapport_bestandsnaam").textContent = rapportBestandsnaam(map, new Date());
+}
+
+// An answer that arrives after the user typed in the field does not overwrite the typing.
+async function kiesRapportMap() {
+  const veld = $("rapport_opslag_locatie");
+  const tekstBijOpenen = veld.value;
+  let gekozen;
+  try {
+    gekozen = await brug().dialog.open({ directory: true, multiple: false, title: "Kies opslaglocatie voor het rapport" });
+  } catch (fout) {
+    toonMelding("Map kiezen mislukt: " + foutTekst(fout), "fout");
+    return;
+  }
+  if (typeof gekozen !== "string" || veld.value !== tekstBijOpenen) return;
+  veld.value = gekozen;
+  updateRapportBestandsnaam(gekozen);
+}

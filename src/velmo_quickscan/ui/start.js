@@ -1,0 +1,28 @@
+/* ---------- page load ---------- */
+
+// A card added from the keyboard takes focus, so the user goes on where the new answers are.
+function focusNieuweKaart(lijstId) {
+  $(lijstId).lastElementChild.querySelector("input, select").focus();
+}
+
+function koppelBediening() {
+  const bij = (id, soort, actie) => $(id).addEventListener(soort, actie);
+  bij("kaart_quick_scan", "click", () => kiesScanModus("quick_scan"));
+  bij("kaart_quick_scan_met_documentcontrole", "click", () => kiesScanModus("quick_scan_met_documentcontrole"));
+  bij("knop_systeem_toevoegen", "click", () => { voegDataopslagToe(); focusNieuweKaart("dataopslag_items"); });
+  bij("knop_document_toevoegen", "click", () => { voegDocumentToe(); focusNieuweKaart("documenten_items"); });
+  bij("rapport_opslag_locatie", "input", (e) => updateRapportBestandsnaam(e.currentTarget.value));
+  bij("knop_bladeren", "click", kiesRapportMap);
+  bij("knop_stoppen", "click", stopScan);
+  bij("knop_rapport", "click", enkeleKlik(genereerRapport));
+  bij("knop_terug", "click", enkeleKlik(() => navigeer(-1)));
+  bij("knop_verder", "click", enkeleKlik(() => navigeer(1)));
+  // A held key's repeats do not press a button again.
+  document.addEventListener("keydown", (e) => { if (e.repeat && e.target instanceof HTMLButtonElement) e.preventDefault(); }, true);
+}
+
+koppelBediening();
+bouwVragen();
+voegDataopslagToe();
+toonStap(0);
+brug().event.listen("scan_voortgang", verwerkVoortgang);
