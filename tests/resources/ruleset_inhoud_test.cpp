@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "scan_engine_qs/loader.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scan_engine_qs {
 
@@ -33,6 +34,8 @@ struct RegelResultaat {
     RegelStatus status{};
     RisicoNiveau risico_niveau{};
     BoeteCategorie boete_categorie{};
+    // The systeem_naam of every system that failed a rule over all systems; empty otherwise.
+    std::vector<std::string> betrokken_systemen;
 
     bool operator==(const RegelResultaat&) const = default;
 };
