@@ -12,7 +12,8 @@ ordered_json naar_json(const scan_engine_qs::RegelResultaat& resultaat) {
             {"artikel", resultaat.artikel},
             {"status", tekst(resultaat.status)},
             {"risico_niveau", tekst(resultaat.risico_niveau)},
-            {"boete_categorie", tekst(resultaat.boete_categorie)}};
+            {"boete_categorie", tekst(resultaat.boete_categorie)},
+            {"betrokken_systemen", resultaat.betrokken_systemen}};
 }
 
 ordered_json naar_json(const risk_scorer::RisicoScore& score) {

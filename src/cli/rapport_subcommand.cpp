@@ -109,8 +109,10 @@ int rapport_subcommando(Argumenten argumenten) {
         std::move(uitvoer->resultaten), std::move(uitvoer->documentcontroles),
         aandachtspunten_of_melding("rapport", std::move(aandachtspunten))
             .value_or(std::vector<scan_engine_qs::Aandachtspunt>{})};
+    // Scripts rely on the exact name, so an existing file is replaced.
     const auto gemaakt =
-        velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset);
+        velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset,
+                                      velmo_quickscan::BestaandBestand::Vervangen);
     if (!gemaakt) {
         std::cerr << velmo_quickscan::tekstvorm(gemaakt.error()) << '\n';
         return rapport_mislukt;

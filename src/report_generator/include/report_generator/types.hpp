@@ -15,6 +15,8 @@ struct RegelResultaat {
     std::string risico_niveau;
     std::string toelichting;
     std::string aanbeveling;
+    // The systems that failed a rule over every system, by name; empty for other rules.
+    std::vector<std::string> betrokken_systemen{};
 
     bool operator==(const RegelResultaat&) const = default;
 };
@@ -49,6 +51,7 @@ struct RapportInvoer {
     std::string datum;
     std::string scan_modus;
     std::string gebruiker;
+    std::string ruleset_versie;  // "_meta.ruleset_versie" of the ruleset the texts came from
     std::vector<RegelResultaat> resultaten;
     std::string score_klasse;
     double compliance_percentage = 100.0;

@@ -35,7 +35,7 @@ struct RegelResultaat {
     RisicoNiveau risico_niveau{};
     BoeteCategorie boete_categorie{};
     // The systeem_naam of every system that failed a rule over all systems; empty otherwise.
-    std::vector<std::string> betrokken_systemen;
+    std::vector<std::string> betrokken_systemen{};
 
     bool operator==(const RegelResultaat&) const = default;
 };
