@@ -31,7 +31,7 @@ struct CommandOmgeving {
     ScanSessie& sessie;
     util::TaakPool& pool;
     std::function<void(std::function<void()>)> naar_hoofdthread;
-    BestandOpener open_bestand;
+    BestandOpener open_bestand{};
 };
 
 struct Command {
