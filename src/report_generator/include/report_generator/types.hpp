@@ -51,7 +51,6 @@ struct RapportInvoer {
     std::string datum;
     std::string scan_modus;
     std::string gebruiker;
-    std::string ruleset_versie;  // "_meta.ruleset_versie" of the ruleset the texts came from
     std::vector<RegelResultaat> resultaten;
     std::string score_klasse;
     double compliance_percentage = 100.0;
@@ -61,6 +60,7 @@ struct RapportInvoer {
     // Each list gets a final section of its own when it is not empty.
     std::vector<Aandachtspunt> aandachtspunten;
     std::vector<GecontroleerdDocument> documenten;
+    std::string ruleset_versie{};  // "_meta.ruleset_versie" of the ruleset the texts came from
 };
 
 struct Voorblad {
