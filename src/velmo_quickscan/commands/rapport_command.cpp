@@ -169,7 +169,7 @@ CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesy
         return pad;
     }
     for (unsigned nummer = 1; nummer <= max_rapportnummer; ++nummer) {
-        const auto kandidaat = nummer == 1 ? pad : genummerde_naam(pad, nummer);
+        auto kandidaat = nummer == 1 ? pad : genummerde_naam(pad, nummer);
         auto geschreven = util::schrijf_nieuw_bestand(kandidaat, bytes);
         if (!geschreven) {
             return command_fout(CommandFoutSoort::RapportSchrijven, geschreven.error());
