@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scan_engine_qs/loader.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view tekst{reinterpret_cast<const char*>(data), size};

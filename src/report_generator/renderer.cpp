@@ -41,6 +41,8 @@ constexpr float inleiding_regelafstand = 13.0F;
 constexpr float inleiding_ruimte_na = 12.0F;
 constexpr float blok_kop_grootte = 10.0F;
 constexpr float blok_grootte = 9.0F;
+constexpr float statusmarkering_x = 61.0F;
+constexpr float statusmarkering_zijde = 7.0F;
 
 float gecentreerd(std::string_view inhoud, float grootte) {
     return (pagina_breedte - geschatte_breedte(inhoud, grootte)) / 2.0F;
@@ -169,7 +171,15 @@ class Renderer {
             "De SHA-256-vingerafdruk identificeert precies het bestand dat is gecontroleerd; de "
             "inhoud van het bestand is niet inhoudelijk gelezen of beoordeeld.");
         for (const auto& document : documenten) {
-            y = teken_blok(documentblok(document), y);
+            const auto blok = documentblok(document);
+            // The status line comes right below the heading, so heading and status are kept on
+            // one page and the mark can be drawn beside the status.
+            const float kop_hoogte = static_cast<float>(blok.kop.size()) * actie_item_regel;
+            const float hoogte = blok_hoogte(blok);
+            y = houd_bij_elkaar(
+                hoogte <= vervolg_y - laagste_y ? hoogte : kop_hoogte + actie_regelafstand, y);
+            statusmarkering(document, y - kop_hoogte);
+            y = teken_blok(blok, y);
         }
         teken_footer(*laag_, fonts_->regulier, paginateller_);
         return {};
@@ -252,10 +262,13 @@ class Renderer {
         return y - afstand;
     }
 
+    static float blok_hoogte(const Blok& blok) {
+        return static_cast<float>(blok.kop.size()) * actie_item_regel +
+               static_cast<float>(blok.inhoud.size()) * actie_regelafstand + actie_ruimte_na;
+    }
+
     float teken_blok(const Blok& blok, float y) {
-        const float hoogte = static_cast<float>(blok.kop.size()) * actie_item_regel +
-                             static_cast<float>(blok.inhoud.size()) * actie_regelafstand +
-                             actie_ruimte_na;
+        const float hoogte = blok_hoogte(blok);
         // A block taller than a page starts where it is and breaks line by line.
         if (hoogte <= vervolg_y - laagste_y) y = houd_bij_elkaar(hoogte, y);
         for (const auto& kopregel : blok.kop) {
@@ -269,21 +282,32 @@ class Renderer {
         return y - actie_ruimte_na;
     }
 
+    static bool aanwezig(const GecontroleerdDocument& document) {
+        return document.status == "goed";
+    }
+
+    // Status in words first, then where the file is and, when found, its time and fingerprint.
     static Blok documentblok(const GecontroleerdDocument& document) {
         const auto naam = document.bestandsnaam.empty() ? std::string("geen bestandsnaam opgegeven")
                                                         : document.bestandsnaam;
         Blok blok{afbreking_binnen_marge(document.document_type + " | " + naam, inhoud_breedte,
                                          blok_kop_grootte),
-                  tekenafbreking("Pad: " + document.bestandspad, actie_max_breedte, blok_grootte)};
-        if (document.sha256.empty()) {
-            blok.inhoud.push_back("Status: " + kapitaliseer(document.status) +
-                                  ", bestand niet gevonden");
-        } else {
+                  {aanwezig(document) ? "Status: Aanwezig" : "Status: Niet gevonden"}};
+        std::ranges::move(
+            tekenafbreking("Pad: " + document.bestandspad, actie_max_breedte, blok_grootte),
+            std::back_inserter(blok.inhoud));
+        if (aanwezig(document)) {
             blok.inhoud.push_back("Gewijzigd op: " + document.gewijzigd_op);
-            blok.inhoud.push_back("Status: " + kapitaliseer(document.status));
             blok.inhoud.push_back("SHA-256: " + document.sha256);
         }
         return blok;
+    }
+
+    // A filled square before the status line (green found, red not found): drawn, so it shows
+    // whatever fonts a viewer has.
+    void statusmarkering(const GecontroleerdDocument& document, float basislijn) {
+        vlak(aanwezig(document) ? kleur_laag : kleur_hoog, statusmarkering_x, basislijn - 0.5F,
+             statusmarkering_zijde, statusmarkering_zijde);
     }
 
     void logo(std::span<const std::filesystem::path> kandidaten) {

@@ -143,7 +143,7 @@ ScanUitkomst<bool> evalueer_datumvenster(std::string_view venster, const json& w
     return *datum >= *grens;
 }
 
-ScanUitkomst<bool> evalueer_voor_elk(std::string_view check, const json& wortel) {
+ScanUitkomst<CheckUitkomst> evalueer_voor_elk(std::string_view check, const json& wortel) {
     const auto delen = splits(check, kop_einde);
     if (!delen) {
         return syntaxfout(std::string{check});
@@ -156,7 +156,7 @@ ScanUitkomst<bool> evalueer_voor_elk(std::string_view check, const json& wortel)
     const auto pad = util::utf8::trim(kop.substr(voor_elk_item_in.size()));
     const auto& lijst = zoek(wortel, pad);
     if (lijst.is_null()) {
-        return true;
+        return CheckUitkomst{true, {}};
     }
     if (!lijst.is_array()) {
         return syntaxfout("Veld " + std::string{pad} + " is geen array");
@@ -165,13 +165,23 @@ ScanUitkomst<bool> evalueer_voor_elk(std::string_view check, const json& wortel)
     const auto evalueer = voorwaarde.contains(ongelijk)   ? evalueer_ongelijke_vergelijking
                           : voorwaarde.contains(in_lijst) ? evalueer_in_lijst
                                                           : evalueer_eenvoudige_vergelijking;
+    // Every element is looked at so each failing system can be named; the truth value is
+    // decided by the first failure, so an error after it changes nothing.
+    CheckUitkomst uitkomst{true, {}};
     for (const auto& element : lijst) {
-        const auto uitkomst = evalueer(voorwaarde, element);
-        if (!uitkomst || !*uitkomst) {
-            return uitkomst;
+        const auto element_waar = evalueer(voorwaarde, element);
+        if (!element_waar && uitkomst.waar) {
+            return std::unexpected(element_waar.error());
+        }
+        if (element_waar && *element_waar) {
+            continue;
+        }
+        uitkomst.waar = false;
+        if (const auto& naam = zoek(element, "systeem_naam"); naam.is_string()) {
+            uitkomst.betrokken_systemen.push_back(naam.get<std::string>());
         }
     }
-    return true;
+    return uitkomst;
 }
 
 ScanUitkomst<bool> evalueer_conjunctie(std::string_view check, const json& wortel,
@@ -242,23 +252,38 @@ ScanUitkomst<bool> evalueer_in_lijst(std::string_view tekst, const json& wortel)
 
 ScanUitkomst<bool> evalueer_check(std::string_view check, const json& wortel,
                                   const ParameterWaarden& parameters) {
+    const auto uitkomst = evalueer_check_met_systemen(check, wortel, parameters);
+    if (!uitkomst) {
+        return std::unexpected(uitkomst.error());
+    }
+    return uitkomst->waar;
+}
+
+ScanUitkomst<CheckUitkomst> evalueer_check_met_systemen(std::string_view check, const json& wortel,
+                                                        const ParameterWaarden& parameters) {
     const auto c = util::utf8::trim(check);
     if (c.starts_with(voor_elk)) {
         return evalueer_voor_elk(c, wortel);
     }
-    if (c.contains(en)) {
-        return evalueer_conjunctie(c, wortel, parameters);
+    const auto waarheid = [&]() -> ScanUitkomst<bool> {
+        if (c.contains(en)) {
+            return evalueer_conjunctie(c, wortel, parameters);
+        }
+        if (c.contains(gelijk)) {
+            return evalueer_eenvoudige_vergelijking(c, wortel);
+        }
+        if (c.contains(ongelijk)) {
+            return evalueer_ongelijke_vergelijking(c, wortel);
+        }
+        if (c.contains(in_lijst)) {
+            return evalueer_in_lijst(c, wortel);
+        }
+        return syntaxfout(std::string{c});
+    }();
+    if (!waarheid) {
+        return std::unexpected(waarheid.error());
     }
-    if (c.contains(gelijk)) {
-        return evalueer_eenvoudige_vergelijking(c, wortel);
-    }
-    if (c.contains(ongelijk)) {
-        return evalueer_ongelijke_vergelijking(c, wortel);
-    }
-    if (c.contains(in_lijst)) {
-        return evalueer_in_lijst(c, wortel);
-    }
-    return syntaxfout(std::string{c});
+    return CheckUitkomst{*waarheid, {}};
 }
 
 }  // namespace scan_engine_qs

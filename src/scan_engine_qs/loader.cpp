@@ -1,11 +1,11 @@
-#include "scan_engine_qs/loader.hpp"
-
 #include <array>
 #include <limits>
 #include <utility>
 
 #include "scan_engine_qs/check_taal.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 #include "util/bestand.hpp"
+#include "util/json_velden.hpp"
 #include "util/strikte_json.hpp"
 #include "util/utf8.hpp"
 
@@ -131,6 +131,8 @@ Gelezen<Regel> lees_regel(const json& o, const std::string& pad) {
     if (!gelukt) {
         return std::unexpected(std::move(fout));
     }
+    r.toelichting = util::json_tekst(&o, "toelichting").value_or("");
+    r.aanbeveling = util::json_tekst(&o, "aanbeveling").value_or("");
     return r;
 }
 

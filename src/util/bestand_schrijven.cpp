@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -63,8 +65,10 @@ class TijdelijkBestand {
             ::unlink(pad_.c_str());
         }
     }
+    TijdelijkBestand(TijdelijkBestand&& ander) noexcept : pad_(std::exchange(ander.pad_, {})) {}
     TijdelijkBestand(const TijdelijkBestand&) = delete;
     TijdelijkBestand& operator=(const TijdelijkBestand&) = delete;
+    TijdelijkBestand& operator=(TijdelijkBestand&&) = delete;
     const std::filesystem::path& pad() const { return pad_; }
     void behoud() { pad_.clear(); }
 
@@ -94,6 +98,29 @@ std::expected<std::pair<int, std::filesystem::path>, int> open_naast(
         }
     }
     return std::unexpected(EEXIST);
+}
+
+// The bytes in a new file beside `doel`, flushed to disk and closed, with the permission bits
+// `modus` when given; the error is an errno.
+std::expected<TijdelijkBestand, int> schrijf_naast(const std::filesystem::path& doel,
+                                                   std::string_view inhoud,
+                                                   std::optional<mode_t> modus) {
+    auto geopend = open_naast(doel);
+    if (!geopend) {
+        return std::unexpected(geopend.error());
+    }
+    Descriptor bestand(geopend->first);
+    TijdelijkBestand tijdelijk(std::move(geopend->second));
+    if (modus) {
+        ::fchmod(bestand.fd(), *modus);
+    }
+    if (const int schrijffout = schrijf_alles(bestand.fd(), inhoud); schrijffout != 0) {
+        return std::unexpected(schrijffout);
+    }
+    if (::fsync(bestand.fd()) != 0 || bestand.sluit() != 0) {
+        return std::unexpected(errno);
+    }
+    return tijdelijk;
 }
 
 }  // namespace
@@ -131,27 +158,45 @@ std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pa
 
     // Written beside the target and renamed over it, so the old file stays whole until the new
     // one is complete on disk.
-    auto geopend = open_naast(doel);
-    if (!geopend) {
-        return std::unexpected(padfout(pad, geopend.error()));
+    auto tijdelijk = schrijf_naast(
+        doel, inhoud, bestaat ? std::optional<mode_t>{bestaand.st_mode & 07777} : std::nullopt);
+    if (!tijdelijk) {
+        return std::unexpected(padfout(pad, tijdelijk.error()));
     }
-    Descriptor bestand(geopend->first);
-    const auto& naam = geopend->second;
-    TijdelijkBestand tijdelijk(naam);
-    if (bestaat) {
-        ::fchmod(bestand.fd(), bestaand.st_mode & 07777);
-    }
-    if (const int schrijffout = schrijf_alles(bestand.fd(), inhoud); schrijffout != 0) {
-        return std::unexpected(padfout(pad, schrijffout));
-    }
-    if (::fsync(bestand.fd()) != 0 || bestand.sluit() != 0) {
+    if (::rename(tijdelijk->pad().c_str(), doel.c_str()) != 0) {
         return std::unexpected(padfout(pad, errno));
     }
-    if (::rename(naam.c_str(), doel.c_str()) != 0) {
-        return std::unexpected(padfout(pad, errno));
-    }
-    tijdelijk.behoud();
+    tijdelijk->behoud();
     return {};
+}
+
+std::expected<bool, std::string> schrijf_nieuw_bestand(const std::filesystem::path& pad,
+                                                       std::string_view inhoud) {
+    if (auto bruikbaar = controleer_bestandspad(pad); !bruikbaar) {
+        return std::unexpected(bruikbaar.error());
+    }
+    // A folder there means the path was meant as a folder: an error, not a taken name.
+    if (struct stat bestaand{}; ::stat(pad.c_str(), &bestaand) == 0 && S_ISDIR(bestaand.st_mode)) {
+        return std::unexpected(padfout(pad, EISDIR));
+    }
+    auto tijdelijk = schrijf_naast(pad, inhoud, std::nullopt);
+    if (!tijdelijk) {
+        return std::unexpected(padfout(pad, tijdelijk.error()));
+    }
+    // Renamed only onto a free name, in one step, so a file that appears meanwhile is kept.
+    // A file system without that kind of rename gets a hard link, which never replaces either.
+    const auto& naam = tijdelijk->pad();
+    if (::renameat2(AT_FDCWD, naam.c_str(), AT_FDCWD, pad.c_str(), RENAME_NOREPLACE) == 0) {
+        tijdelijk->behoud();
+        return true;
+    }
+    if (errno == EINVAL && ::link(naam.c_str(), pad.c_str()) == 0) {
+        return true;  // the temporary name goes with `tijdelijk`
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    return std::unexpected(padfout(pad, errno));
 }
 
 std::expected<void, std::string> voeg_toe_aan_bestand(const std::filesystem::path& pad,

@@ -73,6 +73,15 @@ TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
     }
 }
 
+std::size_t aantal_keer(const std::string& tekst, const std::string& deel) {
+    std::size_t aantal = 0;
+    for (auto plaats = tekst.find(deel); plaats != std::string::npos;
+         plaats = tekst.find(deel, plaats + deel.size())) {
+        ++aantal;
+    }
+    return aantal;
+}
+
 std::string sha256sum(const std::filesystem::path& bestand) {
     const auto afloop = voer_uit("/usr/bin/sha256sum", {bestand.string()});
     EXPECT_EQ(afloop.status, 0) << afloop.fout;
@@ -110,20 +119,24 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
     EXPECT_NE(tekst.find("identificeert precies het bestand dat is gecontroleerd"),
               std::string::npos);
     const auto sectie = tekst.substr(documenten);
-    // Only the document rules of the installed ruleset look at files; "overig" has none.
-    std::size_t gecontroleerd = 0;
+    // Every listed document, whether a rule asks for its type or not (the DPIA, "overig", the
+    // second processor agreement), in list order.
+    std::size_t vorige = 0;
     for (const auto& [naam, kopie] : aanwezig) {
-        if (sectie.find(naam) == std::string::npos) continue;
-        ++gecontroleerd;
-        const auto vingerafdruk = sectie.find("SHA-256: " + sha256sum(kopie));
+        const auto plaats = sectie.find(naam);
+        ASSERT_NE(plaats, std::string::npos) << naam << "\n" << sectie;
+        EXPECT_LT(vorige, plaats) << naam;
+        vorige = plaats;
+        const auto status = sectie.find("Status: Aanwezig", plaats);
+        const auto vingerafdruk = sectie.find("SHA-256: " + sha256sum(kopie), plaats);
         EXPECT_NE(vingerafdruk, std::string::npos) << naam << "\n" << sectie;
-        EXPECT_LT(sectie.find(naam), vingerafdruk) << naam;
+        EXPECT_LT(status, vingerafdruk) << naam;
     }
-    EXPECT_EQ(gecontroleerd, 4U) << sectie;
+    EXPECT_EQ(aantal_keer(sectie, "Status: Aanwezig"), aanwezig.size()) << sectie;
     const auto weg = sectie.find("datalekprocedure | " + ontbrekend);
     ASSERT_NE(weg, std::string::npos) << sectie;
-    EXPECT_NE(sectie.find("Status: Verkeerd, bestand niet gevonden", weg), std::string::npos)
-        << sectie;
+    EXPECT_NE(sectie.find("Status: Niet gevonden", weg), std::string::npos) << sectie;
+    EXPECT_EQ(aantal_keer(sectie, "Status: Niet gevonden"), 1U) << sectie;
 
     const auto snel = map_.pad() / "snel.pdf";
     const auto goed = fixtures / "contract_goed.json";

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
@@ -88,8 +89,13 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
     dpia.erase("gekoppeld_veld");
     dpia["vereist_document_type"] = "dpia";
     const auto regels =
-        ruleset({regel("V1", "a == ja", "laag"), regel("V2", "a == nee", "midden"), dpia});
+        ruleset({regel("V1", "a == ja", "laag"),
+                 regel("V2", "voor elk item in systemen: ok == ja", "midden"), dpia});
     const json contract = {{"a", "ja"},
+                           {"systemen",
+                            {{{"systeem_naam", "CRM"}, {"ok", "nee"}},
+                             {{"systeem_naam", "Mail"}, {"ok", "ja"}},
+                             {{"systeem_naam", "Archief"}, {"ok", "nee"}}}},
                            {"scan_configuratie",
                             {{"scan_modus", "quick_scan_met_documentcontrole"},
                              {"deep_dive_documenten",
@@ -141,7 +147,8 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
         {"titel": "Titel V1", "rule_id": "V1", "artikel": "Art. 32", "status": "goed",
          "risico_niveau": "laag", "boete_categorie": "categorie1", "betrokken_systemen": []},
         {"titel": "Titel V2", "rule_id": "V2", "artikel": "Art. 32", "status": "deels",
-         "risico_niveau": "midden", "boete_categorie": "categorie1", "betrokken_systemen": []},
+         "risico_niveau": "midden", "boete_categorie": "categorie1",
+         "betrokken_systemen": ["CRM", "Archief"]},
         {"titel": "Titel D1", "rule_id": "D1", "artikel": "Art. 32", "status": "goed",
          "risico_niveau": "hoog", "boete_categorie": "categorie1", "betrokken_systemen": []}])"));
     const auto goed = std::ranges::count(resultaten, json("goed"),
@@ -304,23 +311,26 @@ TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasseEnAandachtspunt
         std::string klasse;
         std::string modus;
         std::vector<std::string> aandachtspunten;
+        bool noemt_systemen;  // some system fails a rule over every system
     };
     const Geval gevallen[] = {
-        {"contract_goed.json", "Groen", "QuickScan", {"bsn"}},
-        {"contract_midden.json", "Oranje", "QuickScan", {"leveranciers_beoordeeld", "bsn"}},
+        {"contract_goed.json", "Groen", "QuickScan", {"bsn"}, false},
+        {"contract_midden.json", "Oranje", "QuickScan", {"leveranciers_beoordeeld", "bsn"}, true},
         {"contract_slecht.json",
          "Rood",
          "QuickScan",
          {"mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld", "bijzondere_persoonsgegevens",
-          "bsn", "doorgifte_buiten_eer", "geen_grondslag", "geautomatiseerde_besluiten"}},
-        {"contract_documenten.json", "Groen", "QuickScanMetDocumentcontrole", {"bsn"}},
-        {"contract_it_advies.json", "Groen", "QuickScan", {}},
+          "bsn", "doorgifte_buiten_eer", "geen_grondslag", "geautomatiseerde_besluiten"},
+         true},
+        {"contract_documenten.json", "Groen", "QuickScanMetDocumentcontrole", {"bsn"}, false},
+        {"contract_it_advies.json", "Groen", "QuickScan", {}, false},
         {"contract_fysiotherapie.json",
          "Groen",
          "QuickScan",
-         {"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "bewaartermijn_wgbo"}},
+         {"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "bewaartermijn_wgbo"},
+         true},
     };
-    for (const auto& [fixture, klasse, modus, aandachtspunten] : gevallen) {
+    for (const auto& [fixture, klasse, modus, aandachtspunten, noemt_systemen] : gevallen) {
         const auto afloop = voer_uit(cli, {"scan", schrijf_contract(map, fixture)});
         ASSERT_EQ(afloop.status, 0) << fixture << ": " << afloop.fout;
         std::smatch delen;
@@ -338,7 +348,34 @@ TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasseEnAandachtspunt
                                             return r["rule_id"].get<std::string>().starts_with("VQS-");
                                         }),
                   std::stol(delen[1]));
-        EXPECT_EQ(uit["documentcontroles"].size(), std::stoul(delen[3]));
+        // The systems named are the contract's own, and only for rules that are not "goed".
+        const auto contract = lees_fixture(fixture);
+        std::set<std::string> systemen;
+        for (const auto& item : contract["dataopslag"]) systemen.insert(item["systeem_naam"]);
+        std::size_t genoemd = 0;
+        for (const auto& resultaat : uit["resultaten"]) {
+            ASSERT_TRUE(resultaat["betrokken_systemen"].is_array()) << resultaat;
+            for (const auto& naam : resultaat["betrokken_systemen"]) {
+                EXPECT_TRUE(systemen.contains(naam)) << resultaat;
+                EXPECT_NE(resultaat["status"], "goed") << resultaat;
+                ++genoemd;
+            }
+        }
+        EXPECT_EQ(genoemd > 0, noemt_systemen) << fixture;
+        // A quick scan has one check per document rule; an extended scan lists every document
+        // of the contract in its order first, then the rules' types that were not listed.
+        const auto& lijst = contract["scan_configuratie"]["deep_dive_documenten"];
+        const auto& controles = uit["documentcontroles"];
+        if (modus == "QuickScan") {
+            EXPECT_EQ(controles.size(), std::stoul(delen[3]));
+        } else {
+            ASSERT_GE(controles.size(), lijst.size()) << fixture;
+            for (std::size_t i = 0; i < controles.size(); ++i) {
+                EXPECT_EQ(controles[i]["bestandsnaam"],
+                          i < lijst.size() ? lijst[i]["bestandsnaam"] : json(""))
+                    << i;
+            }
+        }
         EXPECT_EQ(uit["risico_score"]["score_klasse"], klasse) << fixture;
         ASSERT_TRUE(uit["aandachtspunten"].is_array()) << fixture;
         EXPECT_EQ(ids(uit["aandachtspunten"]), aandachtspunten) << fixture;

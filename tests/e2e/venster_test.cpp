@@ -228,9 +228,12 @@ TEST_F(Venster, HostileRawMessagesGetAClearRefusal) {
     EXPECT_EQ(rauw["diep"]["fout"], "aanroep geweigerd: JSON dieper genest dan 513 niveaus");
 }
 
+// The report of the bridge test already has the path, so this one takes the next free name.
 TEST_F(Venster, ALoneSurrogateInAnArgumentIsReplaced) {
     ASSERT_FALSE(afscherming_.is_null());
-    EXPECT_EQ(afscherming_["surrogaat"]["ok"], rapport_pad_.string()) << afscherming_["surrogaat"];
+    const auto tweede = rapport_pad_.parent_path() / "rapport (2).pdf";
+    EXPECT_EQ(afscherming_["surrogaat"]["ok"], tweede.string()) << afscherming_["surrogaat"];
+    EXPECT_EQ(lees(tweede).substr(0, 5), "%PDF-");
     EXPECT_EQ(lees(rapport_pad_).substr(0, 5), "%PDF-");
 }
 

@@ -489,14 +489,32 @@ TEST(RapportPdf, GecontroleerdeDocumentenMetVingerafdrukNaDeAandachtspunten) {
     for (const std::string& deel : std::vector<std::string>{
              "Gecontroleerde documenten", "identificeert precies het bestand dat is gecontroleerd",
              "dpia | dpia (v2) \\ <b>.pdf", "Pad: /docs/dpia (v2) \\ <b>.pdf",
-             "Gewijzigd op: 2025-01-15T08:30:12+00:00", "Status: Goed", "SHA-256: " + sha,
-             "privacybeleid | weg.pdf", "Pad: /docs/weg.pdf",
-             "Status: Verkeerd, bestand niet gevonden", "overig | geen bestandsnaam opgegeven",
-             "Pagina 6"}) {
+             "Gewijzigd op: 2025-01-15T08:30:12+00:00", "SHA-256: " + sha,
+             "privacybeleid | weg.pdf", "Status: Niet gevonden", "Pad: /docs/weg.pdf",
+             "overig | geen bestandsnaam opgegeven", "Pagina 6"}) {
         EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
     }
+    EXPECT_EQ(aantal(tekst, "Status: Aanwezig"), 2U);
     EXPECT_EQ(aantal(tekst, "SHA-256: " + sha), 2U);
     EXPECT_EQ(aantal(tekst, "Gewijzigd op:"), 2U);
+    // Each status line has a drawn square before it: green when found, red when not.
+    std::vector<double> status_basislijnen;
+    for (const auto& woord : pdf.woorden(6)) {
+        if (woord.tekst == "Status:") status_basislijnen.push_back(woord.basislijn);
+    }
+    ASSERT_EQ(status_basislijnen.size(), 3U);
+    const std::vector<bool> groen = {true, false, true};
+    std::size_t gezien = 0;
+    for (const auto& v : pdf.vlakken(6)) {
+        if (v.breedte != 7 || v.hoogte != 7 || v.x + 7 > 72) continue;
+        ASSERT_LT(gezien, groen.size());
+        EXPECT_NEAR(v.y + 0.5, status_basislijnen[gezien], 0.05) << gezien;
+        EXPECT_TRUE(groen[gezien] ? zelfde_kleur(v, 0.231, 0.427, 0.067)
+                                  : zelfde_kleur(v, 0.753, 0.224, 0.169))
+            << gezien;
+        ++gezien;
+    }
+    EXPECT_EQ(gezien, groen.size());
     EXPECT_NEAR(vind(pdf.woorden(6), "SHA-256:").x, 72, 0.05);
     // The long path is cut within the margin and every character is kept.
     std::string aaneen;

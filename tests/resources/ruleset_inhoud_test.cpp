@@ -12,7 +12,7 @@
 #include <string>
 
 #include "scan_engine_qs/aandachtspunten.hpp"
-#include "scan_engine_qs/loader.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace {

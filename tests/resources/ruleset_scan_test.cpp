@@ -18,6 +18,7 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 #include "scan_engine_qs/toepasselijkheid.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -338,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Ruleset, ExtendedScanChecksEveryListedDocument) {
     json contract = met_recent_register(lees_fixture("contract_documenten.json"));
-    for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
+    auto& lijst = contract["scan_configuratie"]["deep_dive_documenten"];
+    for (auto& document : lijst) {
         document["bestandspad"] = fixtures + "/" + document["bestandspad"].get<std::string>();
     }
     const auto uit = scan(contract, ScanModus::QuickScanMetDocumentcontrole);
@@ -349,20 +351,44 @@ TEST(Ruleset, ExtendedScanChecksEveryListedDocument) {
          "ef6dda1300a39decb2e8c92a75f8af7f8a6f9339cdb1d9570edd9f8e283f221f"},
         {"verwerkersovereenkomst_rekenwerk_online.txt",
          "73e6eaee98163c59c2824cc31f68f0395d53f54e13c919b270476bc62fed9f63"},
+        {"verwerkersovereenkomst_postwerk_mailings.txt",
+         "c0989e7e0766b23bf4f950034bb65b58273376b1015b108051345d9f60d1ef6d"},
         {"privacybeleid_2026.txt",
          "b18bd8345e300faec753e698150facbdd25dc700d290daea2f6fafaf94887ea6"},
         {"datalekprocedure.txt",
          "0791035ee88621124879d498703a45d0fcee2304f207d874331356ee89ae3665"},
+        {"dpia_afweging_2026.txt",
+         "c07c95ba74ac2da8ca909890fc9e0b9880e3b7f4c8e2d0810600ec4709620fb4"},
         {"informatiebeveiligingsbeleid.txt",
          "14f7355535e92a353fddcbb946c0d6ac4d053dc4240eed9e18600934933fcff9"},
+        {"verklaring_omtrent_gedrag_beleid.txt",
+         "0ea2f497f32365c51a41e7c632c1f7a057369c3089e958e4594885b091d94627"},
     };
+    // Every listed document in list order, the ones no rule asks for too; this office lists
+    // every type the rules ask for, so nothing follows them.
+    ASSERT_EQ(uit->documentcontroles.size(), lijst.size());
     std::map<std::string, std::string> gezien;
-    for (const auto& controle : uit->documentcontroles) {
-        EXPECT_EQ(controle.status, RegelStatus::Goed)
-            << controle.rule_id << " " << controle.bestandspad;
+    std::set<std::string> types_met_regel;
+    for (std::size_t i = 0; i < lijst.size(); ++i) {
+        const auto& controle = uit->documentcontroles[i];
+        EXPECT_EQ(controle.bestandsnaam, lijst[i]["bestandsnaam"]) << i;
+        EXPECT_EQ(controle.document_type, lijst[i]["document_type"]) << i;
+        EXPECT_EQ(controle.status, RegelStatus::Goed) << controle.bestandspad;
         gezien[controle.bestandsnaam] = controle.sha256;
+        // Only the first document of a type answers a rule.
+        if (!controle.rule_id.empty()) {
+            EXPECT_TRUE(types_met_regel.insert(controle.document_type).second) << i;
+        }
     }
     EXPECT_EQ(gezien, digest_per_bestand);
+    const auto ruleset = scan_engine_qs::laad_ruleset(
+        std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand);
+    ASSERT_TRUE(ruleset);
+    std::set<std::string> gevraagd;
+    for (const auto& regel : ruleset->regels) {
+        if (regel.vereist_document_type) gevraagd.insert(*regel.vereist_document_type);
+    }
+    EXPECT_EQ(types_met_regel, gevraagd);
     EXPECT_EQ(risk_scorer::bereken_score(uit->resultaten).risico_score.score_klasse,
               ScoreKlasse::Groen);
 }

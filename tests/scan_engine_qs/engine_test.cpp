@@ -135,9 +135,13 @@ TEST_F(Scan, ResultatenVanVeldEnDocumentregels) {
     const auto& uit = *run.uitkomst;
 
     const auto resultaat = [](std::string id, RegelStatus status) {
-        return RegelResultaat{"Titel " + id,        id,
-                              "Art. " + id,         status,
-                              RisicoNiveau::Midden, BoeteCategorie::Categorie2};
+        return RegelResultaat{"Titel " + id,
+                              id,
+                              "Art. " + id,
+                              status,
+                              RisicoNiveau::Midden,
+                              BoeteCategorie::Categorie2,
+                              {}};
     };
     EXPECT_EQ(uit.resultaten,
               (std::vector<RegelResultaat>{
@@ -159,6 +163,114 @@ TEST_F(Scan, ResultatenVanVeldEnDocumentregels) {
     EXPECT_NE(run.stderr_tekst.find(
                   " totaal_regels=6 veldregels=3 documentregels=3 scan_modus=QuickScan\n"),
               std::string::npos);
+}
+
+TEST_F(Scan, RegelOverAlleSystemenNoemtDeSystemenDieFalen) {
+    const auto systeem = [](json naam, bool versleuteld) {
+        json item = {{"versleuteld", versleuteld}};
+        if (!naam.is_null()) {
+            item["systeem_naam"] = std::move(naam);
+        }
+        return item;
+    };
+    struct Geval {
+        json dataopslag;
+        RegelStatus status;
+        std::vector<std::string> betrokken;
+    };
+    const Geval gevallen[] = {
+        {json::array({systeem("CRM", true), systeem("Mail", true)}), RegelStatus::Goed, {}},
+        {json::array({systeem("CRM", true), systeem("Mail", false)}), RegelStatus::Deels, {"Mail"}},
+        {json::array({systeem("CRM", false), systeem("Mail", true), systeem("Archief", false)}),
+         RegelStatus::Deels,
+         {"CRM", "Archief"}},
+        // Failing systems without a name in text count for the status but are not named.
+        {json::array({systeem(nullptr, false), systeem(7, false), systeem("Mail", false)}),
+         RegelStatus::Deels,
+         {"Mail"}},
+        {json::array(), RegelStatus::Goed, {}},
+    };
+    for (const auto& [dataopslag, status, betrokken] : gevallen) {
+        const auto run = voer_uit(
+            {regel("A", "voor elk item in dataopslag: versleuteld != false", "quick_scan", "deels"),
+             regel("B", "x == nee")},
+            {{"x", "ja"}, {"dataopslag", dataopslag}});
+        ASSERT_TRUE(run.uitkomst.has_value()) << tekstvorm(run.uitkomst.error());
+        const auto& resultaten = run.uitkomst->resultaten;
+        ASSERT_EQ(resultaten.size(), 2U);
+        EXPECT_EQ(resultaten[0].status, status) << dataopslag;
+        EXPECT_EQ(resultaten[0].betrokken_systemen, betrokken) << dataopslag;
+        EXPECT_EQ(resultaten[1].status, RegelStatus::Verkeerd);
+        EXPECT_TRUE(resultaten[1].betrokken_systemen.empty());
+    }
+}
+
+// The extended scan keeps every listed document as evidence, checked once and in list order;
+// the rules' statuses are those of the first document of their type, as before.
+TEST_F(Scan, UitgebreideScanBewaartElkGenoemdDocument) {
+    const auto dpia = map_.schrijf("dpia.pdf", "abc");
+    const auto overig = map_.schrijf("vog.pdf", "");
+    const auto eerste_avg = map_.schrijf("avg1.pdf", "een");
+    const auto tweede_avg = map_.schrijf("avg2.pdf", "twee");
+    const auto record = [](std::string type, const std::filesystem::path& pad) {
+        return json{{"document_type", std::move(type)},
+                    {"bestandsnaam", pad.filename().string()},
+                    {"bestandspad", pad.string()}};
+    };
+    const json lijst =
+        json::array({record("overig", overig), record("verwerkersovereenkomst", eerste_avg),
+                     record("dpia", dpia), record("verwerkersovereenkomst", tweede_avg),
+                     record("privacybeleid", map_.pad() / "weg.pdf")});
+    const json contract = {{"scan_configuratie", {{"deep_dive_documenten", lijst}}}};
+    const std::vector<json> regels = {
+        documentregel("D1", "dpia"), documentregel("D2", "verwerkersovereenkomst"),
+        documentregel("D3", "dpia"), documentregel("D4", "verwerkingsregister"),
+        documentregel("D5", "privacybeleid")};
+
+    const auto run = voer_uit(regels, contract, ScanModus::QuickScanMetDocumentcontrole);
+    ASSERT_TRUE(run.uitkomst.has_value()) << tekstvorm(run.uitkomst.error());
+    const auto& uit = *run.uitkomst;
+    std::vector<RegelStatus> statussen;
+    for (const auto& resultaat : uit.resultaten) {
+        statussen.push_back(resultaat.status);
+    }
+    EXPECT_EQ(statussen, (std::vector{RegelStatus::Goed, RegelStatus::Goed, RegelStatus::Goed,
+                                      RegelStatus::Verkeerd, RegelStatus::Verkeerd}));
+
+    // Every record in list order, then the required type nobody listed.
+    ASSERT_EQ(uit.documentcontroles.size(), lijst.size() + 1);
+    const std::vector<std::pair<std::string, std::string>> verwacht = {
+        {"overig", ""},          {"verwerkersovereenkomst", "D2"},
+        {"dpia", "D1"},          {"verwerkersovereenkomst", ""},
+        {"privacybeleid", "D5"}, {"verwerkingsregister", "D4"}};
+    for (std::size_t i = 0; i < verwacht.size(); ++i) {
+        const auto& controle = uit.documentcontroles[i];
+        EXPECT_EQ((std::pair{controle.document_type, controle.rule_id}), verwacht[i]) << i;
+        if (i < lijst.size()) {
+            EXPECT_EQ(controle.bestandspad, lijst[i]["bestandspad"]) << i;
+            EXPECT_EQ(controle.bestandsnaam, lijst[i]["bestandsnaam"]) << i;
+        }
+    }
+    EXPECT_EQ(uit.documentcontroles[0].sha256,
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(uit.documentcontroles[2].sha256,
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_NE(uit.documentcontroles[3].sha256, uit.documentcontroles[1].sha256);
+    EXPECT_EQ(uit.documentcontroles[3].status, RegelStatus::Goed);
+    EXPECT_EQ(uit.documentcontroles[4].status, RegelStatus::Verkeerd);
+    EXPECT_EQ(uit.documentcontroles[4].gewijzigd_op, "");
+    EXPECT_EQ(uit.documentcontroles[5],
+              (DocumentcontroleResultaat{"", "", "", "", "D4", RegelStatus::Verkeerd,
+                                         "verwerkingsregister"}));
+    // The count of document rules is unchanged by the extra evidence.
+    EXPECT_NE(run.stderr_tekst.find(" veldregels=0 documentregels=5 "), std::string::npos);
+
+    // A listed document that cannot be read stops the scan, whether a rule asks for it or not.
+    auto onleesbaar = contract;
+    onleesbaar["scan_configuratie"]["deep_dive_documenten"].push_back(record("overig", map_.pad()));
+    EXPECT_EQ(
+        voer_uit(regels, onleesbaar, ScanModus::QuickScanMetDocumentcontrole).uitkomst.error(),
+        (ScanFout{Soort::PadOnbereikbaar, map_.pad().string() + ": Is a directory"}));
 }
 
 TEST_F(Scan, ZonderToepasselijkeRegels) {

@@ -1,10 +1,9 @@
-#include "scan_engine_qs/loader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "scan_engine_qs/afdrukken.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 #include "support/tijdelijke_map.hpp"
 
 namespace scan_engine_qs {
@@ -48,7 +47,8 @@ json met(json regel, const std::string& sleutel, json waarde) {
 
 TEST(LaadRuleset, LeestAlleVeldenInBestandsvolgorde) {
     auto eerste = met(veldregel("R1", "a == b"), "parameter_ref", "p");
-    eerste["toelichting"] = "wordt genegeerd";
+    eerste["toelichting"] = "Uitleg";
+    eerste["aanbeveling"] = 5;  // not a text: read as empty, like an absent one
     eerste["onbekend"] = {1, 2};
     const auto tweede = met(
         met(documentregel("R2", "dpia"), "scan_modus", "quick_scan_met_documentcontrole_alleen"),
@@ -60,8 +60,10 @@ TEST(LaadRuleset, LeestAlleVeldenInBestandsvolgorde) {
     EXPECT_EQ(gelezen->regels[0],
               (Regel{"R1", "Art. 32", "MFA verplicht", "a == b", ScanModusFilter::QuickScan,
                      RisicoNiveau::Hoog, BoeteCategorie::Categorie1, RegelStatus::Verkeerd,
-                     "toegangsrechten.mfa_verplicht", std::nullopt, "p"}));
+                     "toegangsrechten.mfa_verplicht", std::nullopt, "p", "Uitleg", ""}));
     EXPECT_EQ(gelezen->regels[1].vereist_document_type, "dpia");
+    EXPECT_EQ(gelezen->regels[1].toelichting, "");
+    EXPECT_EQ(gelezen->regels[1].aanbeveling, "");
     EXPECT_EQ(gelezen->regels[1].gekoppeld_veld, std::nullopt);
     EXPECT_EQ(gelezen->regels[1].scan_modus, ScanModusFilter::QuickScanMetDocumentcontroleAlleen);
     EXPECT_EQ(gelezen->regels[1].status_bij_falen, RegelStatus::Deels);

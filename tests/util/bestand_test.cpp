@@ -124,4 +124,35 @@ TEST(VervangBestand, RefusesTargetsThatAreNoRegularFileAndPathsNamingNoFile) {
     EXPECT_EQ(namen_in(map.pad()), (std::vector<std::string>{"fifo", "map"}));
 }
 
+TEST(SchrijfNieuwBestand, WritesOnlyUnderAFreeName) {
+    const TijdelijkeMap map;
+    const auto bestaand = map.schrijf("rapport.pdf", "vorig rapport");
+    fs::create_symlink(map / "nergens", map / "los.pdf");
+    fs::create_directory(map / "map");
+
+    EXPECT_EQ(util::schrijf_nieuw_bestand(map / "nieuw.pdf", "inhoud"), true);
+    EXPECT_EQ(inhoud_van(map / "nieuw.pdf"), "inhoud");
+    // A taken name is reported and left exactly as it was; so is a dangling link.
+    EXPECT_EQ(util::schrijf_nieuw_bestand(bestaand, "nieuw"), false);
+    EXPECT_EQ(inhoud_van(bestaand), "vorig rapport");
+    EXPECT_EQ(util::schrijf_nieuw_bestand(map / "los.pdf", "nieuw"), false);
+    EXPECT_FALSE(fs::exists(map / "nergens"));
+
+    const struct {
+        fs::path pad;
+        std::string fout;
+    } fouten[] = {
+        {map / "map", (map / "map").string() + ": Is a directory"},
+        {map / "weg" / "r.pdf", (map / "weg" / "r.pdf").string() + ": No such file or directory"},
+        {std::string{(map / "nul").string() + '\0' + "x.pdf"}, "pad bevat een NUL-teken"},
+    };
+    for (const auto& geval : fouten) {
+        const auto geschreven = util::schrijf_nieuw_bestand(geval.pad, "x");
+        ASSERT_FALSE(geschreven) << geval.pad;
+        EXPECT_EQ(geschreven.error(), geval.fout);
+    }
+    EXPECT_EQ(namen_in(map.pad()),
+              (std::vector<std::string>{"los.pdf", "map", "nieuw.pdf", "rapport.pdf"}));
+}
+
 }  // namespace

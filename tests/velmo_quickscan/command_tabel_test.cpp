@@ -4,8 +4,11 @@
 
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "hulp.hpp"
 #include "test_app_handle.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 
@@ -26,7 +29,14 @@ class CommandTabel : public ::testing::Test {
     test::TestAppHandle app_{std::unexpected(std::string("geen resource folder"))};
     ScanSessie sessie_;
     util::TaakPool pool_;
-    CommandOmgeving omgeving_{app_, sessie_, pool_, [](std::function<void()> taak) { taak(); }};
+    // The desktop's viewer stands in as a list of what it was asked to open.
+    std::vector<std::filesystem::path> geopend_;
+    std::expected<void, std::string> opener_antwoord_;
+    CommandOmgeving omgeving_{app_, sessie_, pool_, [](std::function<void()> taak) { taak(); },
+                              [this](const std::filesystem::path& pad) {
+                                  geopend_.push_back(pad);
+                                  return opener_antwoord_;
+                              }};
 };
 
 std::set<std::string, std::less<>> namen_in_tabel() {
@@ -41,7 +51,8 @@ TEST_F(CommandTabel, HoldsEveryCommandOnce) {
     EXPECT_EQ(namen_in_tabel(),
               (std::set<std::string, std::less<>>{
                   std::string(scan_command_naam), std::string(stop_scan_naam),
-                  std::string(rapport_command_naam), std::string(controleer_update_naam)}));
+                  std::string(rapport_command_naam), std::string(controleer_update_naam),
+                  std::string(open_rapport_naam)}));
 }
 
 TEST_F(CommandTabel, UnknownNameIsAnsweredWithNotFound) {
@@ -68,6 +79,40 @@ TEST_F(CommandTabel, StopScanSetsTheStopFlagAndAnswersNull) {
     ASSERT_TRUE(antwoord.has_value());
     EXPECT_EQ(*antwoord, CommandAntwoord{nlohmann::ordered_json(nullptr)});
     EXPECT_TRUE(sessie_.stop_verzocht.load());
+}
+
+// open_rapport takes no path from the page: it opens the session's last report or says why not.
+TEST_F(CommandTabel, OpenRapportOpensOnlyTheLastReportWritten) {
+    const test::TijdelijkeMap map;
+    const auto tekst_van = [](const std::optional<CommandAntwoord>& antwoord) {
+        if (!antwoord) return std::string("geen antwoord");
+        return *antwoord ? antwoord->value().dump() : tekstvorm(antwoord->error());
+    };
+
+    EXPECT_EQ(tekst_van(roep(open_rapport_naam, nullptr)),
+              "Rapport openen mislukt: er is in deze sessie nog geen rapport gemaakt");
+
+    const auto rapport = map / "rapport (2).pdf";
+    sessie_.laatste_rapport.zet(rapport);
+    EXPECT_EQ(tekst_van(roep(open_rapport_naam, nullptr)),
+              "Rapport openen mislukt: het rapport " + rapport.string() + " bestaat niet meer");
+    EXPECT_TRUE(geopend_.empty());
+
+    test::schrijf_tekst(rapport, "%PDF-");
+    // Arguments, a path among them, change nothing.
+    EXPECT_EQ(tekst_van(roep(open_rapport_naam, {{"pad", "/etc/passwd"}})), "null");
+    EXPECT_EQ(geopend_, std::vector<std::filesystem::path>{rapport});
+
+    opener_antwoord_ = std::unexpected(std::string("geen programma voor application/pdf"));
+    EXPECT_EQ(tekst_van(roep(open_rapport_naam, nullptr)),
+              "Rapport openen mislukt: geen programma voor application/pdf");
+
+    EXPECT_THROW(
+        sessie_.laatste_rapport.wijzig([](auto&) { throw std::runtime_error("afgebroken"); }),
+        std::runtime_error);
+    EXPECT_EQ(tekst_van(roep(open_rapport_naam, nullptr)),
+              "VELMO-RAPPORT-006: state vergrendeling mislukt");
+    EXPECT_EQ(geopend_.size(), 2u);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "scan_engine_qs/ruleset.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/command_tabel.hpp"
 
@@ -54,13 +54,13 @@ TEST(PaginaAfspraken, ThePageOffersEveryDocumentTypeTheRulesetAsksForAndOverig) 
     ASSERT_TRUE(std::regex_search(pagina, gevonden, lijst));
     auto op_pagina = alle_treffers(gevonden[1].str(), std::regex(R"re(\[\s*"([a-z_]+)")re"));
 
-    const auto ruleset = nlohmann::json::parse(lees(
-        std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand));
+    const auto ruleset = scan_engine_qs::laad_ruleset(
+        std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand);
+    ASSERT_TRUE(ruleset.has_value()) << scan_engine_qs::tekstvorm(ruleset.error());
     Namen vereist;
-    for (const auto& regel : ruleset.at("regels")) {
-        if (const auto type = regel.find("vereist_document_type");
-            type != regel.end() && type->is_string()) {
-            vereist.insert(type->get<std::string>());
+    for (const auto& regel : ruleset->regels) {
+        if (regel.vereist_document_type) {
+            vereist.insert(*regel.vereist_document_type);
         }
     }
     ASSERT_FALSE(vereist.empty());

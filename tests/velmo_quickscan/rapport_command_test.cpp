@@ -86,46 +86,62 @@ TEST(LeesRapportCommandInvoer, NeedsAllFiveKeysAsStrings) {
     }
 }
 
-TEST(LeesToelichtingen, LastRuleWinsAndOnlyStringTextsCount) {
-    TijdelijkeMap map;
-    test::schrijf_tekst(map / "r.json",
-                        json{{"regels",
-                              {{{"rule_id", "A"}, {"toelichting", "eerste"}, {"aanbeveling", "x"}},
-                               {{"rule_id", "A"}, {"toelichting", "laatste"}, {"aanbeveling", "y"}},
-                               {{"rule_id", "B"}, {"toelichting", 7}, {"aanbeveling", "doe iets"}},
-                               {{"rule_id", 3}, {"toelichting", "geen id"}},
-                               "geen object",
-                               {{"rule_id", "C"}}}}}
-                            .dump());
-    const auto toelichtingen = lees_toelichtingen(map / "r.json");
-    ASSERT_TRUE(toelichtingen.has_value()) << tekstvorm(toelichtingen.error());
-    ASSERT_EQ(toelichtingen->size(), 3u);
-    EXPECT_EQ(toelichtingen->at("A").toelichting, "laatste");
-    EXPECT_EQ(toelichtingen->at("A").aanbeveling, "y");
-    EXPECT_EQ(toelichtingen->at("B").toelichting, "");
-    EXPECT_EQ(toelichtingen->at("B").aanbeveling, "doe iets");
-    EXPECT_EQ(toelichtingen->at("C").toelichting, "");
+scan_engine_qs::Regel regel_met_teksten(std::string rule_id, std::string toelichting,
+                                        std::string aanbeveling) {
+    scan_engine_qs::Regel regel;
+    regel.rule_id = std::move(rule_id);
+    regel.toelichting = std::move(toelichting);
+    regel.aanbeveling = std::move(aanbeveling);
+    return regel;
+}
+
+TEST(ToelichtingenVan, LastRuleWinsAndAttentionPointsFillIdsNoRuleHas) {
+    scan_engine_qs::Ruleset ruleset;
+    ruleset.regels = {regel_met_teksten("A", "eerste", "x"), regel_met_teksten("A", "laatste", "y"),
+                      regel_met_teksten("B", "", "doe iets")};
+    const std::vector<scan_engine_qs::Aandachtspunt> punten = {
+        {"B", "Art. 9", "Punt B", "niet gebruikt", "niet gebruikt"},
+        {"bsn", "UAVG art. 46", "BSN", "uitleg bsn", "advies bsn"}};
+    const auto toelichtingen = toelichtingen_van(ruleset, punten);
+    ASSERT_EQ(toelichtingen.size(), 3u);
+    EXPECT_EQ(toelichtingen.at("A").toelichting, "laatste");
+    EXPECT_EQ(toelichtingen.at("A").aanbeveling, "y");
+    EXPECT_EQ(toelichtingen.at("B").toelichting, "");
+    EXPECT_EQ(toelichtingen.at("B").aanbeveling, "doe iets");
+    EXPECT_EQ(toelichtingen.at("bsn").toelichting, "uitleg bsn");
+    EXPECT_EQ(toelichtingen.at("bsn").aanbeveling, "advies bsn");
 }
 
 TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanations) {
     const RapportCommandInvoer invoer{"Bakkerij", "12345678", "/tmp/r.pdf", "QS-9", "quick_scan"};
     ScanResultaten resultaten;
-    resultaten.regels = {{"Titel 1", "R1", "Art. 5", RegelStatus::Deels, RisicoNiveau::Midden,
-                          scan_engine_qs::BoeteCategorie::Categorie1},
+    resultaten.regels = {{"Titel 1",
+                          "R1",
+                          "Art. 5",
+                          RegelStatus::Deels,
+                          RisicoNiveau::Midden,
+                          scan_engine_qs::BoeteCategorie::Categorie1,
+                          {"CRM", "Mailtool"}},
                          {"Titel 2", "R2", "Art. 32", RegelStatus::Goed, RisicoNiveau::Hoog,
+                          scan_engine_qs::BoeteCategorie::Categorie2},
+                         // A finding of an attention point: its texts come from the point.
+                         {"BSN", "bsn", "UAVG art. 46", RegelStatus::Verkeerd, RisicoNiveau::Hoog,
                           scan_engine_qs::BoeteCategorie::Categorie2}};
     resultaten.documentcontroles = {
         {"dpia.pdf", "/d/dpia.pdf", "2025-01-15T08:30:12+00:00", std::string(64, 'a'), "D1",
          RegelStatus::Goed, "dpia"},
         {"weg.pdf", "/d/weg.pdf", "", "", "D2", RegelStatus::Verkeerd, "privacybeleid"}};
-    resultaten.aandachtspunten = {{"bsn", "UAVG art. 46", "BSN", "uitleg", "advies"}};
+    resultaten.aandachtspunten = {{"bsn", "UAVG art. 46", "BSN", "uitleg bsn", "advies bsn"}};
     risk_scorer::ScorerUitvoer scorer;
     scorer.risico_score.compliance_percentage = 50.0;
     scorer.risico_score.score_klasse = risk_scorer::ScoreKlasse::Oranje;
     scorer.risico_score.midden = 1;
-    const Toelichtingen toelichtingen = {{"R2", {"uitleg", "advies"}}};
+    scan_engine_qs::Ruleset ruleset;
+    ruleset.meta.ruleset_versie = "1.0.7";
+    ruleset.regels = {regel_met_teksten("R2", "uitleg", "advies")};
 
-    const auto rapport = naar_rapport_invoer(invoer, resultaten, scorer, toelichtingen);
+    const auto rapport = naar_rapport_invoer(invoer, resultaten, scorer, ruleset);
+    EXPECT_EQ(rapport.ruleset_versie, "1.0.7");
     EXPECT_EQ(rapport.organisatie_naam, "Bakkerij");
     EXPECT_EQ(rapport.kvk_nummer, "12345678");
     EXPECT_EQ(rapport.scan_id, "QS-9");
@@ -134,12 +150,16 @@ TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanat
         rapport.datum,
         std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")))
         << rapport.datum;
-    ASSERT_EQ(rapport.resultaten.size(), 2u);
-    EXPECT_EQ(rapport.resultaten[0], (report_generator::RegelResultaat{"R1", "Art. 5", "Titel 1",
-                                                                       "deels", "midden", "", ""}));
+    ASSERT_EQ(rapport.resultaten.size(), 3u);
+    EXPECT_EQ(rapport.resultaten[0],
+              (report_generator::RegelResultaat{
+                  "R1", "Art. 5", "Titel 1", "deels", "midden", "", "", {"CRM", "Mailtool"}}));
     EXPECT_EQ(rapport.resultaten[1],
               (report_generator::RegelResultaat{"R2", "Art. 32", "Titel 2", "goed", "hoog",
                                                 "uitleg", "advies"}));
+    EXPECT_EQ(rapport.resultaten[2],
+              (report_generator::RegelResultaat{"bsn", "UAVG art. 46", "BSN", "verkeerd", "hoog",
+                                                "uitleg bsn", "advies bsn"}));
     EXPECT_EQ(rapport.score_klasse, "Oranje");
     EXPECT_EQ(rapport.compliance_percentage, 50.0);
     EXPECT_EQ(rapport.midden, 1u);
@@ -149,7 +169,7 @@ TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanat
                    std::string(64, 'a')},
                   {"privacybeleid", "weg.pdf", "/d/weg.pdf", "", "verkeerd", ""}}));
     EXPECT_EQ(rapport.aandachtspunten, (std::vector<report_generator::Aandachtspunt>{
-                                           {"UAVG art. 46", "BSN", "uitleg", "advies"}}));
+                                           {"UAVG art. 46", "BSN", "uitleg bsn", "advies bsn"}}));
 }
 
 TEST(NaarRapportInvoer, UserComesFromUserThenUsername) {
@@ -236,18 +256,29 @@ TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocument
     EXPECT_THAT(tekst, HasSubstr("Pad: " + dpia.string()));
     EXPECT_THAT(tekst, HasSubstr("SHA-256: " + sha));
     EXPECT_THAT(tekst, HasSubstr("privacybeleid | privacy.pdf"));
-    EXPECT_THAT(tekst, HasSubstr("Status: Verkeerd, bestand niet gevonden"));
+    EXPECT_THAT(tekst, HasSubstr("Status: Niet gevonden"));
     EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), ContainsRegex("Pages: +6\n"));
 }
 
-TEST_F(RapportCommand, SameScanServesRepeatedReportsThatReplaceTheFile) {
-    const auto pad = uit / "rapport.pdf";
-    test::schrijf_tekst(pad, std::string(1 << 20, 'x'));
-    EXPECT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());
-    const auto eerste = std::filesystem::file_size(pad);
-    EXPECT_LT(eerste, 1u << 20);
-    EXPECT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());
-    EXPECT_THAT(test::lees_tekst(pad), StartsWith("%PDF-"));
+// An existing file is never replaced: each report takes the first free numbered name, and the
+// last one written is what open_rapport opens.
+TEST_F(RapportCommand, SameScanServesRepeatedReportsUnderNumberedNames) {
+    const auto pad = uit / "Bakkerij De Korenaar.v1.pdf";
+    const std::string bestaand = "vorig rapport\0met nul en \xff";
+    test::schrijf_tekst(pad, bestaand);
+    test::schrijf_tekst(uit / "Bakkerij De Korenaar.v1 (3).pdf", "derde");
+    const auto tweede = uit / "Bakkerij De Korenaar.v1 (2).pdf";
+    const auto vierde = uit / "Bakkerij De Korenaar.v1 (4).pdf";
+
+    EXPECT_EQ(tekst_van(rapport(pad)), "antwoord " + tweede.string());
+    EXPECT_EQ(test::inhoud(sessie.laatste_rapport), tweede);
+    EXPECT_EQ(tekst_van(rapport(pad)), "antwoord " + vierde.string());
+    EXPECT_EQ(test::inhoud(sessie.laatste_rapport), vierde);
+
+    EXPECT_EQ(test::lees_tekst(pad), bestaand);
+    EXPECT_EQ(test::lees_tekst(uit / "Bakkerij De Korenaar.v1 (3).pdf"), "derde");
+    EXPECT_THAT(test::lees_tekst(tweede), StartsWith("%PDF-"));
+    EXPECT_THAT(test::lees_tekst(vierde), StartsWith("%PDF-"));
     const auto log = test::lees_tekst(uit / "log" / "benchmark_log.jsonl");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
 }
@@ -301,9 +332,15 @@ TEST_F(RapportCommand, RulesetErrors) {
     } gevallen[] = {
         {std::nullopt, "VELMO-RAPPORT-008: ruleset lezen mislukt: "},
         {"{\"regels\": [], \"x\": \"\xc3\x28\"}", "VELMO-RAPPORT-008: ruleset lezen mislukt: "},
-        {"{\"regels\": [", "VELMO-RAPPORT-009: ruleset JSON parsen mislukt: "},
-        {"{\"regels\": {}}", "VELMO-RAPPORT-009: ruleset JSON mist 'regels'-array"},
-        {"[]", "VELMO-RAPPORT-009: ruleset JSON mist 'regels'-array"},
+        {"{\"regels\": [", "VELMO-RAPPORT-009: ruleset onbruikbaar: RulesetLaadfout(\""},
+        // The same reader as the scan's: what the engine refuses, the report refuses too.
+        {R"({"_meta": {"ruleset_versie": "1", "gekoppeld_datamodel": "d",
+              "gekoppelde_parameters": "p"}, "regels": {}})",
+         "VELMO-RAPPORT-009: ruleset onbruikbaar: RulesetLaadfout(\"regels: verwacht een lijst"},
+        {R"({"regels": []})",
+         "VELMO-RAPPORT-009: ruleset onbruikbaar: RulesetLaadfout(\"hoofdobject: verplichte "
+         "sleutel \\\"_meta\\\" ontbreekt\")"},
+        {"[]", "VELMO-RAPPORT-009: ruleset onbruikbaar: RulesetLaadfout(\"hoofdobject: verwacht"},
     };
     for (const auto& geval : gevallen) {
         std::filesystem::remove(ruleset);

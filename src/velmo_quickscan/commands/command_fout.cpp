@@ -36,6 +36,8 @@ std::string_view voorvoegsel(CommandFoutSoort soort) {
             return "VELMO-RAPPORT-008: ruleset lezen mislukt: ";
         case CommandFoutSoort::RapportRulesetJson:
             return "VELMO-RAPPORT-009: ";
+        case CommandFoutSoort::RapportOpenen:
+            return "Rapport openen mislukt: ";
         case CommandFoutSoort::UpdateVerificatie:
             return "VELMO-UPDATE-001: ";
         case CommandFoutSoort::UpdateManifestOphalen:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/commands/open_rapport_command.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/commands/update_command.hpp"
@@ -43,6 +44,15 @@ void genereer_rapport(CommandOmgeving& omgeving, const nlohmann::json& argumente
                    : std::unexpected(std::move(pad.error())));
 }
 
+// Opens only the report this session wrote last: the page names no path, so it cannot have an
+// arbitrary file opened.
+void open_rapport(CommandOmgeving& omgeving, const nlohmann::json&,
+                  CommandBeantwoorder beantwoord) {
+    auto geopend = open_laatste_rapport(omgeving.sessie, omgeving.open_bestand);
+    beantwoord(geopend ? CommandAntwoord{nlohmann::ordered_json(nullptr)}
+                       : std::unexpected(std::move(geopend.error())));
+}
+
 void controleer(CommandOmgeving&, const nlohmann::json&, CommandBeantwoorder beantwoord) {
     const auto status = controleer_update();
     beantwoord(status ? CommandAntwoord{nlohmann::ordered_json(*status)}
@@ -51,10 +61,9 @@ void controleer(CommandOmgeving&, const nlohmann::json&, CommandBeantwoorder bea
 
 // Add a command here, with its name in command_namen.hpp.
 constexpr Command alle_commands[] = {
-    {scan_command_naam, voer_scan_uit},
-    {stop_scan_naam, stop},
-    {rapport_command_naam, genereer_rapport},
-    {controleer_update_naam, controleer},
+    {scan_command_naam, voer_scan_uit},       {stop_scan_naam, stop},
+    {rapport_command_naam, genereer_rapport}, {controleer_update_naam, controleer},
+    {open_rapport_naam, open_rapport},
 };
 
 }  // namespace

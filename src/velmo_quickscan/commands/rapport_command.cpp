@@ -7,7 +7,6 @@
 
 #include "report_generator/report_generator.hpp"
 #include "util/bestand.hpp"
-#include "util/json_velden.hpp"
 #include "util/moment.hpp"
 #include "util/utf8.hpp"
 #include "velmo/configuratie.hpp"
@@ -61,7 +60,7 @@ CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
     return gelezen;
 }
 
-CommandUitkomst<Toelichtingen> lees_toelichtingen(const std::filesystem::path& ruleset_pad) {
+CommandUitkomst<scan_engine_qs::Ruleset> lees_ruleset(const std::filesystem::path& ruleset_pad) {
     auto tekst = util::lees_bestand(ruleset_pad);
     if (!tekst) {
         return command_fout(CommandFoutSoort::RapportRulesetLezen, tekst.error());
@@ -69,28 +68,24 @@ CommandUitkomst<Toelichtingen> lees_toelichtingen(const std::filesystem::path& r
     if (!is_utf8(*tekst)) {
         return command_fout(CommandFoutSoort::RapportRulesetLezen, "geen geldige UTF-8-tekst");
     }
-    nlohmann::json ruleset;
-    try {
-        ruleset = nlohmann::json::parse(*tekst);
-    } catch (const nlohmann::json::exception& fout) {
+    auto ruleset = scan_engine_qs::ruleset_uit_tekst(*tekst);
+    if (!ruleset) {
         return command_fout(CommandFoutSoort::RapportRulesetJson,
-                            std::string("ruleset JSON parsen mislukt: ") + fout.what());
+                            "ruleset onbruikbaar: " + scan_engine_qs::tekstvorm(ruleset.error()));
     }
-    const auto regels = ruleset.is_object() ? ruleset.find("regels") : ruleset.end();
-    if (!ruleset.is_object() || regels == ruleset.end() || !regels->is_array()) {
-        return command_fout(CommandFoutSoort::RapportRulesetJson,
-                            "ruleset JSON mist 'regels'-array");
-    }
+    return std::move(*ruleset);
+}
 
+Toelichtingen toelichtingen_van(const scan_engine_qs::Ruleset& ruleset,
+                                const std::vector<scan_engine_qs::Aandachtspunt>& aandachtspunten) {
     Toelichtingen toelichtingen;
-    for (const auto& regel : *regels) {
-        const auto rule_id = util::json_tekst(&regel, "rule_id");
-        if (!rule_id) {
-            continue;
-        }
-        toelichtingen.insert_or_assign(
-            *rule_id, Toelichting{util::json_tekst(&regel, "toelichting").value_or(""),
-                                  util::json_tekst(&regel, "aanbeveling").value_or("")});
+    for (const auto& regel : ruleset.regels) {
+        toelichtingen.insert_or_assign(regel.rule_id,
+                                       Toelichting{regel.toelichting, regel.aanbeveling});
+    }
+    // An attention point that counts as a finding has the point's id as its rule id.
+    for (const auto& punt : aandachtspunten) {
+        toelichtingen.try_emplace(punt.id, Toelichting{punt.toelichting, punt.aanbeveling});
     }
     return toelichtingen;
 }
@@ -98,7 +93,8 @@ CommandUitkomst<Toelichtingen> lees_toelichtingen(const std::filesystem::path& r
 report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& invoer,
                                                     ScanResultaten resultaten,
                                                     risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                                    const Toelichtingen& toelichtingen) {
+                                                    const scan_engine_qs::Ruleset& ruleset) {
+    const auto toelichtingen = toelichtingen_van(ruleset, resultaten.aandachtspunten);
     report_generator::RapportInvoer rapport;
     rapport.organisatie_naam = invoer.organisatie_naam;
     rapport.kvk_nummer = invoer.kvk_nummer;
@@ -106,6 +102,7 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
     rapport.datum = util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now()));
     rapport.scan_modus = invoer.scan_modus;
     rapport.gebruiker = gebruikersnaam();
+    rapport.ruleset_versie = ruleset.meta.ruleset_versie;
 
     rapport.resultaten.reserve(resultaten.regels.size());
     for (auto& resultaat : resultaten.regels) {
@@ -120,6 +117,7 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
             regel.toelichting = gevonden->second.toelichting;
             regel.aanbeveling = gevonden->second.aanbeveling;
         }
+        regel.betrokken_systemen = std::move(resultaat.betrokken_systemen);
         rapport.resultaten.push_back(std::move(regel));
     }
     for (auto& punt : resultaten.aandachtspunten) {
@@ -143,8 +141,16 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
     return rapport;
 }
 
-CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad,
-                                              std::string_view bytes) {
+std::filesystem::path genummerde_naam(const std::filesystem::path& pad, unsigned nummer) {
+    auto naam = pad.stem();
+    naam += " (" + std::to_string(nummer) + ")";
+    naam += pad.extension();
+    return pad.parent_path() / naam;
+}
+
+CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesystem::path& pad,
+                                                               std::string_view bytes,
+                                                               BestaandBestand bestaand) {
     // Refused before a folder is made for a path that can never be written.
     if (auto bruikbaar = util::controleer_bestandspad(pad); !bruikbaar) {
         return command_fout(CommandFoutSoort::RapportSchrijven, bruikbaar.error());
@@ -156,32 +162,48 @@ CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad,
             return command_fout(CommandFoutSoort::RapportMapAanmaken, fout.message());
         }
     }
-    if (auto geschreven = util::vervang_bestand(pad, bytes); !geschreven) {
-        return command_fout(CommandFoutSoort::RapportSchrijven, geschreven.error());
+    if (bestaand == BestaandBestand::Vervangen) {
+        if (auto geschreven = util::vervang_bestand(pad, bytes); !geschreven) {
+            return command_fout(CommandFoutSoort::RapportSchrijven, geschreven.error());
+        }
+        return pad;
     }
-    return {};
+    for (unsigned nummer = 1; nummer <= max_rapportnummer; ++nummer) {
+        auto kandidaat = nummer == 1 ? pad : genummerde_naam(pad, nummer);
+        auto geschreven = util::schrijf_nieuw_bestand(kandidaat, bytes);
+        if (!geschreven) {
+            return command_fout(CommandFoutSoort::RapportSchrijven, geschreven.error());
+        }
+        if (*geschreven) {
+            return kandidaat;
+        }
+    }
+    return command_fout(CommandFoutSoort::RapportSchrijven,
+                        pad.string() + ": geen vrije bestandsnaam tot en met (" +
+                            std::to_string(max_rapportnummer) + ")");
 }
 
-CommandUitkomst<void> maak_rapport(const RapportCommandInvoer& invoer, ScanResultaten resultaten,
-                                   risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                   const std::filesystem::path& ruleset_pad) {
-    const auto toelichtingen = lees_toelichtingen(ruleset_pad);
-    if (!toelichtingen) {
-        return std::unexpected(toelichtingen.error());
+CommandUitkomst<std::filesystem::path> maak_rapport(const RapportCommandInvoer& invoer,
+                                                    ScanResultaten resultaten,
+                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                                    const std::filesystem::path& ruleset_pad,
+                                                    BestaandBestand bestaand) {
+    const auto ruleset = lees_ruleset(ruleset_pad);
+    if (!ruleset) {
+        return std::unexpected(ruleset.error());
     }
-    const auto rapport_invoer = naar_rapport_invoer(invoer, std::move(resultaten),
-                                                    std::move(scorer_uitvoer), *toelichtingen);
+    const auto rapport_invoer =
+        naar_rapport_invoer(invoer, std::move(resultaten), std::move(scorer_uitvoer), *ruleset);
     const auto pdf = report_generator::genereer_rapport(rapport_invoer);
     if (!pdf) {
         return command_fout(CommandFoutSoort::RapportPdf, pdf.error());
     }
     return schrijf_rapport_bestand(
         invoer.rapport_pad,
-        std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()));
+        std::string_view(reinterpret_cast<const char*>(pdf->data()), pdf->size()), bestaand);
 }
 
-CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app,
-                                                      const ScanSessie& sessie,
+CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app, ScanSessie& sessie,
                                                       const RapportCommandInvoer& invoer,
                                                       const std::filesystem::path& log_pad) {
     const Meetpunt rapport_start = std::chrono::steady_clock::now();
@@ -207,11 +229,13 @@ CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app,
     if (!resource_dir) {
         return command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error());
     }
-    if (auto gemaakt = maak_rapport(invoer, std::move(**resultaten), std::move(**scorer_uitvoer),
-                                    *resource_dir / velmo::configuratie::ruleset_bestand);
-        !gemaakt) {
-        return std::unexpected(std::move(gemaakt.error()));
+    auto geschreven = maak_rapport(invoer, std::move(**resultaten), std::move(**scorer_uitvoer),
+                                   *resource_dir / velmo::configuratie::ruleset_bestand,
+                                   BestaandBestand::Nummeren);
+    if (!geschreven) {
+        return std::unexpected(std::move(geschreven.error()));
     }
+    sessie.laatste_rapport.zet(*geschreven);
 
     const Meetpunt rapport_eind = std::chrono::steady_clock::now();
     if (auto gelogd = schrijf_benchmark_log(sessie, rapport_start, rapport_eind, log_pad);
@@ -219,7 +243,7 @@ CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app,
         std::cerr << "VELMO-BENCHMARK-001: benchmarklogregel schrijven mislukt: " + gelogd.error() +
                          "\n";
     }
-    return invoer.rapport_pad;
+    return geschreven->string();
 }
 
 }  // namespace velmo_quickscan

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "velmo_quickscan/commands/command_tabel.hpp"
+#include "velmo_quickscan/shell/bestand_openen.hpp"
 #include "velmo_quickscan/shell/bridge.hpp"
 #include "velmo_quickscan/shell/folder_dialog.hpp"
 #include "velmo_quickscan/shell/glib_eigendom.hpp"
@@ -82,7 +83,8 @@ void start_applicatie(const Opstartopties& opties,
             open_map_dialoog(hoofdvenster, dialoog_opties, std::move(beantwoord));
         });
     VensterAppHandle app(bridge, opties.resource_dir);
-    CommandOmgeving command_omgeving{app, sessie, pool, op_hoofdthread};
+    CommandOmgeving command_omgeving{app, sessie, pool, op_hoofdthread,
+                                     open_met_standaardprogramma};
     omgeving = &command_omgeving;
 
     const Venster venster = maak_venster(inhoud.get());

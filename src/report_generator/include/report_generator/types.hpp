@@ -15,6 +15,8 @@ struct RegelResultaat {
     std::string risico_niveau;
     std::string toelichting;
     std::string aanbeveling;
+    // The systems that failed a rule over every system, by name; empty for other rules.
+    std::vector<std::string> betrokken_systemen{};
 
     bool operator==(const RegelResultaat&) const = default;
 };
@@ -58,6 +60,7 @@ struct RapportInvoer {
     // Each list gets a final section of its own when it is not empty.
     std::vector<Aandachtspunt> aandachtspunten;
     std::vector<GecontroleerdDocument> documenten;
+    std::string ruleset_versie{};  // "_meta.ruleset_versie" of the ruleset the texts came from
 };
 
 struct Voorblad {

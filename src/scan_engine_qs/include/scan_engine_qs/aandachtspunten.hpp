@@ -24,9 +24,9 @@ struct Aandachtspunt {
     std::string toelichting;
     std::string aanbeveling;
     // Present for a breach that counts in the score, as a finding of this level.
-    std::optional<RisicoNiveau> risico_niveau;
+    std::optional<RisicoNiveau> risico_niveau{};
     // The systems (`systeem_naam`) whose answers raised the point, where it looks at systems.
-    std::vector<std::string> betrokken_systemen;
+    std::vector<std::string> betrokken_systemen{};
 
     bool operator==(const Aandachtspunt&) const = default;
 };

@@ -34,8 +34,8 @@ struct RegelResultaat {
     RegelStatus status{};
     RisicoNiveau risico_niveau{};
     BoeteCategorie boete_categorie{};
-    // For a rule over every system: the `systeem_naam` of each system that failed it.
-    std::vector<std::string> betrokken_systemen;
+    // The systeem_naam of every system that failed a rule over all systems; empty otherwise.
+    std::vector<std::string> betrokken_systemen{};
 
     bool operator==(const RegelResultaat&) const = default;
 };

@@ -45,6 +45,13 @@ std::expected<void, std::string> controleer_bestandspad(const std::filesystem::p
 std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pad,
                                                  std::string_view inhoud);
 
+// Writes a new file and never replaces one: the bytes are written and flushed beside the target
+// first, then take its name only while it is free. Gives false, with nothing left behind, when
+// the name is taken (by a file or a link, a dangling one too); a folder there is an error. A new
+// file gets the permission bits 0666 less the umask. Errors as above.
+std::expected<bool, std::string> schrijf_nieuw_bestand(const std::filesystem::path& pad,
+                                                       std::string_view inhoud);
+
 // Appends after the file's content, creating it (0666 less the umask) when missing. Errors as
 // above.
 std::expected<void, std::string> voeg_toe_aan_bestand(const std::filesystem::path& pad,

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <expected>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -89,7 +90,8 @@ struct ScanResultaten {
 };
 
 // The state kept between command calls: the last successful scan, its timings and contract,
-// and the stop request. Seven independent locks; no code path holds two at once.
+// the last report written and the stop request. Eight independent locks; no code path holds two
+// at once.
 struct ScanSessie {
     Slot<ScanResultaten> resultaten;
     Slot<risk_scorer::ScorerUitvoer> scorer_uitvoer;
@@ -98,8 +100,11 @@ struct ScanSessie {
     Slot<Meetpunt> evaluatie_eind;
     Slot<Meetpunt> scoring_eind;
     Slot<nlohmann::json> invoercontract;
+    // Written by the report command; the only file open_rapport opens. A new scan keeps it.
+    Slot<std::filesystem::path> laatste_rapport;
     std::atomic<bool> stop_verzocht{false};
 
+    // Clears the scan and the stop request.
     void reset();
     void sla_resultaten_op(ScanResultaten nieuwe_resultaten,
                            risk_scorer::ScorerUitvoer nieuwe_scorer_uitvoer);

@@ -22,7 +22,8 @@ enum class CommandFoutSoort {
     RapportVergrendeling,    // VELMO-RAPPORT-006, no detail
     RapportGeenResultaten,   // VELMO-RAPPORT-007, detail: which result is missing
     RapportRulesetLezen,     // VELMO-RAPPORT-008
-    RapportRulesetJson,      // VELMO-RAPPORT-009, detail: what is wrong with the JSON
+    RapportRulesetJson,      // VELMO-RAPPORT-009, detail: what is wrong with the ruleset
+    RapportOpenen,           // detail: why the last report cannot be opened
     UpdateVerificatie,       // VELMO-UPDATE-001, detail: what failed to verify
     UpdateManifestOphalen,   // VELMO-UPDATE-003
     UpdateManifestParseren,  // VELMO-UPDATE-003

@@ -10,6 +10,7 @@
 #include "util/taak_pool.hpp"
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
+#include "velmo_quickscan/commands/open_rapport_command.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
 
 namespace velmo_quickscan {
@@ -24,12 +25,13 @@ using CommandAntwoord = CommandUitkomst<nlohmann::ordered_json>;
 using CommandBeantwoorder = std::function<void(CommandAntwoord)>;
 
 // What a command may use. `naar_hoofdthread` carries a worker's answer back to the thread that
-// dispatched the call.
+// dispatched the call; `open_bestand` is the shell's, so this library needs no desktop types.
 struct CommandOmgeving {
     AppHandle& app;
     ScanSessie& sessie;
     util::TaakPool& pool;
     std::function<void(std::function<void()>)> naar_hoofdthread;
+    BestandOpener open_bestand{};
 };
 
 struct Command {

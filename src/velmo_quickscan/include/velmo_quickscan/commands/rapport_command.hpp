@@ -10,6 +10,7 @@
 
 #include "report_generator/types.hpp"
 #include "risk_scorer/types.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 #include "scan_engine_qs/types.hpp"
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/commands/benchmark_log.hpp"
@@ -32,36 +33,54 @@ struct Toelichting {
     std::string aanbeveling;
 };
 
-// Rule id to its explanation texts; the last rule with a given id wins.
+// Rule id to its explanation texts: the ruleset's rules (the last rule with a given id wins),
+// then for ids no rule has, the attention points by their id.
 using Toelichtingen = std::unordered_map<std::string, Toelichting>;
 
 // The `invoer` of the page's argument object: five required strings.
 CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(const nlohmann::json& argumenten);
 
-// Reads the explanation texts from a ruleset file (errors VELMO-RAPPORT-008 and 009).
-CommandUitkomst<Toelichtingen> lees_toelichtingen(const std::filesystem::path& ruleset_pad);
+// The ruleset through the engine's reader: VELMO-RAPPORT-008 when the file cannot be read as
+// UTF-8 text, 009 when it is no usable ruleset.
+CommandUitkomst<scan_engine_qs::Ruleset> lees_ruleset(const std::filesystem::path& ruleset_pad);
 
-// The report input for the stored results, their documents and attention points; reads the
-// clock and the user's name.
+Toelichtingen toelichtingen_van(const scan_engine_qs::Ruleset& ruleset,
+                                const std::vector<scan_engine_qs::Aandachtspunt>& aandachtspunten);
+
+// The report input for the stored results, their documents and attention points, with the
+// ruleset's texts and version; reads the clock and the user's name.
 report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& invoer,
                                                     ScanResultaten resultaten,
                                                     risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                                    const Toelichtingen& toelichtingen);
+                                                    const scan_engine_qs::Ruleset& ruleset);
 
-// Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
-CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad,
-                                              std::string_view bytes);
+// What happens when the report's path is taken: the CLI replaces the file (scripts rely on the
+// exact name), the application keeps it and writes "<stem> (2)<ext>", "(3)", ... instead.
+enum class BestaandBestand { Vervangen, Nummeren };
+inline constexpr unsigned max_rapportnummer = 9999;
 
-// From the ruleset's explanations to the written PDF file: what the report command and the
-// CLI share once they hold the results.
-CommandUitkomst<void> maak_rapport(const RapportCommandInvoer& invoer, ScanResultaten resultaten,
-                                   risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                   const std::filesystem::path& ruleset_pad);
+// "<stem> (N)<extension>" in the same folder.
+std::filesystem::path genummerde_naam(const std::filesystem::path& pad, unsigned nummer);
 
-// Writes the report of the stored scan and answers its path. A benchmark line that cannot
-// be written only costs a line on standard error.
+// Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005); answers
+// the path written.
+CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesystem::path& pad,
+                                                               std::string_view bytes,
+                                                               BestaandBestand bestaand);
+
+// From the ruleset to the written PDF file: what the report command and the CLI share once
+// they hold the results. Answers the path written.
+CommandUitkomst<std::filesystem::path> maak_rapport(const RapportCommandInvoer& invoer,
+                                                    ScanResultaten resultaten,
+                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
+                                                    const std::filesystem::path& ruleset_pad,
+                                                    BestaandBestand bestaand);
+
+// Writes the report of the stored scan under a free name, remembers that name in the session
+// for open_rapport and answers it. A benchmark line that cannot be written only costs a line
+// on standard error.
 CommandUitkomst<std::string> genereer_rapport_command(
-    const AppHandle& app, const ScanSessie& sessie, const RapportCommandInvoer& invoer,
+    const AppHandle& app, ScanSessie& sessie, const RapportCommandInvoer& invoer,
     const std::filesystem::path& log_pad = benchmark_log_pad());
 
 }  // namespace velmo_quickscan

@@ -9,6 +9,8 @@
 
 #include "scan_engine_qs/types.hpp"
 
+// The one reader of the ruleset and parameter files: the engine, the report and any other part
+// that needs a rule's texts use these instead of reading the files themselves.
 namespace scan_engine_qs {
 
 struct RulesetMeta {
@@ -31,6 +33,9 @@ struct Regel {
     std::optional<std::string> gekoppeld_veld;
     std::optional<std::string> vereist_document_type;
     std::optional<std::string> parameter_ref;
+    // The texts for the report; empty when absent or not a text. The scan does not read them.
+    std::string toelichting;
+    std::string aanbeveling;
 
     bool operator==(const Regel&) const = default;
 };
