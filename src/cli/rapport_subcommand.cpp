@@ -10,6 +10,7 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
+#include "velmo_quickscan/resource_dir.hpp"
 
 namespace cli {
 
@@ -98,6 +99,10 @@ int rapport_subcommando(Argumenten argumenten) {
         .scan_modus = std::string(scan_engine_qs::contract_code(scan_invoer->scan_modus)),
     };
     const auto ruleset = scan_invoer->ruleset_pad;
+    const nlohmann::json contract = scan_invoer->invoercontract;
+    const auto resource_dir = velmo_quickscan::vind_resource_dir();
+    const auto sectoren = resource_dir ? velmo_quickscan::sectoren_of_melding(*resource_dir)
+                                       : velmo_quickscan::Sectoren{};
     auto aandachtspunten = aandachtspunten_voor(scan_invoer->invoercontract);
     auto uitvoer = draai_scan(std::move(*scan_invoer));
     if (!uitvoer) {
@@ -109,8 +114,8 @@ int rapport_subcommando(Argumenten argumenten) {
         std::move(uitvoer->resultaten), std::move(uitvoer->documentcontroles),
         aandachtspunten_of_melding("rapport", std::move(aandachtspunten))
             .value_or(std::vector<scan_engine_qs::Aandachtspunt>{})};
-    const auto gemaakt =
-        velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset);
+    const auto gemaakt = velmo_quickscan::maak_rapport(
+        invoer, std::move(resultaten), std::move(score), ruleset, contract, sectoren);
     if (!gemaakt) {
         std::cerr << velmo_quickscan::tekstvorm(gemaakt.error()) << '\n';
         return rapport_mislukt;

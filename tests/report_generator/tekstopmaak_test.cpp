@@ -117,6 +117,29 @@ TEST(BalkInhoud, RegelsHoogteEnStap) {
     EXPECT_EQ(balk_inhoud(resultaat("", "")), (BalkInhoud{{"Bevinding: "}, 18, 10}));
 }
 
+TEST(BalkInhoud, BetrokkenSystemenOpEenEigenRegel) {
+    struct Geval {
+        std::vector<std::string> systemen;
+        std::string toelichting;
+        BalkInhoud verwacht;
+    };
+    const std::vector<Geval> gevallen{
+        {{"CRM"}, "x", {{"Bevinding: x", "Aanbeveling: y", "Betreft: CRM"}, 47.5F, 11.5F}},
+        {{"CRM", "Salarisadministratie"},
+         "",
+         {{"Aanbeveling: y", "Betreft: CRM, Salarisadministratie"}, 28, 10}},
+        {{herhaal("s", 200)},
+         "",
+         {{"Aanbeveling: y", "Betreft: " + herhaal("s", 99) + ellips}, 28, 10}},
+        {{}, "", {{"Aanbeveling: y"}, 18, 10}},
+    };
+    for (const auto& geval : gevallen) {
+        RegelResultaat resultaat{"id",     "Art. 5",          "titel", "deels",
+                                 "midden", geval.toelichting, "y",     geval.systemen};
+        EXPECT_EQ(balk_inhoud(resultaat), geval.verwacht) << geval.systemen.size();
+    }
+}
+
 TEST(Paginalabel, RechtsUitgelijndOpDeSchatting) {
     EXPECT_FLOAT_EQ(paginalabel_x(9), 539 - 8 * 3.5F);
     EXPECT_FLOAT_EQ(paginalabel_x(12), 507.5F);

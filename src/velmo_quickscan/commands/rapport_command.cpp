@@ -35,6 +35,16 @@ std::string gebruikersnaam() {
 
 }  // namespace
 
+Sectoren sectoren_of_melding(const std::filesystem::path& resource_dir) {
+    auto sectoren = lees_sectoren(resource_dir / velmo::configuratie::sectoren_bestand);
+    if (!sectoren) {
+        std::cerr << "sectorenlijst niet gelezen, sectoren worden met hun code genoemd: "
+                  << sectoren.error() << '\n';
+        return {};
+    }
+    return std::move(*sectoren);
+}
+
 CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
     const nlohmann::json& argumenten) {
     auto invoer = neem_invoer(argumenten, rapport_command_naam);
@@ -164,13 +174,15 @@ CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad,
 
 CommandUitkomst<void> maak_rapport(const RapportCommandInvoer& invoer, ScanResultaten resultaten,
                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                   const std::filesystem::path& ruleset_pad) {
+                                   const std::filesystem::path& ruleset_pad,
+                                   const nlohmann::json& invoercontract, const Sectoren& sectoren) {
     const auto toelichtingen = lees_toelichtingen(ruleset_pad);
     if (!toelichtingen) {
         return std::unexpected(toelichtingen.error());
     }
-    const auto rapport_invoer = naar_rapport_invoer(invoer, std::move(resultaten),
-                                                    std::move(scorer_uitvoer), *toelichtingen);
+    auto rapport_invoer = naar_rapport_invoer(invoer, std::move(resultaten),
+                                              std::move(scorer_uitvoer), *toelichtingen);
+    vul_scope(rapport_invoer, invoercontract, sectoren);
     const auto pdf = report_generator::genereer_rapport(rapport_invoer);
     if (!pdf) {
         return command_fout(CommandFoutSoort::RapportPdf, pdf.error());
@@ -203,12 +215,19 @@ CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app,
                             "geen scorer-uitvoer beschikbaar, voer eerst een scan uit");
     }
 
+    auto invoercontract = sessie.invoercontract.lees();
+    if (!invoercontract) {
+        return command_fout(CommandFoutSoort::RapportVergrendeling);
+    }
+
     const auto resource_dir = app.resource_dir();
     if (!resource_dir) {
         return command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error());
     }
     if (auto gemaakt = maak_rapport(invoer, std::move(**resultaten), std::move(**scorer_uitvoer),
-                                    *resource_dir / velmo::configuratie::ruleset_bestand);
+                                    *resource_dir / velmo::configuratie::ruleset_bestand,
+                                    invoercontract->value_or(nlohmann::json::object()),
+                                    sectoren_of_melding(*resource_dir));
         !gemaakt) {
         return std::unexpected(std::move(gemaakt.error()));
     }

@@ -15,6 +15,8 @@ struct RegelResultaat {
     std::string risico_niveau;
     std::string toelichting;
     std::string aanbeveling;
+    // The systems of the organisation the finding is about; empty when it concerns none.
+    std::vector<std::string> betrokken_systemen;
 
     bool operator==(const RegelResultaat&) const = default;
 };
@@ -49,6 +51,15 @@ struct RapportInvoer {
     std::string datum;
     std::string scan_modus;
     std::string gebruiker;
+    // The scope of the scan as the report names it: the sector's code and name, the staff size
+    // and scan type in words, who did the scan ("niet opgegeven" when nobody is named) and the
+    // version of the ruleset.
+    std::string sbi_code;
+    std::string sector_naam;
+    std::string medewerkers;
+    std::string scan_type;
+    std::string uitgevoerd_door;
+    std::string ruleset_versie;
     std::vector<RegelResultaat> resultaten;
     std::string score_klasse;
     double compliance_percentage = 100.0;
@@ -63,13 +74,24 @@ struct RapportInvoer {
 struct Voorblad {
     std::string organisatie_naam;
     std::string scan_id;
-    std::string datum;
-    std::string gebruiker;
+    std::string datum;  // in Dutch words
+    std::string uitgevoerd_door;
 
     bool operator==(const Voorblad&) const = default;
 };
 
+// One line of the scope block: what, and its value.
+struct ScopeRegel {
+    std::string label;
+    std::string waarde;
+
+    bool operator==(const ScopeRegel&) const = default;
+};
+
 struct Samenvatting {
+    std::string score_klasse;
+    std::string conclusie;
+    std::vector<ScopeRegel> scope;
     std::vector<RegelResultaat> top_bevindingen;
     double compliance_percentage = 100.0;
     std::uint64_t hoog = 0;

@@ -15,6 +15,7 @@
 #include "velmo_quickscan/commands/benchmark_log.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/rapport_scope.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
 
 namespace velmo_quickscan {
@@ -48,15 +49,20 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
                                                     risk_scorer::ScorerUitvoer scorer_uitvoer,
                                                     const Toelichtingen& toelichtingen);
 
+// The sector list of the resource folder; without it (a line on standard error) sectors are
+// named by their code.
+Sectoren sectoren_of_melding(const std::filesystem::path& resource_dir);
+
 // Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
 CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad,
                                               std::string_view bytes);
 
 // From the ruleset's explanations to the written PDF file: what the report command and the
-// CLI share once they hold the results.
+// CLI share once they hold the results. The contract gives the report its scope.
 CommandUitkomst<void> maak_rapport(const RapportCommandInvoer& invoer, ScanResultaten resultaten,
                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                   const std::filesystem::path& ruleset_pad);
+                                   const std::filesystem::path& ruleset_pad,
+                                   const nlohmann::json& invoercontract, const Sectoren& sectoren);
 
 // Writes the report of the stored scan and answers its path. A benchmark line that cannot
 // be written only costs a line on standard error.
