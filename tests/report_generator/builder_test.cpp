@@ -22,7 +22,8 @@ RegelResultaat r(std::string id, std::string artikel, std::string status, std::s
             std::move(status),
             std::move(risico),
             "toelichting " + id,
-            "aanbeveling " + id};
+            "aanbeveling " + id,
+            {}};
 }
 
 std::vector<std::string> ids(const std::vector<RegelResultaat>& lijst) {
@@ -149,7 +150,7 @@ TEST(BouwRapport, KopieertVoorbladScopeEnTellingenEnHeleRecords) {
 TEST(ArtikelVolgorde, AvgOpNummerDanAndereWettenDanZonderNummer) {
     const std::vector<std::string> verwacht{
         "Art. 5",        "Art. 5 lid 1 sub f", "Art. 13",      "Art. 35", "Art. 44-49",
-        "Art. 7:454 BW", "Art. 46 UAVG",       "UAVG art. 46", "Zorg",    ""};
+        "Art. 7:454 BW", "Art. 46 UAVG",       "UAVG art. 46", "",        "Zorg"};
     for (std::size_t i = 0; i < verwacht.size(); ++i) {
         EXPECT_FALSE(artikel_eerder(verwacht[i], verwacht[i])) << verwacht[i];
         for (std::size_t j = i + 1; j < verwacht.size(); ++j) {

@@ -74,7 +74,8 @@ RapportInvoer basis() {
 }
 
 RegelResultaat goed(int i) {
-    return {"G" + std::to_string(i), "Art. 5", "Rij " + std::to_string(i), "goed", "laag", "", ""};
+    return {
+        "G" + std::to_string(i), "Art. 5", "Rij " + std::to_string(i), "goed", "laag", "", "", {}};
 }
 
 std::string herhaal(const std::string& deel, int keer) {
@@ -91,6 +92,14 @@ void verwacht_op(const Woord& woord, double x, double basislijn) {
 bool zelfde_kleur(const Vlak& vlak, double r, double g, double b) {
     return std::abs(vlak.r - r) < 1e-3 && std::abs(vlak.g - g) < 1e-3 &&
            std::abs(vlak.b - b) < 1e-3;
+}
+
+// The first word with this text below the baseline y (above it the conclusion may name it too).
+Woord vind_onder(const std::vector<Woord>& woorden, const std::string& tekst, double y) {
+    std::vector<Woord> onder;
+    std::ranges::copy_if(woorden, std::back_inserter(onder),
+                         [y](const Woord& w) { return w.basislijn < y; });
+    return vind(onder, tekst);
 }
 
 // The row bands of the findings table: 483 × 20, not the purple header band.
@@ -154,9 +163,14 @@ TEST(RapportPdf, IngebeddeUnicodeFontsDrukkenElkeNaamZoalsGetypt) {
     auto invoer = basis();
     invoer.organisatie_naam = naam;
     invoer.uitgevoerd_door = "\u015Eule \u017B\u00F3\u0142kowska";
-    invoer.resultaten.push_back(
-        {"a", "Art. 32", "\u0392\u03AD\u03B2\u03B1\u03B9\u03BF", "verkeerd", "hoog", "",
-         "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144."});
+    invoer.resultaten.push_back({"a",
+                                 "Art. 32",
+                                 "\u0392\u03AD\u03B2\u03B1\u03B9\u03BF",
+                                 "verkeerd",
+                                 "hoog",
+                                 "",
+                                 "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144.",
+                                 {}});
     const PdfBestand pdf(render(invoer).pdf);
     const auto fonts = pdf.fonts();
     EXPECT_EQ(aantal(fonts, "CID TrueType      Identity-H       yes yes yes"), 2U) << fonts;
@@ -254,8 +268,14 @@ TEST(RapportPdf, BevindingNoemtDeBetrokkenSystemen) {
 TEST(RapportPdf, VreemdeEnOverlangeTekstenBrekenHetDocumentNiet) {
     auto invoer = basis();
     invoer.organisatie_naam = herhaal("x", 70000);  // beyond the writer's string limit
-    invoer.resultaten.push_back({"a", "Art. 1", "(Noord) \\ zuid", "verkeerd", "hoog",
-                                 herhaal("t", 70000), herhaal("a", 70000)});
+    invoer.resultaten.push_back({"a",
+                                 "Art. 1",
+                                 "(Noord) \\ zuid",
+                                 "verkeerd",
+                                 "hoog",
+                                 herhaal("t", 70000),
+                                 herhaal("a", 70000),
+                                 {}});
     const PdfBestand pdf(render(invoer).pdf);
     ASSERT_EQ(pdf.paginas(), 4);
     EXPECT_NE(pdf.tekst(3).find("(Noord) \\ zuid"), std::string::npos);
@@ -299,10 +319,14 @@ TEST(RapportPdf, ElkePaginaHeeftEenEigenLaagLaag1) {
 
 TEST(RapportPdf, AnkersStaanOpHunPlaats) {
     auto invoer = basis();
-    invoer.resultaten.push_back({"VQS-1", "Art. 32", "Versleuteling van opgeslagen gegevens",
-                                 "verkeerd", "hoog",
+    invoer.resultaten.push_back({"VQS-1",
+                                 "Art. 32",
+                                 "Versleuteling van opgeslagen gegevens",
+                                 "verkeerd",
+                                 "hoog",
                                  "Niet alle systemen versleutelen opgeslagen gegevens.",
-                                 "Schakel versleuteling in op alle systemen."});
+                                 "Schakel versleuteling in op alle systemen.",
+                                 {}});
     const PdfBestand pdf(render(invoer).pdf);
     ASSERT_EQ(pdf.paginas(), 4);
 
@@ -327,7 +351,7 @@ TEST(RapportPdf, AnkersStaanOpHunPlaats) {
     EXPECT_NEAR(vind(samenvatting, "87654321").basislijn, kvk.basislijn, 0.05);
     EXPECT_GT(kvk.basislijn, hoog.basislijn);
     EXPECT_GT(hoog.basislijn, top.basislijn);
-    verwacht_op(vind(samenvatting, "Art."), 56, top.basislijn - 20);
+    verwacht_op(vind_onder(samenvatting, "Art.", top.basislijn), 56, top.basislijn - 20);
     EXPECT_GT(top.basislijn - 20, 81);
 
     const auto bevindingen = pdf.woorden(3);
@@ -388,16 +412,16 @@ TEST(RapportPdf, TopBevindingenEnTellingenOpDeSamenvatting) {
     invoer.midden = 1;
     invoer.laag = 12;
     const std::string lange_titel = herhaal("Zeer lange titel ", 8);
-    invoer.resultaten = {{"a", "Art. 6", "Grondslag", "verkeerd", "midden", "", ""},
-                         {"b", "Art. 32", lange_titel, "verkeerd", "hoog", "", ""},
-                         {"c", "Art. 33", "Datalek", "deels", "hoog", "", ""}};
+    invoer.resultaten = {{"a", "Art. 6", "Grondslag", "verkeerd", "midden", "", "", {}},
+                         {"b", "Art. 32", lange_titel, "verkeerd", "hoog", "", "", {}},
+                         {"c", "Art. 33", "Datalek", "deels", "hoog", "", "", {}}};
     const PdfBestand pdf(render(invoer).pdf);
     const auto tekst = pdf.tekst(2);
     EXPECT_NE(tekst.find("Hoog risico: 2"), std::string::npos);
     EXPECT_NE(tekst.find("Laag risico: 12"), std::string::npos);
     // Highest risk first, wrapped within the margin; deels findings stay out.
     const auto woorden = pdf.woorden(2);
-    const auto eerste = vind(woorden, "Art.");
+    const auto eerste = vind_onder(woorden, "Art.", vind(woorden, "Belangrijkste").basislijn);
     EXPECT_NEAR(vind(woorden, "Grondslag").basislijn, eerste.basislijn - 2 * 15, 0.05);
     for (const auto& woord : woorden) EXPECT_LE(woord.rechts, 539) << woord.tekst;
     EXPECT_LT(tekst.find("Art. 32 | " + lange_titel.substr(0, 40)),
@@ -432,7 +456,7 @@ TEST(RapportPdf, ZebrarijenLopenDoorOverDePaginagrens) {
     auto invoer = basis();
     // A 38 pt row first, so the first page holds an odd number of rows (31).
     invoer.resultaten.push_back(
-        {"A", "Art. 1", "Met balk", "deels", "midden", "Korte toelichting.", ""});
+        {"A", "Art. 1", "Met balk", "deels", "midden", "Korte toelichting.", "", {}});
     for (int i = 0; i < 40; ++i) invoer.resultaten.push_back(goed(i));
     const PdfBestand pdf(render(invoer).pdf);
 
@@ -460,8 +484,14 @@ RapportInvoer acties_met_regels(const std::vector<int>& regels) {
     for (const int n : regels) {
         std::string aanbeveling;
         for (int i = 1; i < n; ++i) aanbeveling += (i > 1 ? " " : "") + herhaal("x", 100);
-        invoer.resultaten.push_back(
-            {"A" + std::to_string(++nummer), "Art. 5", "Actie", "deels", "laag", "", aanbeveling});
+        invoer.resultaten.push_back({"A" + std::to_string(++nummer),
+                                     "Art. 5",
+                                     "Actie",
+                                     "deels",
+                                     "laag",
+                                     "",
+                                     aanbeveling,
+                                     {}});
     }
     return invoer;
 }

@@ -90,7 +90,8 @@ TEST(BalkInhoud, RegelsHoogteEnStap) {
                               "deels",
                               "midden",
                               std::move(toelichting),
-                              std::move(aanbeveling)};
+                              std::move(aanbeveling),
+                              {}};
     };
     // "Aanbeveling: " + 70 characters = 83; the last space among the first 81 is at 79.
     const std::string zeventig = herhaal("a", 61) + " bbbb ccc";
@@ -130,13 +131,14 @@ TEST(BalkInhoud, BetrokkenSystemenOpEenEigenRegel) {
          {{"Aanbeveling: y", "Betreft: CRM, Salarisadministratie"}, 28, 10}},
         {{herhaal("s", 200)},
          "",
-         {{"Aanbeveling: y", "Betreft: " + herhaal("s", 99) + ellips}, 28, 10}},
+         {{"Aanbeveling: y", "Betreft: " + herhaal("s", 100) + ellips}, 28, 10}},
         {{}, "", {{"Aanbeveling: y"}, 18, 10}},
     };
     for (const auto& geval : gevallen) {
         RegelResultaat resultaat{"id",     "Art. 5",          "titel", "deels",
                                  "midden", geval.toelichting, "y",     geval.systemen};
-        EXPECT_EQ(balk_inhoud(resultaat), geval.verwacht) << geval.systemen.size();
+        const auto balk = balk_inhoud(resultaat);
+        EXPECT_EQ(balk, geval.verwacht) << testing::PrintToString(balk.regels);
     }
 }
 
