@@ -218,6 +218,21 @@ TEST(PdfWriter, OntbrekendeTekensWordenZichtbaarVervangenEnGeteld) {
     }
 }
 
+TEST(PdfWriter, OntbrekendOfOnleesbaarFontIsEenHeldereFout) {
+    const TijdelijkeMap tijdelijk;
+    const auto geen_font = tijdelijk.pad() / "geen.ttf";
+    std::ofstream(geen_font) << "dit is geen TrueType";
+    const std::vector<std::pair<std::filesystem::path, std::string>> gevallen{
+        {tijdelijk.pad() / "weg.ttf", "ontbreekt"}, {geen_font, geen_font.string()}};
+    for (const auto& [pad, melding] : gevallen) {
+        auto document = pdf_writer::Document::create();
+        ASSERT_TRUE(document.has_value());
+        const auto font = document->truetype_font(pad.string());
+        ASSERT_FALSE(font.has_value()) << pad;
+        EXPECT_NE(font.error().find(melding), std::string::npos) << font.error();
+    }
+}
+
 TEST(RapportPdf, LangeNaamBreektOpHetVoorbladBinnenDeMarges) {
     auto invoer = basis();
     invoer.organisatie_naam =

@@ -135,11 +135,12 @@ TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanat
         std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")))
         << rapport.datum;
     ASSERT_EQ(rapport.resultaten.size(), 2u);
-    EXPECT_EQ(rapport.resultaten[0], (report_generator::RegelResultaat{"R1", "Art. 5", "Titel 1",
-                                                                       "deels", "midden", "", ""}));
+    EXPECT_EQ(rapport.resultaten[0],
+              (report_generator::RegelResultaat{
+                  "R1", "Art. 5", "Titel 1", "deels", "midden", "", "", {}}));
     EXPECT_EQ(rapport.resultaten[1],
-              (report_generator::RegelResultaat{"R2", "Art. 32", "Titel 2", "goed", "hoog",
-                                                "uitleg", "advies"}));
+              (report_generator::RegelResultaat{
+                  "R2", "Art. 32", "Titel 2", "goed", "hoog", "uitleg", "advies", {}}));
     EXPECT_EQ(rapport.score_klasse, "Oranje");
     EXPECT_EQ(rapport.compliance_percentage, 50.0);
     EXPECT_EQ(rapport.midden, 1u);
