@@ -40,9 +40,14 @@ RapportInvoer rapport_van_regelset(std::size_t aantal) {
     for (std::size_t i = 0; i < doel; ++i) {
         const auto& regel = regels[i % regels.size()];
         invoer.resultaten.push_back(
-            {regel.at("rule_id").get<std::string>() + "-" + std::to_string(i), regel.at("artikel"),
-             regel.at("titel"), statussen[i % 3], regel.at("risico_niveau"),
-             regel.value("toelichting", ""), regel.value("aanbeveling", "")});
+            {regel.at("rule_id").get<std::string>() + "-" + std::to_string(i),
+             regel.at("artikel"),
+             regel.at("titel"),
+             statussen[i % 3],
+             regel.at("risico_niveau"),
+             regel.value("toelichting", ""),
+             regel.value("aanbeveling", ""),
+             {"CRM", "Salarisadministratie"}});
     }
     return invoer;
 }

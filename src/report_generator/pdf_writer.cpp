@@ -15,6 +15,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "util/utf8.hpp"
@@ -33,6 +34,9 @@ struct DocumentState {
     HPDF_STATUS error_no = HPDF_OK;
     HPDF_STATUS detail_no = 0;
     std::size_t replaced = 0;
+    // Per font, whether each character of the basic plane has a glyph: 0 not asked yet, 1 yes,
+    // 2 no. The library searches the font's tables on every question.
+    std::unordered_map<HPDF_FontDef, std::vector<std::uint8_t>> glyphs;
 
     ~DocumentState() {
         if (doc != nullptr) HPDF_Free(doc);
@@ -45,14 +49,28 @@ struct DocumentState {
         return message;
     }
 
+    // The library maps only the basic plane; glyph 0 is the font's "missing" glyph.
+    bool has_glyph(const Font& font, char32_t c) {
+        if (c == 0 || c > 0xFFFF) return false;
+        auto& known = glyphs[font.definition()];
+        if (known.empty()) known.resize(0x10000);
+        auto& answer = known[c];
+        if (answer == 0) {
+            const auto glyph =
+                HPDF_TTFontDef_GetGlyphid(font.definition(), static_cast<HPDF_UINT16>(c));
+            answer = glyph != 0 ? 1 : 2;
+        }
+        return answer == 1;
+    }
+
     // The text with every character the font cannot draw replaced. A NUL or a line break would
     // not print either: the font has no glyph for control characters.
     std::string printable(const Font& font, std::string_view utf8) {
         const char32_t substitute =
-            font.has_glyph(replacement_character) ? replacement_character : U'?';
+            has_glyph(font, replacement_character) ? replacement_character : U'?';
         std::u32string characters = util::utf8::decode(utf8);
         for (char32_t& c : characters) {
-            if (!font.has_glyph(c)) {
+            if (!has_glyph(font, c)) {
                 c = substitute;
                 ++replaced;
             }
@@ -215,12 +233,6 @@ std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& 
 
 }  // namespace
 
-bool Font::has_glyph(char32_t c) const {
-    // The library maps only the basic plane; glyph 0 is the font's "missing" glyph.
-    return c > 0 && c <= 0xFFFF &&
-           HPDF_TTFontDef_GetGlyphid(definition_, static_cast<HPDF_UINT16>(c)) != 0;
-}
-
 float Image::pixel_width() const {
     return static_cast<float>(HPDF_Image_GetWidth(handle_));
 }
@@ -294,7 +306,6 @@ std::expected<Document, std::string> Document::create() {
     if (state->doc == nullptr || HPDF_UseUTFEncodings(state->doc) != HPDF_OK) {
         return std::unexpected("document aanmaken mislukt");
     }
-    HPDF_SetCompressionMode(state->doc, HPDF_COMP_ALL);
     return Document(std::move(state));
 }
 

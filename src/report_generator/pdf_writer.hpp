@@ -20,7 +20,7 @@ class Font {
   public:
     Font(HPDF_Font handle, HPDF_FontDef definition) : handle_(handle), definition_(definition) {}
     HPDF_Font handle() const { return handle_; }
-    bool has_glyph(char32_t c) const;
+    HPDF_FontDef definition() const { return definition_; }
 
   private:
     HPDF_Font handle_;
