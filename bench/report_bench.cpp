@@ -20,28 +20,34 @@ RapportInvoer rapport_van_regelset(std::size_t aantal) {
     std::ifstream bestand(std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) /
                           velmo::configuratie::ruleset_bestand);
     const auto regels = nlohmann::json::parse(bestand).at("regels");
-    RapportInvoer invoer{"Zorggroep Noord B.V.",
-                         "12345678",
-                         "bench",
-                         "2026-12-15T10:00:00+00:00",
-                         "quick_scan",
-                         "bench",
-                         {},
-                         "Oranje",
-                         62.5,
-                         0,
-                         0,
-                         0,
-                         {},
-                         {}};
+    RapportInvoer invoer;
+    invoer.organisatie_naam = "Zorggroep Noord B.V.";
+    invoer.kvk_nummer = "12345678";
+    invoer.scan_id = "bench";
+    invoer.datum = "2026-12-15T10:00:00+00:00";
+    invoer.scan_modus = "quick_scan";
+    invoer.gebruiker = "bench";
+    invoer.sbi_code = "86";
+    invoer.sector_naam = "Gezondheidszorg";
+    invoer.medewerkers = "51\u2013250 medewerkers";
+    invoer.scan_type = "Snelle scan";
+    invoer.uitgevoerd_door = "bench";
+    invoer.ruleset_versie = "1.0.7";
+    invoer.score_klasse = "Oranje";
+    invoer.compliance_percentage = 62.5;
     const std::size_t doel = aantal == 0 ? regels.size() : aantal;
     static constexpr const char* statussen[] = {"goed", "deels", "verkeerd"};
     for (std::size_t i = 0; i < doel; ++i) {
         const auto& regel = regels[i % regels.size()];
         invoer.resultaten.push_back(
-            {regel.at("rule_id").get<std::string>() + "-" + std::to_string(i), regel.at("artikel"),
-             regel.at("titel"), statussen[i % 3], regel.at("risico_niveau"),
-             regel.value("toelichting", ""), regel.value("aanbeveling", "")});
+            {regel.at("rule_id").get<std::string>() + "-" + std::to_string(i),
+             regel.at("artikel"),
+             regel.at("titel"),
+             statussen[i % 3],
+             regel.at("risico_niveau"),
+             regel.value("toelichting", ""),
+             regel.value("aanbeveling", ""),
+             {"CRM", "Salarisadministratie"}});
     }
     return invoer;
 }

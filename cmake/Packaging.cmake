@@ -25,6 +25,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Depends come from the linked libraries (libgtk-3-0, libwebkit2gtk-4.1-0, libhpdf, libqpdf,
 # libcurl, libssl, ...), as dpkg-shlibdeps reads them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The report embeds its TrueType fonts from this package (no library links to it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra")
 # Policy: installed binaries carry no debugging symbols, and every file and folder has the
 # standard permissions whatever the build machine's umask.
 set(CPACK_STRIP_FILES ON)

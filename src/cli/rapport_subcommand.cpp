@@ -11,6 +11,7 @@
 #include "scan_engine_qs/invoercontract.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
+#include "velmo_quickscan/resource_dir.hpp"
 
 namespace cli {
 
@@ -99,6 +100,10 @@ int rapport_subcommando(Argumenten argumenten) {
         .scan_modus = std::string(scan_engine_qs::contract_code(scan_invoer->scan_modus)),
     };
     const auto ruleset = scan_invoer->ruleset_pad;
+    const nlohmann::json contract = scan_invoer->invoercontract;
+    const auto resource_dir = velmo_quickscan::vind_resource_dir();
+    const auto sectoren = resource_dir ? velmo_quickscan::sectoren_of_melding(*resource_dir)
+                                       : velmo_quickscan::Sectoren{};
     auto oordeel = aandachtspunten_voor(scan_invoer->invoercontract);
     auto uitvoer = draai_scan(std::move(*scan_invoer));
     if (!uitvoer) {
@@ -114,7 +119,7 @@ int rapport_subcommando(Argumenten argumenten) {
     // Scripts rely on the exact name, so an existing file is replaced.
     const auto gemaakt =
         velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset,
-                                      velmo_quickscan::BestaandBestand::Vervangen);
+                                      contract, sectoren, velmo_quickscan::BestaandBestand::Vervangen);
     if (!gemaakt) {
         std::cerr << velmo_quickscan::tekstvorm(gemaakt.error()) << '\n';
         return rapport_mislukt;

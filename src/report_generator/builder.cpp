@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <iterator>
 
+#include "report_generator/artikelvolgorde.hpp"
+#include "report_generator/conclusie.hpp"
+#include "report_generator/nederlands.hpp"
+
 namespace report_generator {
 
 namespace {
@@ -18,9 +22,39 @@ std::vector<RegelResultaat> selecteer(const std::vector<RegelResultaat>& resulta
     return selectie;
 }
 
+// Highest risk first; within a risk level in article order.
 void sorteer_op_risico(std::vector<RegelResultaat>& lijst) {
-    std::ranges::stable_sort(lijst, {},
-                             [](const RegelResultaat& r) { return risico_rang(r.risico_niveau); });
+    std::ranges::stable_sort(lijst, [](const RegelResultaat& a, const RegelResultaat& b) {
+        const int rang_a = risico_rang(a.risico_niveau);
+        const int rang_b = risico_rang(b.risico_niveau);
+        return rang_a != rang_b ? rang_a < rang_b : artikel_eerder(a.artikel, b.artikel);
+    });
+}
+
+template <typename Record>
+void sorteer_op_artikel(std::vector<Record>& lijst) {
+    std::ranges::stable_sort(lijst, artikel_eerder, &Record::artikel);
+}
+
+std::string of_niet_opgegeven(const std::string& waarde) {
+    return waarde.empty() ? std::string("niet opgegeven") : waarde;
+}
+
+std::string sector(const RapportInvoer& invoer) {
+    if (invoer.sbi_code.empty() || invoer.sector_naam == invoer.sbi_code)
+        return of_niet_opgegeven(invoer.sector_naam);
+    return invoer.sbi_code + " \u2013 " + of_niet_opgegeven(invoer.sector_naam);
+}
+
+std::vector<ScopeRegel> scope(const RapportInvoer& invoer, const std::string& datum) {
+    return {{"Organisatie", of_niet_opgegeven(invoer.organisatie_naam)},
+            {"KvK-nummer", of_niet_opgegeven(invoer.kvk_nummer)},
+            {"Sector", sector(invoer)},
+            {"Aantal medewerkers", of_niet_opgegeven(invoer.medewerkers)},
+            {"Type scan", of_niet_opgegeven(invoer.scan_type)},
+            {"Datum", datum},
+            {"Versie regelset", of_niet_opgegeven(invoer.ruleset_versie)},
+            {"Uitgevoerd door", of_niet_opgegeven(invoer.uitgevoerd_door)}};
 }
 
 }  // namespace
@@ -34,24 +68,32 @@ int risico_rang(std::string_view risico_niveau) {
 
 Rapport bouw_rapport(const RapportInvoer& invoer) {
     Rapport rapport;
-    rapport.voorblad = {invoer.organisatie_naam, invoer.scan_id, invoer.datum, invoer.gebruiker};
+    const std::string datum = datum_nl(invoer.datum);
+    rapport.voorblad = {invoer.organisatie_naam, invoer.scan_id, datum,
+                        of_niet_opgegeven(invoer.uitgevoerd_door)};
 
     auto top = selecteer(invoer.resultaten,
                          [](const RegelResultaat& r) { return r.status == "verkeerd"; });
     sorteer_op_risico(top);
     if (top.size() > max_top_bevindingen) top.resize(max_top_bevindingen);
-    rapport.samenvatting = {std::move(top), invoer.compliance_percentage, invoer.hoog,
-                            invoer.midden, invoer.laag};
 
-    // std::string compares as unsigned bytes, which is exactly UTF-8 byte order.
     rapport.bevindingen_per_artikel = invoer.resultaten;
-    std::ranges::stable_sort(rapport.bevindingen_per_artikel, {}, &RegelResultaat::artikel);
+    sorteer_op_artikel(rapport.bevindingen_per_artikel);
 
     rapport.actielijst = selecteer(invoer.resultaten, [](const RegelResultaat& r) {
         return r.status == "deels" || r.status == "verkeerd";
     });
     sorteer_op_risico(rapport.actielijst);
+    rapport.samenvatting = {invoer.score_klasse,
+                            conclusie(invoer, rapport.actielijst),
+                            scope(invoer, datum),
+                            std::move(top),
+                            invoer.compliance_percentage,
+                            invoer.hoog,
+                            invoer.midden,
+                            invoer.laag};
     rapport.aandachtspunten = invoer.aandachtspunten;
+    sorteer_op_artikel(rapport.aandachtspunten);
     rapport.documenten = invoer.documenten;
     return rapport;
 }

@@ -56,6 +56,13 @@ Kleur kleur_risico(std::string_view risico_niveau) {
     return kleur_tekst;
 }
 
+Kleur kleur_klasse(std::string_view score_klasse) {
+    if (score_klasse == "Groen") return kleur_laag;
+    if (score_klasse == "Oranje") return kleur_midden;
+    if (score_klasse == "Rood") return kleur_hoog;
+    return kleur_tekst;
+}
+
 Kleur tint_balk(std::string_view risico_niveau, std::string_view status) {
     if (risico_niveau == "hoog") return tint_hoog;
     if (risico_niveau == "midden") return tint_midden;

@@ -34,6 +34,8 @@ std::string kapitaliseer(std::string_view tekst);
 // Text colour of a status or a risk level in the findings table.
 Kleur kleur_status(std::string_view status);
 Kleur kleur_risico(std::string_view risico_niveau);
+// Green, orange or red for the score class, body text for any other.
+Kleur kleur_klasse(std::string_view score_klasse);
 
 // Background and accent stripe of a finding bar: by risk, or by status when the risk is unknown.
 Kleur tint_balk(std::string_view risico_niveau, std::string_view status);

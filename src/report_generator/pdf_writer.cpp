@@ -1,17 +1,21 @@
 #include "report_generator/pdf_writer.hpp"
 
+#include <hpdf_doc.h>
+#include <hpdf_fontdef.h>
 #include <png.h>
-#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "util/utf8.hpp"
@@ -19,17 +23,6 @@
 namespace report_generator::pdf_writer {
 
 namespace {
-
-struct ConverterClose {
-    void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterClose>;
-
-Converter open_converter(const char* name) {
-    UErrorCode error = U_ZERO_ERROR;
-    Converter converter(ucnv_open(name, &error));
-    return U_SUCCESS(error) ? std::move(converter) : Converter{};
-}
 
 void HPDF_STDCALL record_error(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
 
@@ -40,8 +33,10 @@ struct DocumentState {
     HPDF_Doc doc = nullptr;
     HPDF_STATUS error_no = HPDF_OK;
     HPDF_STATUS detail_no = 0;
-    Converter from_utf8;
-    Converter to_winansi;
+    std::size_t replaced = 0;
+    // Per font, whether each character of the basic plane has a glyph: 0 not asked yet, 1 yes,
+    // 2 no. The library searches the font's tables on every question.
+    std::unordered_map<HPDF_FontDef, std::vector<std::uint8_t>> glyphs;
 
     ~DocumentState() {
         if (doc != nullptr) HPDF_Free(doc);
@@ -54,19 +49,33 @@ struct DocumentState {
         return message;
     }
 
-    // UTF-8 to WinAnsi (CP1252): unmappable or broken characters become '?'. A NUL would
-    // end the C string the library reads, so it becomes '?' as well.
-    std::string winansi(std::string_view utf8) const {
-        std::string out(utf8.size() + 1, '\0');
-        char* target = out.data();
-        const char* source = utf8.data();
-        UErrorCode error = U_ZERO_ERROR;
-        ucnv_convertEx(to_winansi.get(), from_utf8.get(), &target, out.data() + out.size(), &source,
-                       utf8.data() + utf8.size(), nullptr, nullptr, nullptr, nullptr, true, true,
-                       &error);
-        out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(target - out.data()) : 0);
-        std::ranges::replace(out, '\0', '?');
-        return out;
+    // The library maps only the basic plane; glyph 0 is the font's "missing" glyph.
+    bool has_glyph(const Font& font, char32_t c) {
+        if (c == 0 || c > 0xFFFF) return false;
+        auto& known = glyphs[font.definition()];
+        if (known.empty()) known.resize(0x10000);
+        auto& answer = known[c];
+        if (answer == 0) {
+            const auto glyph =
+                HPDF_TTFontDef_GetGlyphid(font.definition(), static_cast<HPDF_UINT16>(c));
+            answer = glyph != 0 ? 1 : 2;
+        }
+        return answer == 1;
+    }
+
+    // The text with every character the font cannot draw replaced. A NUL or a line break would
+    // not print either: the font has no glyph for control characters.
+    std::string printable(const Font& font, std::string_view utf8) {
+        const char32_t substitute =
+            has_glyph(font, replacement_character) ? replacement_character : U'?';
+        std::u32string characters = util::utf8::decode(utf8);
+        for (char32_t& c : characters) {
+            if (!has_glyph(font, c)) {
+                c = substitute;
+                ++replaced;
+            }
+        }
+        return util::utf8::encode(characters);
     }
 };
 
@@ -129,6 +138,44 @@ QPDFObjectHandle dictionary_entry(QPDFObjectHandle dictionary, const std::string
     return entry;
 }
 
+// The library's text codes are the characters' own code points (the basic plane), but the
+// ToUnicode map it writes is malformed, so text extraction and copying would depend on the
+// viewer's guesswork. This map says what the codes mean, in ranges of one high byte each.
+std::string unicode_cmap() {
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<unsigned> high_bytes;
+    for (unsigned high = 0; high <= 0xFF; ++high) {
+        if (high < 0xD8 || high > 0xDF) high_bytes.push_back(high);  // no surrogates
+    }
+    constexpr std::size_t per_block = 100;
+    for (std::size_t first = 0; first < high_bytes.size(); first += per_block) {
+        const std::size_t last = std::min(first + per_block, high_bytes.size());
+        cmap += std::to_string(last - first) + " beginbfrange\n";
+        for (std::size_t i = first; i < last; ++i) {
+            char line[40];
+            std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high_bytes[i],
+                          high_bytes[i], high_bytes[i]);
+            cmap += line;
+        }
+        cmap += "endbfrange\n";
+    }
+    return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+void replace_unicode_maps(QPDF& document) {
+    const std::string cmap = unicode_cmap();
+    for (auto& object : document.getAllObjects()) {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font") ||
+            !object.getKey("/Subtype").isNameAndEquals("/Type0"))
+            continue;
+        object.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&document, cmap));
+    }
+}
+
 // The library cannot write optional content, so the saved file is opened again: every
 // page gets its own optional content group, its content is wrapped in that group's
 // marked-content sequence, and the catalog lists the groups so viewers show them.
@@ -139,6 +186,7 @@ std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& 
     document.setSuppressWarnings(true);
     document.processMemoryFile("report", reinterpret_cast<const char*>(pdf.data()), pdf.size());
 
+    replace_unicode_maps(document);
     auto groups = QPDFObjectHandle::newArray();
     for (auto& page : QPDFPageDocumentHelper(document).getAllPages()) {
         auto group = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
@@ -229,9 +277,13 @@ void Page::stroke_rect(float x, float y, float width, float height) {
 
 void Page::text(const Font& font, float size, float x, float y, std::string_view utf8) {
     // The library refuses longer strings and would then fail the whole document; a line
-    // this long runs far off the page anyway.
-    std::string encoded = document_->winansi(utf8);
-    if (encoded.size() > HPDF_LIMIT_MAX_STRING_LEN) encoded.resize(HPDF_LIMIT_MAX_STRING_LEN);
+    // this long runs far off the page anyway. Cut between characters.
+    std::string encoded = document_->printable(font, utf8);
+    if (encoded.size() > HPDF_LIMIT_MAX_STRING_LEN) {
+        std::size_t end = HPDF_LIMIT_MAX_STRING_LEN;
+        while (end > 0 && (static_cast<unsigned char>(encoded[end]) & 0xC0U) == 0x80U) --end;
+        encoded.resize(end);
+    }
     HPDF_Page_BeginText(handle_);
     HPDF_Page_SetFontAndSize(handle_, font.handle(), size);
     HPDF_Page_MoveTextPos(handle_, x, y);
@@ -250,15 +302,10 @@ Document::~Document() = default;
 
 std::expected<Document, std::string> Document::create() {
     auto state = std::make_unique<DocumentState>();
-    state->from_utf8 = open_converter("UTF-8");
-    state->to_winansi = open_converter("windows-1252");
-    UErrorCode error = U_ZERO_ERROR;
-    if (state->to_winansi) ucnv_setSubstChars(state->to_winansi.get(), "?", 1, &error);
-    if (!state->from_utf8 || !state->to_winansi || U_FAILURE(error)) {
-        return std::unexpected("tekenconversie naar WinAnsi niet beschikbaar");
-    }
     state->doc = HPDF_New(record_error, state.get());
-    if (state->doc == nullptr) return std::unexpected("document aanmaken mislukt");
+    if (state->doc == nullptr || HPDF_UseUTFEncodings(state->doc) != HPDF_OK) {
+        return std::unexpected("document aanmaken mislukt");
+    }
     return Document(std::move(state));
 }
 
@@ -272,10 +319,25 @@ Page Document::add_page(float width, float height) {
     return Page(page, state_.get());
 }
 
-std::expected<Font, std::string> Document::builtin_font(const char* name) {
-    HPDF_Font font = HPDF_GetFont(state_->doc, name, "WinAnsiEncoding");
-    if (font == nullptr) return std::unexpected(state_->last_error());
-    return Font(font);
+std::expected<Font, std::string> Document::truetype_font(const std::string& path) {
+    // The library only notices a missing file by failing; a clear message names the file.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::unexpected("lettertypebestand " + path + " ontbreekt");
+    }
+    const char* name = HPDF_LoadTTFontFromFile(state_->doc, path.c_str(), HPDF_TRUE);
+    HPDF_Font font = name == nullptr ? nullptr : HPDF_GetFont(state_->doc, name, "UTF-8");
+    HPDF_FontDef definition = name == nullptr ? nullptr : HPDF_GetFontDef(state_->doc, name);
+    if (font == nullptr || definition == nullptr) {
+        std::string message = state_->last_error() + " (" + path + ")";
+        HPDF_ResetError(state_->doc);
+        return std::unexpected(std::move(message));
+    }
+    return Font(font, definition);
+}
+
+std::size_t Document::replaced_characters() const {
+    return state_->replaced;
 }
 
 std::expected<Image, std::string> Document::load_png(std::span<const std::uint8_t> png) {

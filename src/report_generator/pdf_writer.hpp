@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-// Thin wrapper over the PDF library: documents, pages, base-14 fonts, PNG images and
+// Thin wrapper over the PDF library: documents, pages, embedded TrueType fonts, PNG images and
 // saving to bytes with one optional-content layer per page. Text goes in as UTF-8.
 namespace report_generator::pdf_writer {
 
@@ -18,12 +18,18 @@ struct DocumentState;
 
 class Font {
   public:
-    explicit Font(HPDF_Font handle) : handle_(handle) {}
+    Font(HPDF_Font handle, HPDF_FontDef definition) : handle_(handle), definition_(definition) {}
     HPDF_Font handle() const { return handle_; }
+    HPDF_FontDef definition() const { return definition_; }
 
   private:
     HPDF_Font handle_;
+    HPDF_FontDef definition_;
 };
+
+// A character the font has no glyph for is drawn as this one (or as "?" when even this is
+// missing), so the reader sees that something is lost.
+inline constexpr char32_t replacement_character = U'\uFFFD';
 
 class Image {
   public:
@@ -49,7 +55,7 @@ class Page {
     void line(float x1, float y1, float x2, float y2);
     void fill_rect(float x, float y, float width, float height);
     void stroke_rect(float x, float y, float width, float height);
-    // One text object at baseline (x, y); characters WinAnsi lacks become "?".
+    // One text object at baseline (x, y); characters the font lacks are replaced and counted.
     void text(const Font& font, float size, float x, float y, std::string_view utf8);
     void image(const Image& image, float x, float y, float width, float height);
 
@@ -72,8 +78,11 @@ class Document {
     ~Document();
 
     Page add_page(float width, float height);
-    // A built-in font in WinAnsiEncoding, never embedded.
-    std::expected<Font, std::string> builtin_font(const char* name);
+    // A TrueType font file, embedded (only the glyphs used) and addressed in UTF-8. Loading the
+    // same file again gives the same font.
+    std::expected<Font, std::string> truetype_font(const std::string& path);
+    // How many characters were drawn as a replacement so far.
+    std::size_t replaced_characters() const;
     // Any PNG libpng reads; a damaged one is an error and leaves the document usable.
     std::expected<Image, std::string> load_png(std::span<const std::uint8_t> png);
     // The finished file: every page wrapped in its own layer of the given name.

@@ -1,6 +1,7 @@
 #include "report_generator/renderer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "report_generator/huisstijl.hpp"
+#include "report_generator/nederlands.hpp"
 #include "report_generator/pdf_writer.hpp"
 #include "report_generator/tekenhulp.hpp"
 #include "report_generator/tekstopmaak.hpp"
@@ -44,15 +46,16 @@ constexpr float blok_grootte = 9.0F;
 constexpr float statusmarkering_x = 61.0F;
 constexpr float statusmarkering_zijde = 7.0F;
 
+// Bold glyphs run about a tenth wider than the estimate: bold text wraps in a narrower column.
+constexpr float vet_breedte = inhoud_breedte * 0.9F;
+constexpr std::size_t max_naamregels = 7;
+constexpr std::size_t max_scoperegels = 3;
+constexpr float scope_waarde_x = 170.0F;
+constexpr float scope_waarde_breedte = marge_rechts - scope_waarde_x;
+constexpr float grafiek_breedte = 300.0F;
+
 float gecentreerd(std::string_view inhoud, float grootte) {
     return (pagina_breedte - geschatte_breedte(inhoud, grootte)) / 2.0F;
-}
-
-// Whole percent, an exact half going to the even neighbour (the default rounding mode).
-std::string procent(double waarde) {
-    char uit[32];
-    std::snprintf(uit, sizeof uit, "%.0f%%", std::nearbyint(waarde));
-    return uit;
 }
 
 class Renderer {
@@ -70,12 +73,18 @@ class Renderer {
         logo(logo_kandidaten);
         constexpr std::string_view voor = "Scan uitgevoerd voor:";
         tekst(*laag_, voor, fonts_->regulier, kleur_grijs, 11, gecentreerd(voor, 11), 290);
-        tekst(*laag_, blad.organisatie_naam, fonts_->vet, kleur_accent, 16,
-              gecentreerd(blad.organisatie_naam, 16), 270);
-        tekst(*laag_, "Scan-ID: " + blad.scan_id, fonts_->regulier, kleur_grijs, 7, marge_links,
+        // A long name wraps, each line centred, above the scan facts at the bottom.
+        auto naam = afbreking_binnen_marge(blad.organisatie_naam, vet_breedte, 16);
+        if (naam.size() > max_naamregels) naam.resize(max_naamregels);
+        float y = 270;
+        for (const auto& regel : naam) {
+            tekst(*laag_, regel, fonts_->vet, kleur_accent, 16, gecentreerd(regel, 16), y);
+            y -= 20;
+        }
+        tekst(*laag_, "Scan-ID: " + blad.scan_id, fonts_->regulier, kleur_grijs, 9, marge_links,
               100);
-        tekst(*laag_, "Datum: " + blad.datum, fonts_->regulier, kleur_grijs, 7, marge_links, 86);
-        tekst(*laag_, "Uitgevoerd door: " + blad.gebruiker, fonts_->regulier, kleur_grijs, 7,
+        tekst(*laag_, "Datum: " + blad.datum, fonts_->regulier, kleur_grijs, 9, marge_links, 86);
+        tekst(*laag_, "Uitgevoerd door: " + blad.uitgevoerd_door, fonts_->regulier, kleur_grijs, 9,
               marge_links, 72);
         return {};
     }
@@ -87,28 +96,30 @@ class Renderer {
         paginatitel("Samenvatting");
 
         const auto& regulier = fonts_->regulier;
-        tekst(*laag_, "Conformiteit: " + procent(samenvatting.compliance_percentage), regulier,
+        tekst(*laag_, "Conformiteit: " + procent_nl(samenvatting.compliance_percentage), regulier,
               kleur_tekst, 12, marge_links, 742);
-        tekst(*laag_, "Hoog risico: " + std::to_string(samenvatting.hoog), regulier, kleur_hoog, 11,
-              marge_links, 720);
-        tekst(*laag_, "Midden risico: " + std::to_string(samenvatting.midden), regulier,
-              kleur_midden, 11, marge_links, 704);
-        tekst(*laag_, "Laag risico: " + std::to_string(samenvatting.laag), regulier, kleur_laag, 11,
-              marge_links, 688);
-
-        tekst(*laag_, "Top bevindingen", fonts_->vet, kleur_kop, 14, marge_links, 660);
-        float y = 640;
-        for (const auto& bevinding : samenvatting.top_bevindingen) {
-            tekst(*laag_, bevinding.artikel + " | " + bevinding.titel, fonts_->vet, kleur_tekst, 10,
-                  marge_links, y);
-            y -= 15;
+        tekst(*laag_, "Klasse: " + samenvatting.score_klasse, fonts_->vet,
+              kleur_klasse(samenvatting.score_klasse), 12, marge_links, 724);
+        float y = 704;
+        for (const auto& regel :
+             afbreking_binnen_marge(samenvatting.conclusie, inhoud_breedte, 10)) {
+            tekst(*laag_, regel, regulier, kleur_tekst, 10, marge_links, y);
+            y -= 13;
         }
+        y = scope(samenvatting.scope, y - 12);
+        y = grafiek(samenvatting, y - 12);
+        top_bevindingen(samenvatting.top_bevindingen, y - 12);
         teken_footer(*laag_, regulier, paginateller_);
         return {};
     }
 
     Resultaat bevindingen(const std::vector<RegelResultaat>& bevindingen) {
         if (auto begonnen = nieuwe_sectie("Bevindingen per artikel"); !begonnen) return begonnen;
+        if (bevindingen.empty()) {
+            inleiding("Er zijn geen regels beoordeeld, dus er zijn geen bevindingen.");
+            teken_footer(*laag_, fonts_->regulier, paginateller_);
+            return {};
+        }
         float y = teken_tabel_koptekst(*laag_, fonts_->vet, tabel_kop_y);
 
         std::size_t rij = 0;
@@ -131,13 +142,17 @@ class Renderer {
 
     Resultaat actielijst(const std::vector<RegelResultaat>& acties) {
         if (auto begonnen = nieuwe_sectie("Actielijst"); !begonnen) return begonnen;
-        float y = inleiding(
-            "De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument.");
+        float y =
+            inleiding(acties.empty() ? "Geen acties nodig: alle gecontroleerde regels zijn op "
+                                       "orde."
+                                     : "De onderstaande punten vereisen directe actie. "
+                                       "Verwerk deze lijst als werkdocument.");
 
         int nummer = 1;
         for (const auto& actie : acties) {
-            const auto regels =
-                woordafbreking("Aanbeveling: " + actie.aanbeveling, actie_max_breedte, 9);
+            auto regels = woordafbreking("Aanbeveling: " + actie.aanbeveling, actie_max_breedte, 9);
+            std::ranges::move(afbreking_binnen_marge(betreft(actie), actie_max_breedte, 9),
+                              std::back_inserter(regels));
             const float nodig = static_cast<float>(regels.size()) * actie_regelafstand +
                                 actie_item_regel + actie_afteken_regel + actie_ruimte_na;
             y = houd_bij_elkaar(nodig, y);
@@ -151,7 +166,7 @@ class Renderer {
         if (auto begonnen = nieuwe_sectie("Aandachtspunten"); !begonnen) return begonnen;
         float y = inleiding(
             "Deze punten tellen niet mee in de score. De wet stelt hier eisen die de scan niet kan "
-            "beoordelen; ga na of ze voor uw organisatie gelden.");
+            "beoordelen; ga na of ze voor je organisatie gelden.");
         for (const auto& punt : punten) {
             Blok blok{afbreking_binnen_marge(punt.artikel + " | " + punt.titel, inhoud_breedte,
                                              blok_kop_grootte),
@@ -217,6 +232,62 @@ class Renderer {
 
     void paginatitel(std::string_view titel) {
         tekst(*laag_, titel, fonts_->vet, kleur_kop, 18, marge_links, titel_y);
+    }
+
+    // Label and value per line, the value wrapped in its column; gives the y below the block.
+    float scope(const std::vector<ScopeRegel>& regels, float y) {
+        tekst(*laag_, "Reikwijdte van de scan", fonts_->vet, kleur_kop, 12, marge_links, y);
+        y -= 18;
+        for (const auto& regel : regels) {
+            tekst(*laag_, regel.label, fonts_->regulier, kleur_grijs, 9, marge_links, y);
+            auto waarde = afbreking_binnen_marge(regel.waarde, scope_waarde_breedte, 9);
+            if (waarde.size() > max_scoperegels) waarde.resize(max_scoperegels);
+            for (const auto& deel : waarde) {
+                tekst(*laag_, deel, fonts_->regulier, kleur_tekst, 9, scope_waarde_x, y);
+                y -= 12;
+            }
+            if (waarde.empty()) y -= 12;
+        }
+        return y;
+    }
+
+    // The findings per risk level as bars, the longest the full width of the column.
+    float grafiek(const Samenvatting& samenvatting, float y) {
+        tekst(*laag_, "Bevindingen per risiconiveau", fonts_->vet, kleur_kop, 12, marge_links, y);
+        y -= 20;
+        const std::array<std::pair<std::string, std::uint64_t>, 3> niveaus{{
+            {"hoog", samenvatting.hoog},
+            {"midden", samenvatting.midden},
+            {"laag", samenvatting.laag},
+        }};
+        const std::uint64_t grootste =
+            std::max({samenvatting.hoog, samenvatting.midden, samenvatting.laag, std::uint64_t{1}});
+        for (const auto& [niveau, aantal] : niveaus) {
+            const Kleur kleur = kleur_risico(niveau);
+            tekst(*laag_, kapitaliseer(niveau) + " risico: " + std::to_string(aantal),
+                  fonts_->regulier, kleur, 11, marge_links, y);
+            const auto breedte = static_cast<float>(
+                static_cast<double>(aantal) / static_cast<double>(grootste) * grafiek_breedte);
+            if (aantal > 0) vlak(kleur, scope_waarde_x, y - 1, breedte, 10);
+            y -= 16;
+        }
+        return y;
+    }
+
+    void top_bevindingen(const std::vector<RegelResultaat>& top, float y) {
+        tekst(*laag_, "Belangrijkste bevindingen", fonts_->vet, kleur_kop, 14, marge_links, y);
+        y -= 20;
+        if (top.empty()) {
+            tekst(*laag_, "Geen ernstige bevindingen: geen enkele regel staat op verkeerd.",
+                  fonts_->regulier, kleur_tekst, 10, marge_links, y);
+        }
+        for (const auto& bevinding : top) {
+            for (const auto& regel : afbreking_binnen_marge(
+                     bevinding.artikel + " | " + bevinding.titel, vet_breedte, 10)) {
+                tekst(*laag_, regel, fonts_->vet, kleur_tekst, 10, marge_links, y);
+                y -= 15;
+            }
+        }
     }
 
     void vervolgpagina() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "report_generator/tekstopmaak.hpp"
+#include "velmo/configuratie.hpp"
 
 namespace report_generator {
 
@@ -31,9 +32,9 @@ void lijnkleur(pdf_writer::Page& laag, Kleur kleur) {
 }  // namespace
 
 std::expected<Fonts, std::string> laden_fonts(pdf_writer::Document& document) {
-    auto regulier = document.builtin_font("Helvetica");
+    auto regulier = document.truetype_font(std::string(velmo::configuratie::font_regulier_pad));
     if (!regulier) return std::unexpected("Font laden mislukt: " + regulier.error());
-    auto vet = document.builtin_font("Helvetica-Bold");
+    auto vet = document.truetype_font(std::string(velmo::configuratie::font_vet_pad));
     if (!vet) return std::unexpected("Font laden mislukt: " + vet.error());
     return Fonts{*regulier, *vet};
 }

@@ -28,7 +28,8 @@ struct Fonts {
     pdf_writer::Font vet;
 };
 
-// Helvetica and Helvetica-Bold, or "Font laden mislukt: " with the writer's message.
+// The configured regular and bold TrueType fonts, embedded, or "Font laden mislukt: " with the
+// writer's message.
 std::expected<Fonts, std::string> laden_fonts(pdf_writer::Document& document);
 
 // Adds an A4 page at the end and counts it.

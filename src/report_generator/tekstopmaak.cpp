@@ -108,7 +108,16 @@ std::string inkorten(std::string_view tekst, float max_breedte) {
            util::utf8::encode(std::u32string(1, ellips));
 }
 
-BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
+std::string betreft(const RegelResultaat& resultaat) {
+    std::string tekst;
+    for (const auto& systeem : resultaat.betrokken_systemen)
+        tekst += (tekst.empty() ? "Betreft: " : ", ") + systeem;
+    return tekst;
+}
+
+namespace {
+
+BalkInhoud toelichting_en_aanbeveling(const RegelResultaat& resultaat) {
     const bool met_toelichting = !util::utf8::trim(resultaat.toelichting).empty();
     const bool met_aanbeveling = !util::utf8::trim(resultaat.aanbeveling).empty();
     const std::string bevinding = "Bevinding: " + resultaat.toelichting;
@@ -123,6 +132,17 @@ BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
     const auto tekens = util::utf8::decode(tekst);
     if (tekens.size() <= balk_regel_tekens) return {{tekst}, 18.0F, 10.0F};
     return {splits_in_twee(tekens), 28.0F, 10.0F};
+}
+
+}  // namespace
+
+BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
+    auto balk = toelichting_en_aanbeveling(resultaat);
+    if (const auto systemen = betreft(resultaat); !systemen.empty()) {
+        balk.regels.push_back(inkorten(systemen, balk_max_breedte));
+        balk.hoogte += balk.regelafstand;
+    }
+    return balk;
 }
 
 }  // namespace report_generator

@@ -37,6 +37,10 @@ std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float ma
 // The longest prefix that fits with "…" at 8.5 pt, or the text itself when it fits whole.
 std::string inkorten(std::string_view tekst, float max_breedte);
 
+// "Betreft: " and the finding's systems, or empty when it names none.
+std::string betreft(const RegelResultaat& resultaat);
+
+// The explanation and recommendation lines, then the "Betreft" line when there is one.
 BalkInhoud balk_inhoud(const RegelResultaat& resultaat);
 
 }  // namespace report_generator

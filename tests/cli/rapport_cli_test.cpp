@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
@@ -25,8 +29,6 @@ std::string pdf_tekst(const std::filesystem::path& pdf) {
 
 class RapportCli : public ::testing::Test {
   protected:
-    void SetUp() override { setenv("USER", "rapporteur", 1); }
-
     std::string ruleset(const std::vector<json>& regels) const {
         return map_
             .schrijf("regels.json", json{{"_meta",
@@ -48,14 +50,65 @@ class RapportCli : public ::testing::Test {
     TijdelijkeMap map_;
 };
 
-// The installed ruleset on the realistic contracts: the report names the organisation and
-// the contract's scan id, and says who ran it.
+std::string pdf_pagina(const std::filesystem::path& pdf, int pagina) {
+    const auto p = std::to_string(pagina);
+    const auto afloop =
+        voer_uit("/usr/bin/pdftotext", {"-f", p, "-l", p, "-enc", "UTF-8", pdf.string(), "-"});
+    EXPECT_EQ(afloop.status, 0) << afloop.fout;
+    return afloop.uit;
+}
+
+std::size_t woorden_in(const std::string& tekst) {
+    std::istringstream in(tekst);
+    return static_cast<std::size_t>(std::distance(std::istream_iterator<std::string>(in),
+                                                  std::istream_iterator<std::string>()));
+}
+
+int pdf_paginas(const std::filesystem::path& pdf) {
+    const auto afloop = voer_uit("/usr/bin/qpdf", {"--show-npages", pdf.string()});
+    EXPECT_EQ(afloop.status, 0) << afloop.fout;
+    return std::stoi(afloop.uit);
+}
+
+// The article numbers of the findings table's rows ("Art. 5" at the start of a line), in page
+// order; references to other laws end the GDPR run and are left out.
+std::vector<int> artikelnummers(const std::string& tekst) {
+    std::vector<int> nummers;
+    const std::regex rij(R"((?:^|\n)Art\. (\d+)(?=[\s\-]))");
+    for (auto it = std::sregex_iterator(tekst.begin(), tekst.end(), rij);
+         it != std::sregex_iterator(); ++it) {
+        nummers.push_back(std::stoi((*it)[1].str()));
+    }
+    return nummers;
+}
+
+struct Organisatie {
+    const char* contract;
+    const char* sector;
+    const char* medewerkers;
+    const char* scan_type;
+};
+
+// The installed ruleset on a tidy, a sloppy, a care and an extended organisation: the report
+// names the organisation, its class and scope, lists the findings in article order, leaves no
+// section blank and embeds its fonts.
 TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
-    for (const char* naam :
-         {"contract_goed.json", "contract_midden.json", "contract_slecht.json"}) {
-        const auto invoer = std::filesystem::path{VELMO_TEST_FIXTURES} / naam;
+    const std::vector<Organisatie> gevallen{
+        {"contract_goed.json",
+         "69 \u2013 Rechtskundige dienstverlening, accountancy, belastingadvisering en",
+         "11\u201350 medewerkers", "Snelle scan"},
+        {"contract_slecht.json", "47 \u2013 Detailhandel", "11\u201350 medewerkers", "Snelle scan"},
+        {"contract_fysiotherapie.json", "86 \u2013 Gezondheidszorg", "1\u201310 medewerkers",
+         "Snelle scan"},
+        {"contract_documenten.json",
+         "69 \u2013 Rechtskundige dienstverlening, accountancy, belastingadvisering en",
+         "11\u201350 medewerkers", "Uitgebreide scan (met documentcontrole)"},
+    };
+    for (const auto& geval : gevallen) {
+        SCOPED_TRACE(geval.contract);
+        const auto invoer = std::filesystem::path{VELMO_TEST_FIXTURES} / geval.contract;
         const auto contract = json::parse(lees_alles(invoer));
-        const auto pdf = map_.pad() / "nieuw" / (std::string{naam} + ".pdf");
+        const auto pdf = map_.pad() / "nieuw" / (std::string{geval.contract} + ".pdf");
 
         const auto afloop = voer_uit(cli, {"rapport", "--pdf", pdf.string(), invoer.string()});
         ASSERT_EQ(afloop.status, 0) << afloop.fout;
@@ -63,13 +116,49 @@ TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
         EXPECT_NE(afloop.fout.find("[SCAN-METRICS] "), std::string::npos);
 
         const auto tekst = pdf_tekst(pdf);
-        EXPECT_NE(tekst.find(contract["organisatie"]["organisatie_naam"].get<std::string>()),
-                  std::string::npos)
-            << naam;
+        const auto& organisatie = contract["organisatie"];
+        EXPECT_NE(tekst.find(organisatie["organisatie_naam"].get<std::string>()),
+                  std::string::npos);
         EXPECT_NE(tekst.find("Scan-ID: " + contract["metadata"]["scan_id"].get<std::string>()),
-                  std::string::npos)
-            << naam;
-        EXPECT_NE(tekst.find("Uitgevoerd door: rapporteur"), std::string::npos) << naam;
+                  std::string::npos);
+        EXPECT_NE(tekst.find("Uitgevoerd door: niet opgegeven"), std::string::npos);
+
+        const auto samenvatting = pdf_pagina(pdf, 2);
+        EXPECT_TRUE(std::regex_search(samenvatting, std::regex("Klasse: (Groen|Oranje|Rood)")))
+            << samenvatting;
+        EXPECT_TRUE(std::regex_search(samenvatting, std::regex(R"(Conformiteit: \d+,\d %)")));
+        EXPECT_TRUE(std::regex_search(samenvatting, std::regex("De organisatie valt in klasse")));
+        for (const std::string deel :
+             {organisatie["kvk_nummer"].get<std::string>(), std::string(geval.sector),
+              std::string(geval.medewerkers), std::string(geval.scan_type),
+              std::string("Bevindingen per risiconiveau")}) {
+            EXPECT_NE(samenvatting.find(deel), std::string::npos) << deel << "\n" << samenvatting;
+        }
+
+        // Every page says something besides its footer; the findings run in article order.
+        std::string bevindingen;
+        const int paginas = pdf_paginas(pdf);
+        for (int pagina = 1; pagina <= paginas; ++pagina) {
+            auto inhoud = pdf_pagina(pdf, pagina);
+            const auto footer = inhoud.find("Dit rapport is een risico-indicatie");
+            EXPECT_GT(woorden_in(inhoud.substr(0, footer)), 5U) << pagina;
+            if (inhoud.find("Bevindingen per artikel") != std::string::npos ||
+                (!bevindingen.empty() && inhoud.find("Actielijst") == std::string::npos)) {
+                bevindingen += inhoud;
+            }
+            if (inhoud.find("Actielijst") != std::string::npos) break;
+        }
+        const auto nummers = artikelnummers(bevindingen);
+        EXPECT_GT(nummers.size(), 5U) << bevindingen;
+        EXPECT_TRUE(std::ranges::is_sorted(nummers)) << bevindingen;
+
+        const auto fonts = voer_uit("/usr/bin/pdffonts", {pdf.string()});
+        EXPECT_EQ(fonts.status, 0);
+        const std::regex ingebed(R"(CID TrueType\s+Identity-H\s+yes yes yes)");
+        EXPECT_EQ(std::distance(std::sregex_iterator(fonts.uit.begin(), fonts.uit.end(), ingebed),
+                                std::sregex_iterator()),
+                  2)
+            << fonts.uit;
     }
 }
 
@@ -80,6 +169,18 @@ std::size_t aantal_keer(const std::string& tekst, const std::string& deel) {
         ++aantal;
     }
     return aantal;
+}
+
+// Who did the scan comes from the contract as typed.
+TEST_F(RapportCli, NamesWhoDidTheScan) {
+    auto contract =
+        json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} / "contract_goed.json"));
+    contract["metadata"]["uitgevoerd_door"] = "Ay\u015Fe Do\u011Fan";
+    const auto invoer = map_.schrijf("contract.json", contract.dump());
+    const auto pdf = map_.pad() / "rapport.pdf";
+    ASSERT_EQ(voer_uit(cli, {"rapport", "--pdf", pdf.string(), invoer.string()}).status, 0);
+    const auto tekst = pdf_tekst(pdf);
+    EXPECT_NE(tekst.find("Uitgevoerd door: Ay\u015Fe Do\u011Fan"), std::string::npos) << tekst;
 }
 
 std::string sha256sum(const std::filesystem::path& bestand) {

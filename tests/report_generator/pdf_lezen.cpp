@@ -91,9 +91,9 @@ std::vector<Woord> PdfBestand::woorden(int pagina) const {
         const auto& m = *it;
         const double boven = std::stod(m[2].str());
         const double onder = std::stod(m[4].str());
-        // poppler boxes Helvetica from ascent 0.718 to descent 0.207 of the font size.
-        const double grootte = (onder - boven) / (0.718 + 0.207);
-        woorden.push_back({m[5].str(), std::stod(m[1].str()), 842.0 - onder + 0.207 * grootte,
+        // poppler boxes the report's fonts from ascent 0.928 to descent 0.235 of the font size.
+        const double grootte = (onder - boven) / (0.928 + 0.235);
+        woorden.push_back({m[5].str(), std::stod(m[1].str()), 842.0 - onder + 0.235 * grootte,
                            std::stod(m[3].str())});
     }
     return woorden;

@@ -14,8 +14,10 @@
 
 #include "report_generator/builder.hpp"
 #include "report_generator/pdf_lezen.hpp"
+#include "report_generator/pdf_writer.hpp"
 #include "report_generator/renderer.hpp"
 #include "report_generator/report_generator.hpp"
+#include "report_generator/tekenhulp.hpp"
 #include "support/tijdelijke_map.hpp"
 
 namespace report_generator {
@@ -28,6 +30,16 @@ using pdf_lezen::Vlak;
 using pdf_lezen::Woord;
 
 const std::vector<std::filesystem::path> geen_logo{"/nonexistent/orlenta_logo_transparent.png"};
+
+// Dates print in Dutch local time; the tests read them in Amsterdam whatever the machine's zone.
+class NederlandseTijd : public testing::Environment {
+  public:
+    void SetUp() override {
+        setenv("TZ", "Europe/Amsterdam", 1);
+        tzset();
+    }
+};
+const auto* const tijdzone = testing::AddGlobalTestEnvironment(new NederlandseTijd);
 
 struct Uitkomst {
     std::vector<std::uint8_t> pdf;
@@ -51,12 +63,19 @@ RapportInvoer basis() {
     invoer.datum = "2026-12-15T10:00:00+00:00";
     invoer.scan_modus = "quick_scan";
     invoer.gebruiker = "anna";
+    invoer.sbi_code = "86";
+    invoer.sector_naam = "Gezondheidszorg";
+    invoer.medewerkers = "11\u201350 medewerkers";
+    invoer.scan_type = "Snelle scan";
+    invoer.uitgevoerd_door = "Anna de Vries";
+    invoer.ruleset_versie = "1.0.7";
     invoer.score_klasse = "Groen";
     return invoer;
 }
 
 RegelResultaat goed(int i) {
-    return {"G" + std::to_string(i), "Art. 5", "Rij " + std::to_string(i), "goed", "laag", "", ""};
+    return {
+        "G" + std::to_string(i), "Art. 5", "Rij " + std::to_string(i), "goed", "laag", "", "", {}};
 }
 
 std::string herhaal(const std::string& deel, int keer) {
@@ -73,6 +92,14 @@ void verwacht_op(const Woord& woord, double x, double basislijn) {
 bool zelfde_kleur(const Vlak& vlak, double r, double g, double b) {
     return std::abs(vlak.r - r) < 1e-3 && std::abs(vlak.g - g) < 1e-3 &&
            std::abs(vlak.b - b) < 1e-3;
+}
+
+// The first word with this text below the baseline y (above it the conclusion may name it too).
+Woord vind_onder(const std::vector<Woord>& woorden, const std::string& tekst, double y) {
+    std::vector<Woord> onder;
+    std::ranges::copy_if(woorden, std::back_inserter(onder),
+                         [y](const Woord& w) { return w.basislijn < y; });
+    return vind(onder, tekst);
 }
 
 // The row bands of the findings table: 483 × 20, not the purple header band.
@@ -94,22 +121,25 @@ TEST(RapportPdf, LeegRapportHeeftVierSectiesMetFootersVanafPagina2) {
     const auto voorblad = pdf.tekst(1);
     for (const char* deel :
          {"Orlenta Velmo Quickscan", "Scan uitgevoerd voor:", "Zorggroep Noord", "Scan-ID: scan-42",
-          "Datum: 2026-12-15T10:00:00+00:00", "Uitgevoerd door: anna"}) {
+          "Datum: 15 december 2026, 11:00", "Uitgevoerd door: Anna de Vries"}) {
         EXPECT_NE(voorblad.find(deel), std::string::npos) << deel;
     }
     EXPECT_EQ(voorblad.find("Pagina"), std::string::npos);
     EXPECT_EQ(voorblad.find("87654321"), std::string::npos);
 
+    // Every section says in one line that it is empty, none leaves a bare heading.
     const auto samenvatting = pdf.tekst(2);
-    for (const char* deel : {"Samenvatting", "Conformiteit: 100%", "Hoog risico: 0",
-                             "Midden risico: 0", "Laag risico: 0", "Top bevindingen"}) {
+    for (const char* deel : {"Samenvatting", "Conformiteit: 100,0 %", "Klasse: Groen",
+                             "Er zijn geen regels gecontroleerd.", "Hoog risico: 0",
+                             "Midden risico: 0", "Laag risico: 0", "Belangrijkste bevindingen",
+                             "Geen ernstige bevindingen: geen enkele regel staat op verkeerd."}) {
         EXPECT_NE(samenvatting.find(deel), std::string::npos) << deel;
     }
     EXPECT_NE(pdf.tekst(3).find("Bevindingen per artikel"), std::string::npos);
-    EXPECT_NE(
-        pdf.tekst(4).find(
-            "De onderstaande punten vereisen directe actie. Verwerk deze lijst als werkdocument."),
-        std::string::npos);
+    EXPECT_NE(pdf.tekst(3).find("Er zijn geen regels beoordeeld, dus er zijn geen bevindingen."),
+              std::string::npos);
+    EXPECT_NE(pdf.tekst(4).find("Geen acties nodig: alle gecontroleerde regels zijn op orde."),
+              std::string::npos);
     for (int pagina = 2; pagina <= 4; ++pagina) {
         const auto tekst = pdf.tekst(pagina);
         EXPECT_NE(
@@ -120,36 +150,147 @@ TEST(RapportPdf, LeegRapportHeeftVierSectiesMetFootersVanafPagina2) {
         EXPECT_EQ(aantal(tekst, "Pagina "), 1U);
         EXPECT_NE(tekst.find("Pagina " + std::to_string(pagina)), std::string::npos);
     }
-    // Only the title and the introduction on the action page; only the band on the findings page.
-    EXPECT_EQ(pdf.woorden(4).size(), 1 + 11 + 15 + 2U);
+    // Only the title and the one line on the action page; no table band on the findings page.
+    EXPECT_EQ(pdf.woorden(4).size(), 1 + 9 + 15 + 2U);
     EXPECT_EQ(rijbanden(pdf, 3).size(), 0U);
+    EXPECT_EQ(pdf.tekst(3).find("Artikel"), std::string::npos);
 }
 
-TEST(RapportPdf, BasisFontsNietIngebedInWinAnsi) {
+TEST(RapportPdf, IngebeddeUnicodeFontsDrukkenElkeNaamZoalsGetypt) {
+    // Turkish, Polish and Greek letters, and signs beyond Latin-1.
+    const std::string naam =
+        "Do\u011Fan \u0141\u00F3d\u017A \u0395\u03BB\u03BB\u03AC\u03B4\u03B1 \u20AC \u2713";
     auto invoer = basis();
-    invoer.organisatie_naam =
-        "Z\xC3\xBCrich \xE2\x80\x93 \xC5\x92uvre \xE2\x9C\x93 \xE6\x9D\xB1";  // Zürich – Œuvre ✓ 東
+    invoer.organisatie_naam = naam;
+    invoer.uitgevoerd_door = "\u015Eule \u017B\u00F3\u0142kowska";
+    invoer.resultaten.push_back({"a",
+                                 "Art. 32",
+                                 "\u0392\u03AD\u03B2\u03B1\u03B9\u03BF",
+                                 "verkeerd",
+                                 "hoog",
+                                 "",
+                                 "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144.",
+                                 {}});
     const PdfBestand pdf(render(invoer).pdf);
     const auto fonts = pdf.fonts();
-    EXPECT_NE(
-        fonts.find("Helvetica-Bold                       Type 1            WinAnsi          no "),
-        std::string::npos)
-        << fonts;
-    EXPECT_NE(
-        fonts.find("Helvetica                            Type 1            WinAnsi          no "),
-        std::string::npos)
-        << fonts;
-    EXPECT_EQ(aantal(fonts, "Type 1"), 2U);
-    // WinAnsi holds ü, – and Œ; the check mark and the CJK character become "?".
-    EXPECT_NE(pdf.tekst(1).find("Z\xC3\xBCrich \xE2\x80\x93 \xC5\x92uvre ? ?"), std::string::npos);
-    EXPECT_EQ(pdf.titel(), invoer.organisatie_naam);
+    EXPECT_EQ(aantal(fonts, "CID TrueType      Identity-H       yes yes yes"), 2U) << fonts;
+    EXPECT_NE(fonts.find("+DejaVuSansCondensed,Book"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("+DejaVuSansCondensed-Bold,Bold"), std::string::npos) << fonts;
+    EXPECT_NE(pdf.tekst(1).find(naam), std::string::npos) << pdf.tekst(1);
+    EXPECT_NE(pdf.tekst(1).find("Uitgevoerd door: \u015Eule \u017B\u00F3\u0142kowska"),
+              std::string::npos);
+    EXPECT_NE(pdf.tekst(3).find("\u0392\u03AD\u03B2\u03B1\u03B9\u03BF"), std::string::npos);
+    EXPECT_NE(pdf.tekst(4).find("Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144."),
+              std::string::npos);
+    EXPECT_EQ(pdf.tekst(1).find("?"), std::string::npos);
+    EXPECT_EQ(pdf.titel(), naam);
+}
+
+// A character the font has no glyph for prints as a visible replacement and is counted; the
+// text around it stays whole.
+TEST(PdfWriter, OntbrekendeTekensWordenZichtbaarVervangenEnGeteld) {
+    struct Geval {
+        std::string tekst;
+        std::string gedrukt;
+        std::size_t vervangen;
+    };
+    const std::string vervanging = "\uFFFD";
+    const std::vector<Geval> gevallen{
+        {"Do\u011Fan \u0141\u00F3d\u017A \u0391\u03B8\u03AE\u03BD\u03B1",
+         "Do\u011Fan \u0141\u00F3d\u017A \u0391\u03B8\u03AE\u03BD\u03B1", 0},
+        {"Tokio \u6771\u4EAC", "Tokio " + vervanging + vervanging, 2},
+        {"lach \U0001F600!", "lach " + vervanging + "!", 1},  // beyond the basic plane
+        {std::string("a\tb\0c", 5), "a" + vervanging + "b" + vervanging + "c", 2},
+    };
+    for (const auto& geval : gevallen) {
+        SCOPED_TRACE(geval.gedrukt);
+        auto document = pdf_writer::Document::create();
+        ASSERT_TRUE(document.has_value()) << document.error();
+        const auto fonts = laden_fonts(*document);
+        ASSERT_TRUE(fonts.has_value()) << fonts.error();
+        auto pagina = document->add_page(595, 842);
+        pagina.text(fonts->regulier, 12, 56, 700, geval.tekst);
+        EXPECT_EQ(document->replaced_characters(), geval.vervangen);
+        const auto bytes = document->save("t", "Laag 1");
+        ASSERT_TRUE(bytes.has_value()) << bytes.error().message;
+        EXPECT_NE(PdfBestand(*bytes).tekst(1).find(geval.gedrukt), std::string::npos)
+            << PdfBestand(*bytes).tekst(1);
+    }
+}
+
+TEST(PdfWriter, OntbrekendOfOnleesbaarFontIsEenHeldereFout) {
+    const TijdelijkeMap tijdelijk;
+    const auto geen_font = tijdelijk.pad() / "geen.ttf";
+    std::ofstream(geen_font) << "dit is geen TrueType";
+    const std::vector<std::pair<std::filesystem::path, std::string>> gevallen{
+        {tijdelijk.pad() / "weg.ttf", "ontbreekt"}, {geen_font, geen_font.string()}};
+    for (const auto& [pad, melding] : gevallen) {
+        auto document = pdf_writer::Document::create();
+        ASSERT_TRUE(document.has_value());
+        const auto font = document->truetype_font(pad.string());
+        ASSERT_FALSE(font.has_value()) << pad;
+        EXPECT_NE(font.error().find(melding), std::string::npos) << font.error();
+    }
+}
+
+TEST(RapportPdf, LangeNaamBreektOpHetVoorbladBinnenDeMarges) {
+    auto invoer = basis();
+    invoer.organisatie_naam =
+        "Stichting Samenwerkende Zorgverleners voor Wijkverpleging en Thuiszorg Noord-Holland";
+    const PdfBestand pdf(render(invoer).pdf);
+    std::vector<Woord> naam;
+    for (const auto& woord : pdf.woorden(1)) {
+        if (woord.basislijn < 275 && woord.basislijn > 200) naam.push_back(woord);
+    }
+    ASSERT_FALSE(naam.empty());
+    std::set<double> regels;
+    for (const auto& woord : naam) {
+        EXPECT_GE(woord.x, 56) << woord.tekst;
+        EXPECT_LE(woord.rechts, 539) << woord.tekst;
+        regels.insert(std::round(woord.basislijn));
+    }
+    EXPECT_EQ(regels, (std::set<double>{250, 270}));
+    EXPECT_NE(pdf.tekst(1).find("Noord-Holland"), std::string::npos);
+}
+
+TEST(RapportPdf, BevindingNoemtDeBetrokkenSystemen) {
+    auto invoer = basis();
+    invoer.resultaten.push_back({"a",
+                                 "Art. 28",
+                                 "Verwerkersovereenkomst",
+                                 "verkeerd",
+                                 "hoog",
+                                 "Geen overeenkomst.",
+                                 "Sluit een overeenkomst.",
+                                 {"CRM", "Salarisadministratie"}});
+    invoer.resultaten.push_back(
+        {"b", "Art. 30", "Register", "deels", "midden", "", "Werk het register bij.", {}});
+    const PdfBestand pdf(render(invoer).pdf);
+    for (const int pagina : {3, 4}) {
+        const auto tekst = pdf.tekst(pagina);
+        EXPECT_EQ(aantal(tekst, "Betreft: CRM, Salarisadministratie"), 1U) << tekst;
+        EXPECT_EQ(aantal(tekst, "Betreft:"), 1U) << tekst;
+    }
+    // The line sits below the bar's two lines and the bar grows by one line step.
+    const auto woorden = pdf.woorden(3);
+    EXPECT_NEAR(vind(woorden, "Betreft:").basislijn, vind(woorden, "Aanbeveling:").basislijn - 11.5,
+                0.05);
+    const auto acties = pdf.woorden(4);
+    EXPECT_NEAR(vind(acties, "Betreft:").basislijn, vind(acties, "Aanbeveling:").basislijn - 12,
+                0.05);
 }
 
 TEST(RapportPdf, VreemdeEnOverlangeTekstenBrekenHetDocumentNiet) {
     auto invoer = basis();
     invoer.organisatie_naam = herhaal("x", 70000);  // beyond the writer's string limit
-    invoer.resultaten.push_back({"a", "Art. 1", "(Noord) \\ zuid", "verkeerd", "hoog",
-                                 herhaal("t", 70000), herhaal("a", 70000)});
+    invoer.resultaten.push_back({"a",
+                                 "Art. 1",
+                                 "(Noord) \\ zuid",
+                                 "verkeerd",
+                                 "hoog",
+                                 herhaal("t", 70000),
+                                 herhaal("a", 70000),
+                                 {}});
     const PdfBestand pdf(render(invoer).pdf);
     ASSERT_EQ(pdf.paginas(), 4);
     EXPECT_NE(pdf.tekst(3).find("(Noord) \\ zuid"), std::string::npos);
@@ -193,10 +334,14 @@ TEST(RapportPdf, ElkePaginaHeeftEenEigenLaagLaag1) {
 
 TEST(RapportPdf, AnkersStaanOpHunPlaats) {
     auto invoer = basis();
-    invoer.resultaten.push_back({"VQS-1", "Art. 32", "Versleuteling van opgeslagen gegevens",
-                                 "verkeerd", "hoog",
+    invoer.resultaten.push_back({"VQS-1",
+                                 "Art. 32",
+                                 "Versleuteling van opgeslagen gegevens",
+                                 "verkeerd",
+                                 "hoog",
                                  "Niet alle systemen versleutelen opgeslagen gegevens.",
-                                 "Schakel versleuteling in op alle systemen."});
+                                 "Schakel versleuteling in op alle systemen.",
+                                 {}});
     const PdfBestand pdf(render(invoer).pdf);
     ASSERT_EQ(pdf.paginas(), 4);
 
@@ -210,9 +355,19 @@ TEST(RapportPdf, AnkersStaanOpHunPlaats) {
     const auto samenvatting = pdf.woorden(2);
     verwacht_op(vind(samenvatting, "Samenvatting"), 56, 768);
     verwacht_op(vind(samenvatting, "Conformiteit:"), 56, 742);
-    verwacht_op(vind(samenvatting, "Laag"), 56, 688);
-    verwacht_op(vind(samenvatting, "Top"), 56, 660);
-    verwacht_op(vind(samenvatting, "Art."), 56, 640);
+    verwacht_op(vind(samenvatting, "Klasse:"), 56, 724);
+    verwacht_op(vind(samenvatting, "De"), 56, 704);
+    // Scope, chart and top findings follow from top to bottom, labels and values in two columns.
+    const auto kvk = vind(samenvatting, "KvK-nummer");
+    const auto hoog = vind(samenvatting, "Hoog");
+    const auto top = vind(samenvatting, "Belangrijkste");
+    EXPECT_EQ(kvk.x, 56);
+    EXPECT_NEAR(vind(samenvatting, "87654321").x, 170, 0.05);
+    EXPECT_NEAR(vind(samenvatting, "87654321").basislijn, kvk.basislijn, 0.05);
+    EXPECT_GT(kvk.basislijn, hoog.basislijn);
+    EXPECT_GT(hoog.basislijn, top.basislijn);
+    verwacht_op(vind_onder(samenvatting, "Art.", top.basislijn), 56, top.basislijn - 20);
+    EXPECT_GT(top.basislijn - 20, 81);
 
     const auto bevindingen = pdf.woorden(3);
     verwacht_op(vind(bevindingen, "Bevindingen"), 56, 768);
@@ -254,9 +409,10 @@ TEST(RapportPdf, AnkersStaanOpHunPlaats) {
     EXPECT_NE(inhoud.find("[1 2 ] 0 d\n300 696 m\n440 696 l\nS\n[] 0 d"), std::string::npos);
 }
 
-TEST(RapportPdf, ConformiteitAfgerondMetHalfNaarEven) {
+TEST(RapportPdf, ConformiteitMetEenDecimaalEnKomma) {
     const std::vector<std::pair<double, std::string>> gevallen{
-        {62.5, "62%"}, {87.5, "88%"}, {99.6, "100%"}, {0.4, "0%"}, {100.0, "100%"}};
+        {74.1, "74,1 %"},   {62.5, "62,5 %"}, {87.46, "87,5 %"},
+        {99.96, "100,0 %"}, {0.04, "0,0 %"},  {100.0, "100,0 %"}};
     for (const auto& [waarde, tekst] : gevallen) {
         auto invoer = basis();
         invoer.compliance_percentage = waarde;
@@ -271,17 +427,18 @@ TEST(RapportPdf, TopBevindingenEnTellingenOpDeSamenvatting) {
     invoer.midden = 1;
     invoer.laag = 12;
     const std::string lange_titel = herhaal("Zeer lange titel ", 8);
-    invoer.resultaten = {{"a", "Art. 6", "Grondslag", "verkeerd", "midden", "", ""},
-                         {"b", "Art. 32", lange_titel, "verkeerd", "hoog", "", ""},
-                         {"c", "Art. 33", "Datalek", "deels", "hoog", "", ""}};
+    invoer.resultaten = {{"a", "Art. 6", "Grondslag", "verkeerd", "midden", "", "", {}},
+                         {"b", "Art. 32", lange_titel, "verkeerd", "hoog", "", "", {}},
+                         {"c", "Art. 33", "Datalek", "deels", "hoog", "", "", {}}};
     const PdfBestand pdf(render(invoer).pdf);
     const auto tekst = pdf.tekst(2);
     EXPECT_NE(tekst.find("Hoog risico: 2"), std::string::npos);
     EXPECT_NE(tekst.find("Laag risico: 12"), std::string::npos);
-    // Highest risk first, drawn at full length; deels findings stay out.
+    // Highest risk first, wrapped within the margin; deels findings stay out.
     const auto woorden = pdf.woorden(2);
-    verwacht_op(vind(woorden, "Art."), 56, 640);
-    EXPECT_NEAR(vind(woorden, "Grondslag").basislijn, 625, 0.05);
+    const auto eerste = vind_onder(woorden, "Art.", vind(woorden, "Belangrijkste").basislijn);
+    EXPECT_NEAR(vind(woorden, "Grondslag").basislijn, eerste.basislijn - 2 * 15, 0.05);
+    for (const auto& woord : woorden) EXPECT_LE(woord.rechts, 539) << woord.tekst;
     EXPECT_LT(tekst.find("Art. 32 | " + lange_titel.substr(0, 40)),
               tekst.find("Art. 6 | Grondslag"));
     EXPECT_EQ(tekst.find("Datalek"), std::string::npos);
@@ -314,7 +471,7 @@ TEST(RapportPdf, ZebrarijenLopenDoorOverDePaginagrens) {
     auto invoer = basis();
     // A 38 pt row first, so the first page holds an odd number of rows (31).
     invoer.resultaten.push_back(
-        {"A", "Art. 1", "Met balk", "deels", "midden", "Korte toelichting.", ""});
+        {"A", "Art. 1", "Met balk", "deels", "midden", "Korte toelichting.", "", {}});
     for (int i = 0; i < 40; ++i) invoer.resultaten.push_back(goed(i));
     const PdfBestand pdf(render(invoer).pdf);
 
@@ -342,8 +499,14 @@ RapportInvoer acties_met_regels(const std::vector<int>& regels) {
     for (const int n : regels) {
         std::string aanbeveling;
         for (int i = 1; i < n; ++i) aanbeveling += (i > 1 ? " " : "") + herhaal("x", 100);
-        invoer.resultaten.push_back(
-            {"A" + std::to_string(++nummer), "Art. 5", "Actie", "deels", "laag", "", aanbeveling});
+        invoer.resultaten.push_back({"A" + std::to_string(++nummer),
+                                     "Art. 5",
+                                     "Actie",
+                                     "deels",
+                                     "laag",
+                                     "",
+                                     aanbeveling,
+                                     {}});
     }
     return invoer;
 }

@@ -90,7 +90,8 @@ TEST(BalkInhoud, RegelsHoogteEnStap) {
                               "deels",
                               "midden",
                               std::move(toelichting),
-                              std::move(aanbeveling)};
+                              std::move(aanbeveling),
+                              {}};
     };
     // "Aanbeveling: " + 70 characters = 83; the last space among the first 81 is at 79.
     const std::string zeventig = herhaal("a", 61) + " bbbb ccc";
@@ -115,6 +116,30 @@ TEST(BalkInhoud, RegelsHoogteEnStap) {
     // Blank texts are tested trimmed but used as they are.
     EXPECT_EQ(balk_inhoud(resultaat("   ", "")), (BalkInhoud{{"Bevinding:    "}, 18, 10}));
     EXPECT_EQ(balk_inhoud(resultaat("", "")), (BalkInhoud{{"Bevinding: "}, 18, 10}));
+}
+
+TEST(BalkInhoud, BetrokkenSystemenOpEenEigenRegel) {
+    struct Geval {
+        std::vector<std::string> systemen;
+        std::string toelichting;
+        BalkInhoud verwacht;
+    };
+    const std::vector<Geval> gevallen{
+        {{"CRM"}, "x", {{"Bevinding: x", "Aanbeveling: y", "Betreft: CRM"}, 47.5F, 11.5F}},
+        {{"CRM", "Salarisadministratie"},
+         "",
+         {{"Aanbeveling: y", "Betreft: CRM, Salarisadministratie"}, 28, 10}},
+        {{herhaal("s", 200)},
+         "",
+         {{"Aanbeveling: y", "Betreft: " + herhaal("s", 100) + ellips}, 28, 10}},
+        {{}, "", {{"Aanbeveling: y"}, 18, 10}},
+    };
+    for (const auto& geval : gevallen) {
+        RegelResultaat resultaat{"id",     "Art. 5",          "titel", "deels",
+                                 "midden", geval.toelichting, "y",     geval.systemen};
+        const auto balk = balk_inhoud(resultaat);
+        EXPECT_EQ(balk, geval.verwacht) << testing::PrintToString(balk.regels);
+    }
 }
 
 TEST(Paginalabel, RechtsUitgelijndOpDeSchatting) {

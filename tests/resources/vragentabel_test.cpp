@@ -51,6 +51,7 @@ class Vragentabel : public testing::Test {
         for (const auto& sector : sectorbestand["sectoren"]) {
             sectoren_.insert(sector["code"].get<std::string>());
         }
+        sectoren_.insert("overig_handmatig");
         for (const auto& vraag : tabel["vragen"]) {
             Veld veld{vraag["soort"].get<std::string>(), {}};
             if (vraag.contains("opties")) {

@@ -34,6 +34,16 @@ std::string gebruikersnaam() {
 
 }  // namespace
 
+Sectoren sectoren_of_melding(const std::filesystem::path& resource_dir) {
+    auto sectoren = lees_sectoren(resource_dir / velmo::configuratie::sectoren_bestand);
+    if (!sectoren) {
+        std::cerr << "sectorenlijst niet gelezen, sectoren worden met hun code genoemd: "
+                  << sectoren.error() << '\n';
+        return {};
+    }
+    return std::move(*sectoren);
+}
+
 CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
     const nlohmann::json& argumenten) {
     auto invoer = neem_invoer(argumenten, rapport_command_naam);
@@ -187,13 +197,16 @@ CommandUitkomst<std::filesystem::path> maak_rapport(const RapportCommandInvoer& 
                                                     ScanResultaten resultaten,
                                                     risk_scorer::ScorerUitvoer scorer_uitvoer,
                                                     const std::filesystem::path& ruleset_pad,
+                                                    const nlohmann::json& invoercontract,
+                                                    const Sectoren& sectoren,
                                                     BestaandBestand bestaand) {
     const auto ruleset = lees_ruleset(ruleset_pad);
     if (!ruleset) {
         return std::unexpected(ruleset.error());
     }
-    const auto rapport_invoer =
+    auto rapport_invoer =
         naar_rapport_invoer(invoer, std::move(resultaten), std::move(scorer_uitvoer), *ruleset);
+    vul_scope(rapport_invoer, invoercontract, sectoren);
     const auto pdf = report_generator::genereer_rapport(rapport_invoer);
     if (!pdf) {
         return command_fout(CommandFoutSoort::RapportPdf, pdf.error());
@@ -225,13 +238,19 @@ CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app, Scan
                             "geen scorer-uitvoer beschikbaar, voer eerst een scan uit");
     }
 
+    auto invoercontract = sessie.invoercontract.lees();
+    if (!invoercontract) {
+        return command_fout(CommandFoutSoort::RapportVergrendeling);
+    }
+
     const auto resource_dir = app.resource_dir();
     if (!resource_dir) {
         return command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error());
     }
     auto geschreven = maak_rapport(invoer, std::move(**resultaten), std::move(**scorer_uitvoer),
                                    *resource_dir / velmo::configuratie::ruleset_bestand,
-                                   BestaandBestand::Nummeren);
+                                   invoercontract->value_or(nlohmann::json::object()),
+                                   sectoren_of_melding(*resource_dir), BestaandBestand::Nummeren);
     if (!geschreven) {
         return std::unexpected(std::move(geschreven.error()));
     }

@@ -23,9 +23,8 @@ const SECTOR_LABEL_HANDMATIG = "Niet in Nederland gevestigd (handmatig invoeren)
 // [code, label in the control, label in the overview] of a choice question.
 function optiesVan(vraag) {
   if (vraag.opties_uit === "sectoren") {
-    return SECTOREN.sectoren.map((s) => (s.sectie
-      ? [s.code, s.code + " - " + s.naam, s.naam]
-      : [s.code, SECTOR_LABEL_HANDMATIG, s.naam]));
+    return [...SECTOREN.sectoren.map((s) => [s.code, s.code + " - " + s.naam, s.naam]),
+      ["overig_handmatig", SECTOR_LABEL_HANDMATIG, SECTOREN.overig_handmatig]];
   }
   return vraag.opties.map(([code, label, kort]) => [code, label, kort ?? label]);
 }

@@ -32,12 +32,11 @@ function maakKeuzelijst(vraag, domId, huidig, bewaar) {
     // The divisions in their sections; the manual choice stands apart at the end.
     const secties = new Map();
     SECTOREN.sectoren.forEach((sector, i) => {
-      if (!sector.sectie) return;
       if (!secties.has(sector.sectie)) secties.set(sector.sectie, []);
       secties.get(sector.sectie).push(optie(opties[i]));
     });
     inhoud = [...[...secties].map(([sectie, leden]) => el("optgroup", { label: "Sectie " + sectie }, ...leden)),
-      ...opties.filter((_, i) => !SECTOREN.sectoren[i].sectie).map(optie)];
+      ...opties.slice(SECTOREN.sectoren.length).map(optie)];
   }
   const lijst = el("select", { id: domId, onchange: (e) => bewaar(e.currentTarget.value) },
     el("option", { value: "" }, vraag.prompt ?? "Kies..."),

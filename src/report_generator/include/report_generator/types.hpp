@@ -51,6 +51,15 @@ struct RapportInvoer {
     std::string datum;
     std::string scan_modus;
     std::string gebruiker;
+    // The scope of the scan as the report names it: the sector's code and name, the staff size
+    // and scan type in words, who did the scan ("niet opgegeven" when nobody is named) and the
+    // version of the ruleset.
+    std::string sbi_code;
+    std::string sector_naam;
+    std::string medewerkers;
+    std::string scan_type;
+    std::string uitgevoerd_door;
+    std::string ruleset_versie;
     std::vector<RegelResultaat> resultaten;
     std::string score_klasse;
     double compliance_percentage = 100.0;
@@ -66,13 +75,24 @@ struct RapportInvoer {
 struct Voorblad {
     std::string organisatie_naam;
     std::string scan_id;
-    std::string datum;
-    std::string gebruiker;
+    std::string datum;  // in Dutch words
+    std::string uitgevoerd_door;
 
     bool operator==(const Voorblad&) const = default;
 };
 
+// One line of the scope block: what, and its value.
+struct ScopeRegel {
+    std::string label;
+    std::string waarde;
+
+    bool operator==(const ScopeRegel&) const = default;
+};
+
 struct Samenvatting {
+    std::string score_klasse;
+    std::string conclusie;
+    std::vector<ScopeRegel> scope;
     std::vector<RegelResultaat> top_bevindingen;
     double compliance_percentage = 100.0;
     std::uint64_t hoog = 0;

@@ -16,6 +16,7 @@
 #include "velmo_quickscan/commands/benchmark_log.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/rapport_scope.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
 
 namespace velmo_quickscan {
@@ -62,6 +63,10 @@ inline constexpr unsigned max_rapportnummer = 9999;
 // "<stem> (N)<extension>" in the same folder.
 std::filesystem::path genummerde_naam(const std::filesystem::path& pad, unsigned nummer);
 
+// The sector list of the resource folder; without it (a line on standard error) sectors are
+// named by their code.
+Sectoren sectoren_of_melding(const std::filesystem::path& resource_dir);
+
 // Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005); answers
 // the path written.
 CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesystem::path& pad,
@@ -69,11 +74,13 @@ CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesy
                                                                BestaandBestand bestaand);
 
 // From the ruleset to the written PDF file: what the report command and the CLI share once
-// they hold the results. Answers the path written.
+// they hold the results. The contract gives the report its scope. Answers the path written.
 CommandUitkomst<std::filesystem::path> maak_rapport(const RapportCommandInvoer& invoer,
                                                     ScanResultaten resultaten,
                                                     risk_scorer::ScorerUitvoer scorer_uitvoer,
                                                     const std::filesystem::path& ruleset_pad,
+                                                    const nlohmann::json& invoercontract,
+                                                    const Sectoren& sectoren,
                                                     BestaandBestand bestaand);
 
 // Writes the report of the stored scan under a free name, remembers that name in the session
