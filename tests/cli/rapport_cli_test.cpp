@@ -128,7 +128,7 @@ TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
             << samenvatting;
         EXPECT_TRUE(std::regex_search(samenvatting, std::regex(R"(Conformiteit: \d+,\d %)")));
         EXPECT_TRUE(std::regex_search(samenvatting, std::regex("De organisatie valt in klasse")));
-        for (const std::string deel :
+        for (const std::string& deel :
              {organisatie["kvk_nummer"].get<std::string>(), std::string(geval.sector),
               std::string(geval.medewerkers), std::string(geval.scan_type),
               std::string("Bevindingen per risiconiveau")}) {

@@ -69,6 +69,8 @@ export async function startBrowser() {
     timezoneId: "Europe/Amsterdam",
     locale: "nl-NL",
   });
+  // Page actions are immediate; a missing control fails soon instead of after half a minute.
+  browser.setDefaultTimeout(10000);
   return {
     context: browser,
     async sluit() {
@@ -116,20 +118,54 @@ export async function kiesModus(page, modus) {
   await page.click("#kaart_" + modus);
 }
 
+// Presses the chips with these codes in the chip group labelled by `lbl_<key>`.
+export async function kiesChips(page, sleutel, codes) {
+  const labels = await page.evaluate(([s, c]) => {
+    const vraag = vraagMetId(s.replace(/^ds\d+_/, ""));
+    const opties = new Map(optiesVan(vraag).map(([code, label]) => [code, label]));
+    return c.map((code) => opties.get(code));
+  }, [sleutel, codes]);
+  for (const label of labels) await page.locator(`[aria-labelledby="lbl_${sleutel}"] .chip`, { hasText: label }).click();
+}
+
 // Step 2 with valid answers.
-export async function vulOrganisatie(page, { naam = "Bakkerij De Korenschoof B.V.", kvk = "12345678", sbi = "10", medewerkers = "11_50", buitenEer = false } = {}) {
+export async function vulOrganisatie(page, {
+  naam = "Bakkerij De Korenschoof B.V.", kvk = "12345678", sbi = "10", medewerkers = "11_50", buitenEer = false,
+  overheid = false, rol = "verwerkingsverantwoordelijke",
+} = {}) {
   await page.fill("#organisatie_naam", naam);
   await page.fill("#kvk_nummer", kvk);
   await page.selectOption("#sbi_code", sbi);
   await page.selectOption("#aantal_medewerkers", medewerkers);
   await jaNee(page, "verwerkingen_buiten_eer", buitenEer);
+  await jaNee(page, "overheidsinstantie", overheid);
+  await page.selectOption("#rol", rol);
 }
 
-// Step 3, card i (0-based) with a name, country and type.
-export async function vulSysteem(page, i, { naam = "CRM-systeem", land = "nl", type = "saas" } = {}) {
-  await page.fill(`#ds${i}_systeem_naam`, naam);
-  await page.selectOption(`#ds${i}_locatie_land`, land);
-  await page.selectOption(`#ds${i}_opslagtype`, type);
+const CLOUD = ["eu_cloud", "non_eu_cloud"];
+const MET_VERWERKER = [...CLOUD, "saas"];
+
+// Step 3, card i (0-based): every question that the given answers ask, answered validly.
+export async function vulSysteem(page, i, {
+  naam = "CRM-systeem", land = "nl", type = "saas", provider = "hetzner", overeenkomst = true,
+  categorieen = ["contactgegevens"], betrokkenen = ["klanten"], bewaartermijn = "2_jaar", grondslag = "overeenkomst",
+  waarborg = "scc",
+} = {}) {
+  const p = `ds${i}_`;
+  await page.fill(`#${p}systeem_naam`, naam);
+  await page.selectOption(`#${p}locatie_land`, land);
+  await page.selectOption(`#${p}opslagtype`, type);
+  if (CLOUD.includes(type)) await page.selectOption(`#${p}cloud_provider`, provider);
+  if (MET_VERWERKER.includes(type)) await jaNee(page, p + "verwerkersovereenkomst_aanwezig", overeenkomst);
+  await kiesChips(page, p + "categorie_gegevens", categorieen);
+  await kiesChips(page, p + "soorten_betrokkenen", betrokkenen);
+  await page.selectOption(`#${p}bewaartermijn`, bewaartermijn);
+  if (type !== "papier") {
+    await jaNee(page, p + "encryptie_at_rest", true);
+    await jaNee(page, p + "encryptie_in_transit", true);
+  }
+  if (["us", "overig_niet_eer"].includes(land)) await page.selectOption(`#${p}doorgifte_waarborg`, waarborg);
+  await page.selectOption(`#${p}verwerkingsgrondslag`, grondslag);
 }
 
 export async function vulToegang(page, { review = "kwartaal" } = {}) {
@@ -137,6 +173,13 @@ export async function vulToegang(page, { review = "kwartaal" } = {}) {
     await jaNee(page, k, true);
   }
   await page.selectOption("#periodieke_toegangsreview", review);
+}
+
+// Step 5: the DPIA choice, then "Nee" on every shown yes/no pair still open, in page order.
+export async function vulOrganisatorisch(page, { dpia = "niet_van_toepassing" } = {}) {
+  await page.selectOption("#dpia_uitgevoerd_indien_nodig", dpia);
+  const open = page.locator("#vragen_organisatorisch .veld:not([hidden]) .janee:not(:has(button.gekozen)) button", { hasText: /^Nee$/ });
+  while (await open.count() > 0) await open.first().click();
 }
 
 // Walks a minimal valid wizard up to step 4 (index 3), answered but not yet left.
@@ -159,6 +202,7 @@ export async function naarOrganisatorisch(page, modus = "quick_scan") {
 // Walks a minimal valid wizard up to step 7 (index 6).
 export async function naarOverzicht(page, modus = "quick_scan") {
   await naarOrganisatorisch(page, modus);
+  await vulOrganisatorisch(page);
   await verder(page);
   if (modus !== "quick_scan") await verder(page);
 }

@@ -131,7 +131,10 @@ TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanat
         {"dpia.pdf", "/d/dpia.pdf", "2025-01-15T08:30:12+00:00", std::string(64, 'a'), "D1",
          RegelStatus::Goed, "dpia"},
         {"weg.pdf", "/d/weg.pdf", "", "", "D2", RegelStatus::Verkeerd, "privacybeleid"}};
-    resultaten.aandachtspunten = {{"bsn", "UAVG art. 46", "BSN", "uitleg bsn", "advies bsn"}};
+    // The breach is a finding above; only the informative point gets the final section.
+    resultaten.aandachtspunten = {
+        {"bsn", "UAVG art. 46", "BSN", "uitleg bsn", "advies bsn", RisicoNiveau::Hoog, {}},
+        {"kinderen", "Art. 8 AVG", "Kinderen", "uitleg kinderen", "advies kinderen", {}, {}}};
     risk_scorer::ScorerUitvoer scorer;
     scorer.risico_score.compliance_percentage = 50.0;
     scorer.risico_score.score_klasse = risk_scorer::ScoreKlasse::Oranje;
@@ -168,8 +171,9 @@ TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanat
                   {"dpia", "dpia.pdf", "/d/dpia.pdf", "2025-01-15T08:30:12+00:00", "goed",
                    std::string(64, 'a')},
                   {"privacybeleid", "weg.pdf", "/d/weg.pdf", "", "verkeerd", ""}}));
-    EXPECT_EQ(rapport.aandachtspunten, (std::vector<report_generator::Aandachtspunt>{
-                                           {"UAVG art. 46", "BSN", "uitleg bsn", "advies bsn"}}));
+    EXPECT_EQ(rapport.aandachtspunten,
+              (std::vector<report_generator::Aandachtspunt>{
+                  {"Art. 8 AVG", "Kinderen", "uitleg kinderen", "advies kinderen"}}));
 }
 
 TEST(NaarRapportInvoer, UserComesFromUserThenUsername) {

@@ -131,6 +131,10 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
         rapport.resultaten.push_back(std::move(regel));
     }
     for (auto& punt : resultaten.aandachtspunten) {
+        // A breach that counts is among the findings already.
+        if (punt.risico_niveau) {
+            continue;
+        }
         rapport.aandachtspunten.push_back({std::move(punt.artikel), std::move(punt.titel),
                                            std::move(punt.toelichting),
                                            std::move(punt.aanbeveling)});

@@ -69,7 +69,6 @@ struct RapportInvoer {
     // Each list gets a final section of its own when it is not empty.
     std::vector<Aandachtspunt> aandachtspunten;
     std::vector<GecontroleerdDocument> documenten;
-    std::string ruleset_versie{};  // "_meta.ruleset_versie" of the ruleset the texts came from
 };
 
 struct Voorblad {
