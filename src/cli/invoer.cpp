@@ -7,6 +7,7 @@
 
 #include "util/bestand.hpp"
 #include "util/strikte_json.hpp"
+#include "velmo_quickscan/beoordelingsbestand.hpp"
 
 namespace cli {
 
@@ -23,7 +24,7 @@ std::expected<std::string, std::string> lees_standaardinvoer() {
 
 }  // namespace
 
-std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad) {
+std::expected<nlohmann::json, std::string> lees_contract_invoer(std::string_view pad) {
     const auto tekst = pad == "-" ? lees_standaardinvoer() : util::lees_bestand(pad);
     if (!tekst) {
         return std::unexpected("INVOER kan niet worden gelezen: " + tekst.error());
@@ -33,7 +34,14 @@ std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad
     if (!document) {
         return std::unexpected(bron + " is geen JSON: " + document.error());
     }
-    return std::move(*document);
+    if (!velmo_quickscan::is_beoordeling(*document)) {
+        return std::move(*document);
+    }
+    auto beoordeling = velmo_quickscan::beoordeling_uit_json(*document);
+    if (!beoordeling) {
+        return std::unexpected(bron + ": " + beoordeling.error());
+    }
+    return std::move(beoordeling->invoercontract);
 }
 
 }  // namespace cli

@@ -1,9 +1,15 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
+#include "cli/eigen_opties.hpp"
 #include "cli/invoer.hpp"
 #include "cli/json_uitvoer.hpp"
 #include "cli/scan_uitvoering.hpp"
@@ -11,10 +17,14 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "util/moment.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
+#include "velmo_quickscan/beoordelingsbestand.hpp"
+#include "velmo_quickscan/contractvorm.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
+#include "velmo_quickscan/vergelijking.hpp"
 
 namespace cli {
 
@@ -60,7 +70,8 @@ std::expected<ScanOpties, std::string> lees_opties(Argumenten argumenten) {
             alleen_operanden = true;
             continue;
         }
-        if (argument != "--ruleset" && argument != "--parameters" && argument != "--modus") {
+        if (std::ranges::find(scan_opties_met_waarde, argument) ==
+            std::end(scan_opties_met_waarde)) {
             return fout("onbekende optie: " + std::string{argument});
         }
         if (i + 1 == argumenten.size()) {
@@ -109,7 +120,7 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
         return weiger(gebruiksfout,
                       opties.error() + "\ngebruik: velmo_quickscan_cli " + std::string{gebruik});
     }
-    auto contract = lees_json_invoer(opties->invoer);
+    auto contract = lees_contract_invoer(opties->invoer);
     if (!contract) {
         return weiger(gebruiksfout, contract.error());
     }
@@ -157,14 +168,68 @@ std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::Eng
     return std::move(*uitvoer);
 }
 
+namespace {
+
+constexpr std::string_view scan_gebruik =
+    "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
+    "[--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER";
+
+// The assessment a scan is saved into: the file as it is, or a new one when it is missing.
+// Checked before the scan, so a contract the file could not hold costs no scan.
+std::expected<velmo_quickscan::Beoordeling, std::string> open_dossier(
+    const std::filesystem::path& pad, const nlohmann::json& contract) {
+    if (auto vorm = velmo_quickscan::controleer_contractvorm(contract, "INVOER"); !vorm) {
+        return std::unexpected("kan niet in " + pad.string() + " worden bewaard: " + vorm.error());
+    }
+    std::error_code fout;
+    if (!std::filesystem::exists(pad, fout) && !fout) {
+        return velmo_quickscan::Beoordeling{};
+    }
+    return velmo_quickscan::lees_beoordelingsbestand(pad);
+}
+
+std::optional<std::filesystem::path> optie(const EigenOpties& opties, std::string_view naam) {
+    const auto waarde = opties.waarden.find(naam);
+    if (waarde == opties.waarden.end()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path{waarde->second};
+}
+
+}  // namespace
+
 int scan_subcommando(Argumenten argumenten) {
-    auto invoer = bereid_scan_voor("scan",
-                                   "scan [--ruleset PAD] [--parameters PAD] "
-                                   "[--modus quick_scan|quick_scan_met_documentcontrole] INVOER",
-                                   argumenten);
+    constexpr std::string_view dossier_opties[] = {"--vorige", "--bewaar"};
+    const auto eigen = neem_eigen_opties(argumenten, dossier_opties);
+    if (!eigen) {
+        return meld("scan", gebruiksfout,
+                    eigen.error() + "\ngebruik: velmo_quickscan_cli " + std::string{scan_gebruik});
+    }
+    auto invoer = bereid_scan_voor("scan", scan_gebruik, eigen->scan_argumenten);
     if (!invoer) {
         return invoer.error();
     }
+    // Both files are read before the scan: a file that cannot be used stops it, untouched.
+    std::optional<velmo_quickscan::Beoordeling> vorige;
+    if (const auto pad = optie(*eigen, "--vorige")) {
+        auto gelezen = velmo_quickscan::lees_beoordelingsbestand(*pad);
+        if (!gelezen) {
+            return meld("scan", gebruiksfout, "--vorige: " + gelezen.error());
+        }
+        vorige = std::move(*gelezen);
+    }
+    const auto bewaar = optie(*eigen, "--bewaar");
+    std::optional<velmo_quickscan::Beoordeling> dossier;
+    if (bewaar) {
+        auto geopend = open_dossier(*bewaar, invoer->invoercontract);
+        if (!geopend) {
+            return meld("scan", gebruiksfout, "--bewaar: " + geopend.error());
+        }
+        geopend->invoercontract = invoer->invoercontract;
+        dossier = std::move(*geopend);
+    }
+    const auto datum =
+        util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now()));
     // Worked out before the contract goes to the engine, which takes it over; shown only after
     // a successful scan.
     auto aandachtspunten = aandachtspunten_voor(invoer->invoercontract);
@@ -174,9 +239,25 @@ int scan_subcommando(Argumenten argumenten) {
     }
     const auto score = risk_scorer::bereken_score(std::move(uitvoer->resultaten));
     auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
-    const auto punten = aandachtspunten_of_melding("scan", std::move(aandachtspunten));
+    auto punten = aandachtspunten_of_melding("scan", std::move(aandachtspunten));
     json["aandachtspunten"] =
         punten ? velmo_quickscan::aandachtspunten_json(*punten) : nlohmann::ordered_json(nullptr);
+    if (vorige || dossier) {
+        auto resultaat = velmo_quickscan::maak_resultaat(
+            datum, score, std::move(uitvoer->documentcontroles), std::move(punten));
+        if (vorige) {
+            json["vergelijking"] = velmo_quickscan::naar_json(
+                velmo_quickscan::vergelijk(vorige->resultaat, resultaat));
+        }
+        if (dossier) {
+            velmo_quickscan::voeg_resultaat_toe(*dossier, std::move(resultaat));
+            // Saved before anything is printed: a scan that could not be kept shows no result.
+            if (auto bewaard = velmo_quickscan::schrijf_beoordelingsbestand(*bewaar, *dossier);
+                !bewaard) {
+                return meld("scan", scan_mislukt, "--bewaar: " + bewaard.error());
+            }
+        }
+    }
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
         return meld("scan", scan_mislukt, "standaarduitvoer kan niet worden geschreven");

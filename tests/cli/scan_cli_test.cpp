@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 
+#include "cli/contracten.hpp"
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
-#include "util/moment.hpp"
 
 using testsupport::lees_alles;
+using testsupport::schrijf_contract;
 using testsupport::voer_uit;
 
 namespace {
@@ -22,10 +22,6 @@ const std::string cli = VELMO_BIN_DIR "/velmo_quickscan_cli";
 const std::regex metriekregel{
     R"(\[SCAN-METRICS\] doorlooptijd_seconden=\d+\.\d{3} totaal_regels=(\d+) veldregels=(\d+) )"
     R"(documentregels=(\d+) scan_modus=(QuickScan|QuickScanMetDocumentcontrole)\n)"};
-
-json lees_fixture(const std::string& naam) {
-    return json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} / naam));
-}
 
 std::vector<std::string> sleutels(const json& object) {
     std::vector<std::string> uit;
@@ -251,22 +247,6 @@ TEST_F(ScanCli, GebruiksfoutenGevenStatusTwee) {
         EXPECT_NE(afloop.fout.find(melding), std::string::npos) << afloop.fout;
         EXPECT_EQ(afloop.uit, "");
     }
-}
-
-// The contract as the page sends it, with a recent date for the record of processing (the
-// window ends at the moment of the scan) and the document paths made absolute.
-std::string schrijf_contract(const TijdelijkeMap& map, const std::string& fixture) {
-    auto contract = lees_fixture(fixture);
-    if (fixture != "contract_midden.json") {
-        contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] =
-            util::schrijf_rfc3339_utc(
-                *util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), 1));
-    }
-    for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
-        document["bestandspad"] =
-            std::string{VELMO_TEST_FIXTURES} + "/" + document["bestandspad"].get<std::string>();
-    }
-    return map.schrijf(fixture, contract.dump()).string();
 }
 
 std::vector<std::string> ids(const json& punten) {
