@@ -1,14 +1,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
+#include "cli/dossier.hpp"
 #include "cli/eigen_opties.hpp"
 #include "cli/invoer.hpp"
 #include "cli/json_uitvoer.hpp"
@@ -20,11 +19,8 @@
 #include "util/moment.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
-#include "velmo_quickscan/contractvorm.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
-#include "velmo_quickscan/vergelijking.hpp"
 
 namespace cli {
 
@@ -174,32 +170,9 @@ constexpr std::string_view scan_gebruik =
     "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
     "[--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER";
 
-// The assessment a scan is saved into: the file as it is, or a new one when it is missing.
-// Checked before the scan, so a contract the file could not hold costs no scan.
-std::expected<velmo_quickscan::Beoordeling, std::string> open_dossier(
-    const std::filesystem::path& pad, const nlohmann::json& contract) {
-    if (auto vorm = velmo_quickscan::controleer_contractvorm(contract, "INVOER"); !vorm) {
-        return std::unexpected("kan niet in " + pad.string() + " worden bewaard: " + vorm.error());
-    }
-    std::error_code fout;
-    if (!std::filesystem::exists(pad, fout) && !fout) {
-        return velmo_quickscan::Beoordeling{};
-    }
-    return velmo_quickscan::lees_beoordelingsbestand(pad);
-}
-
-std::optional<std::filesystem::path> optie(const EigenOpties& opties, std::string_view naam) {
-    const auto waarde = opties.waarden.find(naam);
-    if (waarde == opties.waarden.end()) {
-        return std::nullopt;
-    }
-    return std::filesystem::path{waarde->second};
-}
-
 }  // namespace
 
 int scan_subcommando(Argumenten argumenten) {
-    constexpr std::string_view dossier_opties[] = {"--vorige", "--bewaar"};
     const auto eigen = neem_eigen_opties(argumenten, dossier_opties);
     if (!eigen) {
         return meld("scan", gebruiksfout,
@@ -209,24 +182,9 @@ int scan_subcommando(Argumenten argumenten) {
     if (!invoer) {
         return invoer.error();
     }
-    // Both files are read before the scan: a file that cannot be used stops it, untouched.
-    std::optional<velmo_quickscan::Beoordeling> vorige;
-    if (const auto pad = optie(*eigen, "--vorige")) {
-        auto gelezen = velmo_quickscan::lees_beoordelingsbestand(*pad);
-        if (!gelezen) {
-            return meld("scan", gebruiksfout, "--vorige: " + gelezen.error());
-        }
-        vorige = std::move(*gelezen);
-    }
-    const auto bewaar = optie(*eigen, "--bewaar");
-    std::optional<velmo_quickscan::Beoordeling> dossier;
-    if (bewaar) {
-        auto geopend = open_dossier(*bewaar, invoer->invoercontract);
-        if (!geopend) {
-            return meld("scan", gebruiksfout, "--bewaar: " + geopend.error());
-        }
-        geopend->invoercontract = invoer->invoercontract;
-        dossier = std::move(*geopend);
+    auto dossiers = open_dossiers(*eigen, invoer->invoercontract);
+    if (!dossiers) {
+        return meld("scan", gebruiksfout, dossiers.error());
     }
     const auto datum =
         util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now()));
@@ -242,20 +200,15 @@ int scan_subcommando(Argumenten argumenten) {
     auto punten = aandachtspunten_of_melding("scan", std::move(aandachtspunten));
     json["aandachtspunten"] =
         punten ? velmo_quickscan::aandachtspunten_json(*punten) : nlohmann::ordered_json(nullptr);
-    if (vorige || dossier) {
-        auto resultaat = velmo_quickscan::maak_resultaat(
-            datum, score, std::move(uitvoer->documentcontroles), std::move(punten));
-        if (vorige) {
-            json["vergelijking"] = velmo_quickscan::naar_json(
-                velmo_quickscan::vergelijk(vorige->resultaat, resultaat));
-        }
-        if (dossier) {
-            velmo_quickscan::voeg_resultaat_toe(*dossier, std::move(resultaat));
-            // Saved before anything is printed: a scan that could not be kept shows no result.
-            if (auto bewaard = velmo_quickscan::schrijf_beoordelingsbestand(*bewaar, *dossier);
-                !bewaard) {
-                return meld("scan", scan_mislukt, "--bewaar: " + bewaard.error());
-            }
+    if (dossiers->nodig()) {
+        // Saved before anything is printed: a scan that could not be kept shows no result.
+        auto afgerond = rond_dossiers_af(
+            *dossiers,
+            velmo_quickscan::maak_resultaat(datum, score, std::move(uitvoer->documentcontroles),
+                                            std::move(punten)),
+            json);
+        if (!afgerond) {
+            return meld("scan", scan_mislukt, afgerond.error());
         }
     }
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
