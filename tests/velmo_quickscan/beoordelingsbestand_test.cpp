@@ -283,7 +283,10 @@ TEST(Beoordelingsbestand, ElkeNieuweScanSchuiftDeVorigeDeGeschiedenisIn) {
 
 TEST(Beoordelingsbestand, ResultaatNeemtScoreEnDeBevindingenOver) {
     const auto regel = [](std::string id, RegelStatus status) {
-        return scan_engine_qs::RegelResultaat{"t", std::move(id), "Art. 1", status, {}, {}};
+        scan_engine_qs::RegelResultaat resultaat;
+        resultaat.rule_id = std::move(id);
+        resultaat.status = status;
+        return resultaat;
     };
     risk_scorer::ScorerUitvoer score{
         .risico_score = {{}, {}, 40.0, 4, 5, 6, ScoreKlasse::Rood},
