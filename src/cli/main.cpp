@@ -16,7 +16,7 @@ struct Subcommando {
 constexpr Subcommando subcommandos[] = {
     {"scan",
      "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
-     "INVOER",
+     "[--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER",
      cli::scan_subcommando},
     {"rapport",
      "rapport [--ruleset PAD] [--parameters PAD] "

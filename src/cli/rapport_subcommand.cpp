@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "cli/eigen_opties.hpp"
 #include "cli/scan_uitvoering.hpp"
 #include "cli/subcommandos.hpp"
 #include "risk_scorer/risk_scorer.hpp"
@@ -26,37 +28,17 @@ struct Gesplitst {
     std::vector<std::string_view> scan_argumenten;
 };
 
-// Takes --pdf out and leaves the rest, untouched, to the scan's own option reading.
 std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
-    Gesplitst gesplitst;
-    std::optional<std::string_view> pdf;
-    bool alleen_operanden = false;
-    for (std::size_t i = 0; i < argumenten.size(); ++i) {
-        const auto argument = argumenten[i];
-        if (!alleen_operanden && argument == "--pdf") {
-            if (pdf) {
-                return std::unexpected("optie --pdf staat er twee keer");
-            }
-            if (i + 1 == argumenten.size()) {
-                return std::unexpected("optie --pdf mist een waarde");
-            }
-            pdf = argumenten[++i];
-            continue;
-        }
-        gesplitst.scan_argumenten.push_back(argument);
-        alleen_operanden = alleen_operanden || argument == "--";
-        // A value of the scan's own options is never read as --pdf.
-        if (!alleen_operanden &&
-            (argument == "--ruleset" || argument == "--parameters" || argument == "--modus") &&
-            i + 1 < argumenten.size()) {
-            gesplitst.scan_argumenten.push_back(argumenten[++i]);
-        }
+    constexpr std::string_view pdf_optie[] = {"--pdf"};
+    auto opties = neem_eigen_opties(argumenten, pdf_optie);
+    if (!opties) {
+        return std::unexpected(std::move(opties.error()));
     }
-    if (!pdf) {
+    const auto pdf = opties->waarden.find("--pdf");
+    if (pdf == opties->waarden.end()) {
         return std::unexpected("optie --pdf ontbreekt");
     }
-    gesplitst.pdf = *pdf;
-    return gesplitst;
+    return Gesplitst{std::string{pdf->second}, std::move(opties->scan_argumenten)};
 }
 
 // The report would replace a file the scan reads: INVOER, an option's file, the ruleset or the

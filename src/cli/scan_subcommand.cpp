@@ -1,9 +1,14 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "cli/dossier.hpp"
+#include "cli/eigen_opties.hpp"
 #include "cli/invoer.hpp"
 #include "cli/json_uitvoer.hpp"
 #include "cli/scan_uitvoering.hpp"
@@ -11,6 +16,7 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "util/moment.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
@@ -60,7 +66,8 @@ std::expected<ScanOpties, std::string> lees_opties(Argumenten argumenten) {
             alleen_operanden = true;
             continue;
         }
-        if (argument != "--ruleset" && argument != "--parameters" && argument != "--modus") {
+        if (std::ranges::find(scan_opties_met_waarde, argument) ==
+            std::end(scan_opties_met_waarde)) {
             return fout("onbekende optie: " + std::string{argument});
         }
         if (i + 1 == argumenten.size()) {
@@ -110,6 +117,9 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
                       opties.error() + "\ngebruik: velmo_quickscan_cli " + std::string{gebruik});
     }
     auto contract = lees_json_invoer(opties->invoer);
+    if (contract) {
+        contract = contract_uit_invoer(std::move(*contract), opties->invoer);
+    }
     if (!contract) {
         return weiger(gebruiksfout, contract.error());
     }
@@ -155,14 +165,30 @@ std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::Eng
     return std::move(*uitvoer);
 }
 
+namespace {
+
+constexpr std::string_view scan_gebruik =
+    "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
+    "[--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER";
+
+}  // namespace
+
 int scan_subcommando(Argumenten argumenten) {
-    auto invoer = bereid_scan_voor("scan",
-                                   "scan [--ruleset PAD] [--parameters PAD] "
-                                   "[--modus quick_scan|quick_scan_met_documentcontrole] INVOER",
-                                   argumenten);
+    const auto eigen = neem_eigen_opties(argumenten, dossier_opties);
+    if (!eigen) {
+        return meld("scan", gebruiksfout,
+                    eigen.error() + "\ngebruik: velmo_quickscan_cli " + std::string{scan_gebruik});
+    }
+    auto invoer = bereid_scan_voor("scan", scan_gebruik, eigen->scan_argumenten);
     if (!invoer) {
         return invoer.error();
     }
+    auto dossiers = open_dossiers(*eigen, invoer->invoercontract);
+    if (!dossiers) {
+        return meld("scan", gebruiksfout, dossiers.error());
+    }
+    const auto datum =
+        util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now()));
     // Worked out before the contract goes to the engine, which takes it over; shown only after
     // a successful scan.
     const auto oordeel = aandachtspunten_voor(invoer->invoercontract);
@@ -176,6 +202,18 @@ int scan_subcommando(Argumenten argumenten) {
     meld_als_onbepaald("scan", oordeel);
     json["aandachtspunten"] = oordeel ? velmo_quickscan::aandachtspunten_json(oordeel->punten)
                                       : nlohmann::ordered_json(nullptr);
+    if (dossiers->nodig()) {
+        // Saved before anything is printed: a scan that could not be kept shows no result.
+        auto punten = oordeel ? std::optional{oordeel->punten} : std::nullopt;
+        auto afgerond = rond_dossiers_af(
+            *dossiers,
+            velmo_quickscan::maak_resultaat(datum, score, std::move(uitvoer->documentcontroles),
+                                            std::move(punten)),
+            json);
+        if (!afgerond) {
+            return meld("scan", scan_mislukt, afgerond.error());
+        }
+    }
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     if (!std::cout.flush()) {
         return meld("scan", scan_mislukt, "standaarduitvoer kan niet worden geschreven");

@@ -15,7 +15,8 @@ inline constexpr int rapport_mislukt = 1;
 using Argumenten = std::span<const std::string_view>;
 
 // scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole]
-// INVOER
+// [--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER; INVOER is a contract or an assessment
+// file. --vorige adds the comparison with that file's result, --bewaar saves the result into it.
 int scan_subcommando(Argumenten argumenten);
 
 // rapport [scan options] --pdf UIT.pdf INVOER: runs the scan as `scan` does, writes the PDF

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <set>
 
+#include "cli/contracten.hpp"
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
-#include "util/moment.hpp"
 
 using testsupport::lees_alles;
+using testsupport::schrijf_contract;
 using testsupport::voer_uit;
 
 namespace {
@@ -23,10 +23,6 @@ const std::string cli = VELMO_BIN_DIR "/velmo_quickscan_cli";
 const std::regex metriekregel{
     R"(\[SCAN-METRICS\] doorlooptijd_seconden=\d+\.\d{3} totaal_regels=(\d+) veldregels=(\d+) )"
     R"(documentregels=(\d+) scan_modus=(QuickScan|QuickScanMetDocumentcontrole)\n)"};
-
-json lees_fixture(const std::string& naam) {
-    return json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} / naam));
-}
 
 std::vector<std::string> sleutels(const json& object) {
     std::vector<std::string> uit;
@@ -271,22 +267,6 @@ TEST_F(ScanCli, GebruiksfoutenGevenStatusTwee) {
     }
 }
 
-// The contract as the page sends it, with a recent date for the record of processing (the
-// window ends at the moment of the scan) and the document paths made absolute.
-std::string schrijf_contract(const TijdelijkeMap& map, const std::string& fixture) {
-    auto contract = lees_fixture(fixture);
-    if (fixture != "contract_midden.json") {
-        contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] =
-            util::schrijf_rfc3339_utc(
-                *util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), 1));
-    }
-    for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
-        document["bestandspad"] =
-            std::string{VELMO_TEST_FIXTURES} + "/" + document["bestandspad"].get<std::string>();
-    }
-    return map.schrijf(fixture, contract.dump()).string();
-}
-
 std::vector<std::string> ids(const json& punten) {
     std::vector<std::string> uit;
     for (const auto& punt : punten) {
@@ -349,7 +329,7 @@ TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasseEnAandachtspunt
                                         }),
                   std::stol(delen[1]));
         // The systems named are the contract's own, and only for rules that are not "goed".
-        const auto contract = lees_fixture(fixture);
+        const auto contract = testsupport::lees_fixture(fixture);
         std::set<std::string> systemen;
         for (const auto& item : contract["dataopslag"]) systemen.insert(item["systeem_naam"]);
         std::size_t genoemd = 0;

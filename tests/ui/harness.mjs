@@ -125,7 +125,7 @@ export async function kiesChips(page, sleutel, codes) {
     const opties = new Map(optiesVan(vraag).map(([code, label]) => [code, label]));
     return c.map((code) => opties.get(code));
   }, [sleutel, codes]);
-  for (const label of labels) await page.locator(`[aria-labelledby="lbl_${sleutel}"] .chip`, { hasText: label }).click();
+  for (const label of labels) await page.locator(`[aria-labelledby="lbl_${sleutel}"]`).getByRole("button", { name: label, exact: true }).click();
 }
 
 // Step 2 with valid answers.

@@ -1,0 +1,35 @@
+#include "cli/eigen_opties.hpp"
+
+#include <algorithm>
+
+namespace cli {
+
+std::expected<EigenOpties, std::string> neem_eigen_opties(Argumenten argumenten,
+                                                          std::span<const std::string_view> namen) {
+    EigenOpties opties;
+    bool alleen_operanden = false;
+    for (std::size_t i = 0; i < argumenten.size(); ++i) {
+        const auto argument = argumenten[i];
+        if (!alleen_operanden && std::ranges::find(namen, argument) != namen.end()) {
+            if (opties.waarden.contains(argument)) {
+                return std::unexpected("optie " + std::string{argument} + " staat er twee keer");
+            }
+            if (i + 1 == argumenten.size()) {
+                return std::unexpected("optie " + std::string{argument} + " mist een waarde");
+            }
+            opties.waarden[argument] = argumenten[++i];
+            continue;
+        }
+        opties.scan_argumenten.push_back(argument);
+        alleen_operanden = alleen_operanden || argument == "--";
+        if (!alleen_operanden &&
+            std::ranges::find(scan_opties_met_waarde, argument) !=
+                std::end(scan_opties_met_waarde) &&
+            i + 1 < argumenten.size()) {
+            opties.scan_argumenten.push_back(argumenten[++i]);
+        }
+    }
+    return opties;
+}
+
+}  // namespace cli

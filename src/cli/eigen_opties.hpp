@@ -1,0 +1,28 @@
+#pragma once
+
+#include <expected>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/subcommandos.hpp"
+
+namespace cli {
+
+// The scan's own options that take a value; their values are never read as anything else.
+inline constexpr std::string_view scan_opties_met_waarde[] = {"--ruleset", "--parameters",
+                                                              "--modus"};
+
+struct EigenOpties {
+    std::map<std::string_view, std::string_view> waarden;  // by option name, each at most once
+    std::vector<std::string_view> scan_argumenten;         // the rest, in order
+};
+
+// Takes a subcommand's own options (`namen`, each with a value) out of its arguments and leaves
+// the rest, untouched, to the scan's option reading. After "--" nothing is an option.
+std::expected<EigenOpties, std::string> neem_eigen_opties(Argumenten argumenten,
+                                                          std::span<const std::string_view> namen);
+
+}  // namespace cli

@@ -1,0 +1,112 @@
+#include "velmo_quickscan/beoordelingsbestand.hpp"
+
+#include <utility>
+
+#include "util/bestand.hpp"
+#include "velmo_quickscan/beoordeling_inhoud.hpp"
+#include "velmo_quickscan/json_vorm.hpp"
+
+namespace velmo_quickscan {
+
+using nlohmann::ordered_json;
+using scan_engine_qs::Aandachtspunt;
+using scan_engine_qs::DocumentcontroleResultaat;
+
+namespace {
+
+void schrijf_uitslag(ordered_json& doel, const Scanuitslag& uitslag) {
+    doel["datum"] = uitslag.datum;
+    doel["compliance_percentage"] = uitslag.compliance_percentage;
+    doel["score_klasse"] = tekst(uitslag.score_klasse);
+    doel["hoog"] = uitslag.hoog;
+    doel["midden"] = uitslag.midden;
+    doel["laag"] = uitslag.laag;
+}
+
+ordered_json resultaat_json(const BeoordelingResultaat& resultaat) {
+    auto uit = ordered_json::object();
+    schrijf_uitslag(uit, resultaat.uitslag);
+    auto bevindingen = ordered_json::array();
+    for (const auto& bevinding : resultaat.bevindingen) {
+        bevindingen.push_back(ordered_json{{"rule_id", bevinding.rule_id},
+                                           {"betrokken_systemen", bevinding.betrokken_systemen}});
+    }
+    uit["bevindingen"] = std::move(bevindingen);
+    uit["aandachtspunten"] = resultaat.aandachtspunten
+                                 ? aandachtspunten_json(*resultaat.aandachtspunten)
+                                 : ordered_json(nullptr);
+    uit["documentcontroles"] = documentcontroles_json(resultaat.documentcontroles);
+    return uit;
+}
+
+}  // namespace
+
+ordered_json naar_json(const Beoordeling& beoordeling) {
+    auto uit = ordered_json::object();
+    uit["formaat"] = beoordeling_formaat;
+    uit["formaatversie"] = beoordeling_formaatversie;
+    uit["invoercontract"] = ordered_json(beoordeling.invoercontract);
+    if (beoordeling.paginastatus) {
+        uit["paginastatus"] = ordered_json(*beoordeling.paginastatus);
+    }
+    uit["resultaat"] =
+        beoordeling.resultaat ? resultaat_json(*beoordeling.resultaat) : ordered_json(nullptr);
+    auto geschiedenis = ordered_json::array();
+    for (const auto& scan : beoordeling.geschiedenis) {
+        auto regel = ordered_json::object();
+        schrijf_uitslag(regel, scan.uitslag);
+        regel["bevindingen"] = scan.bevindingen;
+        geschiedenis.push_back(std::move(regel));
+    }
+    uit["geschiedenis"] = std::move(geschiedenis);
+    return uit;
+}
+
+std::expected<void, std::string> schrijf_beoordelingsbestand(const std::filesystem::path& pad,
+                                                             const Beoordeling& beoordeling) {
+    // Never write what could not be read back.
+    if (auto inhoud = controleer_inhoud(beoordeling.invoercontract, beoordeling.paginastatus);
+        !inhoud) {
+        return std::unexpected(pad.string() + ": niet opgeslagen, " + inhoud.error());
+    }
+    const auto tekst =
+        naar_json(beoordeling).dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    return util::vervang_bestand(pad, tekst);
+}
+
+BeoordelingResultaat maak_resultaat(std::string datum, const risk_scorer::ScorerUitvoer& score,
+                                    std::vector<DocumentcontroleResultaat> documentcontroles,
+                                    std::optional<std::vector<Aandachtspunt>> aandachtspunten) {
+    const auto& risico = score.risico_score;
+    BeoordelingResultaat resultaat{
+        .uitslag = {std::move(datum), risico.compliance_percentage, risico.score_klasse,
+                    risico.hoog, risico.midden, risico.laag},
+        .bevindingen = {},
+        .aandachtspunten = std::move(aandachtspunten),
+        .documentcontroles = std::move(documentcontroles)};
+    for (const auto& regel : score.resultaten) {
+        if (regel.status != scan_engine_qs::RegelStatus::Goed) {
+            resultaat.bevindingen.push_back({regel.rule_id, regel.betrokken_systemen});
+        }
+    }
+    return resultaat;
+}
+
+std::vector<std::string> bevinding_ids(const BeoordelingResultaat& resultaat) {
+    std::vector<std::string> ids;
+    ids.reserve(resultaat.bevindingen.size());
+    for (const auto& bevinding : resultaat.bevindingen) {
+        ids.push_back(bevinding.rule_id);
+    }
+    return ids;
+}
+
+void voeg_resultaat_toe(Beoordeling& beoordeling, BeoordelingResultaat resultaat) {
+    if (beoordeling.resultaat) {
+        beoordeling.geschiedenis.push_back(
+            {beoordeling.resultaat->uitslag, bevinding_ids(*beoordeling.resultaat)});
+    }
+    beoordeling.resultaat = std::move(resultaat);
+}
+
+}  // namespace velmo_quickscan

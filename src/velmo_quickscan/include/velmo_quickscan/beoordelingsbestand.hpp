@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "risk_scorer/types.hpp"
+#include "scan_engine_qs/aandachtspunten.hpp"
+#include "scan_engine_qs/document_check.hpp"
+
+// The assessment file: one JSON document with the contract as the scan receives it, the page's
+// own state, the latest result and every earlier scan. Saved by the window and by the CLI.
+namespace velmo_quickscan {
+
+inline constexpr std::string_view beoordeling_formaat = "velmo-quickscan-beoordeling";
+inline constexpr std::uint64_t beoordeling_formaatversie = 1;
+// Far deeper than anything the program writes; keeps reading and writing off deep recursion.
+inline constexpr std::size_t beoordeling_max_diepte = 64;
+
+// What a scan came to, as kept for every scan.
+struct Scanuitslag {
+    std::string datum;  // RFC 3339, UTC
+    double compliance_percentage = 100.0;
+    risk_scorer::ScoreKlasse score_klasse = risk_scorer::ScoreKlasse::Groen;
+    std::uint64_t hoog = 0;
+    std::uint64_t midden = 0;
+    std::uint64_t laag = 0;
+
+    bool operator==(const Scanuitslag&) const = default;
+};
+
+// A result that is not "goed", with the systems it concerns.
+struct Bevinding {
+    std::string rule_id;
+    std::vector<std::string> betrokken_systemen;
+
+    bool operator==(const Bevinding&) const = default;
+};
+
+struct BeoordelingResultaat {
+    Scanuitslag uitslag;
+    std::vector<Bevinding> bevindingen;
+    // Nothing when they could not be determined at the time of the scan.
+    std::optional<std::vector<scan_engine_qs::Aandachtspunt>> aandachtspunten;
+    std::vector<scan_engine_qs::DocumentcontroleResultaat> documentcontroles;
+
+    bool operator==(const BeoordelingResultaat&) const = default;
+};
+
+// An earlier scan in the history: its outcome and the ids of its findings.
+struct EerdereScan {
+    Scanuitslag uitslag;
+    std::vector<std::string> bevindingen;
+
+    bool operator==(const EerdereScan&) const = default;
+};
+
+struct Beoordeling {
+    nlohmann::json invoercontract = nlohmann::json::object();
+    // Owned by the page and kept as it is; always an object when present.
+    std::optional<nlohmann::json> paginastatus;
+    std::optional<BeoordelingResultaat> resultaat;
+    std::vector<EerdereScan> geschiedenis;  // oldest first
+
+    bool operator==(const Beoordeling&) const = default;
+};
+
+// A JSON object that says it is an assessment file (it may still be damaged or too new).
+bool is_beoordeling(const nlohmann::json& document);
+
+// Reads and checks a whole assessment. The error is a sentence for the user: "geen
+// beoordelingsbestand van Velmo Quickscan", "gemaakt met een nieuwere versie (formaatversie N)"
+// or "beschadigd: " and the place and kind of the damage.
+std::expected<Beoordeling, std::string> lees_beoordeling(std::string_view tekst);
+std::expected<Beoordeling, std::string> beoordeling_uit_json(const nlohmann::json& document);
+
+// The file at `pad`; errors as above, after the path and ": ".
+std::expected<Beoordeling, std::string> lees_beoordelingsbestand(const std::filesystem::path& pad);
+
+// The file's JSON form, keys in their fixed order.
+nlohmann::ordered_json naar_json(const Beoordeling& beoordeling);
+
+// Replaces the file as one step (util::vervang_bestand); the error names the path.
+std::expected<void, std::string> schrijf_beoordelingsbestand(const std::filesystem::path& pad,
+                                                             const Beoordeling& beoordeling);
+
+// The result of a scored scan at moment `datum`; findings are the results not "goed", in order.
+BeoordelingResultaat maak_resultaat(
+    std::string datum, const risk_scorer::ScorerUitvoer& score,
+    std::vector<scan_engine_qs::DocumentcontroleResultaat> documentcontroles,
+    std::optional<std::vector<scan_engine_qs::Aandachtspunt>> aandachtspunten);
+
+// The rule ids of the result's findings, in their order.
+std::vector<std::string> bevinding_ids(const BeoordelingResultaat& resultaat);
+
+// A new scan replaces the result; the previous one moves to the end of the history.
+void voeg_resultaat_toe(Beoordeling& beoordeling, BeoordelingResultaat resultaat);
+
+}  // namespace velmo_quickscan
