@@ -11,4 +11,7 @@ namespace cli {
 // message for the user: the file cannot be read, or its text is not JSON.
 std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad);
 
+// As lees_json_invoer, for an input contract: anything but a JSON object is refused.
+std::expected<nlohmann::json, std::string> lees_contract(std::string_view pad);
+
 }  // namespace cli

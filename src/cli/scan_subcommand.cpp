@@ -109,7 +109,7 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
         return weiger(gebruiksfout,
                       opties.error() + "\ngebruik: velmo_quickscan_cli " + std::string{gebruik});
     }
-    auto contract = lees_json_invoer(opties->invoer);
+    auto contract = lees_contract(opties->invoer);
     if (!contract) {
         return weiger(gebruiksfout, contract.error());
     }

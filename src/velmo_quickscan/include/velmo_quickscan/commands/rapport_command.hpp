@@ -48,7 +48,13 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
                                                     risk_scorer::ScorerUitvoer scorer_uitvoer,
                                                     const Toelichtingen& toelichtingen);
 
-// Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005).
+// The report path the page sends, as the user meant it: white space around the folder and
+// around the name removed, "~/" for the home folder. A path that is still not absolute is
+// refused (VELMO-RAPPORT-005): it would land in whatever folder the program was started from.
+CommandUitkomst<std::string> rapport_doelpad(std::string_view getypt);
+
+// Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005); folders
+// it made are removed again when the write fails.
 CommandUitkomst<void> schrijf_rapport_bestand(const std::filesystem::path& pad,
                                               std::string_view bytes);
 
@@ -58,8 +64,9 @@ CommandUitkomst<void> maak_rapport(const RapportCommandInvoer& invoer, ScanResul
                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
                                    const std::filesystem::path& ruleset_pad);
 
-// Writes the report of the stored scan and answers its path. A benchmark line that cannot
-// be written only costs a line on standard error.
+// Writes the report of the stored scan to the path as rapport_doelpad reads it and answers that
+// absolute path; one of the program's own files is never the target. A benchmark line that
+// cannot be written only costs a line on standard error.
 CommandUitkomst<std::string> genereer_rapport_command(
     const AppHandle& app, const ScanSessie& sessie, const RapportCommandInvoer& invoer,
     const std::filesystem::path& log_pad = benchmark_log_pad());
