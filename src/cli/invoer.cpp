@@ -1,8 +1,6 @@
 #include "cli/invoer.hpp"
 
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <string>
 #include <utility>
 
 #include "util/bestand.hpp"
@@ -13,15 +11,6 @@ namespace cli {
 
 namespace {
 
-std::expected<std::string, std::string> lees_standaardinvoer() {
-    std::ostringstream tekst;
-    tekst << std::cin.rdbuf();
-    if (std::cin.bad()) {
-        return std::unexpected(std::string{"standaardinvoer kan niet worden gelezen"});
-    }
-    return tekst.str();
-}
-
 std::string bron_van(std::string_view pad) {
     return pad == "-" ? std::string{"standaardinvoer"} : std::string{pad};
 }
@@ -29,7 +18,8 @@ std::string bron_van(std::string_view pad) {
 }  // namespace
 
 std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad) {
-    const auto tekst = pad == "-" ? lees_standaardinvoer() : util::lees_bestand(pad);
+    // Standard input has the same size limit as a file: endless input must not exhaust memory.
+    const auto tekst = pad == "-" ? util::lees_standaardinvoer() : util::lees_bestand(pad);
     if (!tekst) {
         return std::unexpected("INVOER kan niet worden gelezen: " + tekst.error());
     }
@@ -50,6 +40,16 @@ std::expected<nlohmann::json, std::string> contract_uit_invoer(nlohmann::json do
         return std::unexpected(bron_van(pad) + ": " + beoordeling.error());
     }
     return std::move(beoordeling->invoercontract);
+}
+
+std::expected<nlohmann::json, std::string> lees_contract(std::string_view pad) {
+    auto contract = lees_json_invoer(pad);
+    if (contract && !contract->is_object()) {
+        return std::unexpected(bron_van(pad) +
+                               " is geen invoercontract: verwacht een JSON-object, niet " +
+                               contract->type_name());
+    }
+    return contract;
 }
 
 }  // namespace cli

@@ -16,4 +16,7 @@ std::expected<nlohmann::json, std::string> lees_json_invoer(std::string_view pad
 std::expected<nlohmann::json, std::string> contract_uit_invoer(nlohmann::json document,
                                                                std::string_view pad);
 
+// As lees_json_invoer, for an input contract: anything but a JSON object is refused.
+std::expected<nlohmann::json, std::string> lees_contract(std::string_view pad);
+
 }  // namespace cli

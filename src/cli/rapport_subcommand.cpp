@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -41,12 +43,15 @@ std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
     return Gesplitst{std::string{pdf->second}, std::move(opties->scan_argumenten)};
 }
 
-// The report would replace a file the scan reads: INVOER, an option's file, the ruleset or the
-// parameters. The name of that file, if so.
+// The report would replace a file the scan reads (INVOER, an option's file, the ruleset or the
+// parameters) or one of the installed files. The name of that file, if so.
 std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst,
                                         const scan_engine_qs::EngineInvoer& scan) {
     std::vector<std::filesystem::path> invoer{scan.ruleset_pad, scan.parameters_pad};
     invoer.insert(invoer.end(), gesplitst.scan_argumenten.begin(), gesplitst.scan_argumenten.end());
+    if (const auto map = velmo_quickscan::vind_resource_dir()) {
+        std::ranges::copy(velmo_quickscan::programmabestanden(*map), std::back_inserter(invoer));
+    }
     for (const auto& pad : invoer) {
         std::error_code fout;
         if (std::filesystem::equivalent(gesplitst.pdf, pad, fout)) return pad.string();

@@ -116,7 +116,7 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
         return weiger(gebruiksfout,
                       opties.error() + "\ngebruik: velmo_quickscan_cli " + std::string{gebruik});
     }
-    auto contract = lees_json_invoer(opties->invoer);
+    auto contract = lees_contract(opties->invoer);
     if (contract) {
         contract = contract_uit_invoer(std::move(*contract), opties->invoer);
     }

@@ -68,6 +68,10 @@ ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& p
     if (pad.empty()) {
         return resultaat;
     }
+    // The system would check the path cut short at the NUL, not the one the report shows.
+    if (pad.find('\0') != std::string::npos) {
+        return onbereikbaar("documentpad bevat een NUL-teken");
+    }
     std::error_code fout;
     const auto status = std::filesystem::status(pad, fout);
     if (status.type() == std::filesystem::file_type::not_found) {

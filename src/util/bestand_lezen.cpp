@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -55,39 +56,50 @@ bool is_pseudo_bestandssysteem(const struct statfs& systeem) {
     }
 }
 
-}  // namespace
-
-std::expected<void, std::string> lees_in_blokken(
-    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk,
-    std::uintmax_t max_grootte) {
-    // Non-blocking, so a FIFO without a writer cannot hold the open; the checks below refuse it.
-    const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (fd.get() < 0) {
-        return std::unexpected(padfout(pad, errno));
-    }
+// What may be read from an open descriptor: a regular file of a real file system, or (for
+// standard input only) a pipe, a socket or a terminal. Devices such as /dev/zero never end.
+std::expected<struct stat, std::string> controleer_bron(int fd, const std::string& naam,
+                                                        bool stroom_toegestaan) {
     struct stat gegevens{};
     struct statfs systeem{};
-    if (::fstat(fd.get(), &gegevens) != 0 || ::fstatfs(fd.get(), &systeem) != 0) {
-        return std::unexpected(padfout(pad, errno));
+    if (::fstat(fd, &gegevens) != 0 || ::fstatfs(fd, &systeem) != 0) {
+        return std::unexpected(naam + ": " + std::generic_category().message(errno));
     }
     if (S_ISDIR(gegevens.st_mode)) {
-        return std::unexpected(padfout(pad, EISDIR));
+        return std::unexpected(naam + ": " + std::generic_category().message(EISDIR));
+    }
+    const bool stroom =
+        S_ISFIFO(gegevens.st_mode) || S_ISSOCK(gegevens.st_mode) || ::isatty(fd) == 1;
+    if (stroom_toegestaan && stroom) {
+        return gegevens;
     }
     if (!S_ISREG(gegevens.st_mode) || is_pseudo_bestandssysteem(systeem)) {
-        return std::unexpected(pad.string() + ": geen gewoon bestand");
+        return std::unexpected(naam + ": geen gewoon bestand");
+    }
+    return gegevens;
+}
+
+std::expected<void, std::string> lees_descriptor(
+    int fd, const std::string& naam, bool stroom_toegestaan,
+    const std::function<void(std::span<const char>)>& verwerk, std::uintmax_t max_grootte) {
+    const auto gegevens = controleer_bron(fd, naam, stroom_toegestaan);
+    if (!gegevens) {
+        return std::unexpected(gegevens.error());
     }
     const auto te_groot = [&] {
-        return std::unexpected(pad.string() + ": bestand groter dan " +
-                               std::to_string(max_grootte >> 20) + " MiB");
+        return std::unexpected(naam + ": bestand groter dan " + std::to_string(max_grootte >> 20) +
+                               " MiB");
     };
-    if (static_cast<std::uintmax_t>(gegevens.st_size) > max_grootte) {
-        return te_groot();
+    if (S_ISREG(gegevens->st_mode)) {
+        if (static_cast<std::uintmax_t>(gegevens->st_size) > max_grootte) {
+            return te_groot();
+        }
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const auto buffer = std::make_unique_for_overwrite<char[]>(blokgrootte);
     std::uintmax_t totaal = 0;
     for (;;) {
-        const auto gelezen = ::read(fd.get(), buffer.get(), blokgrootte);
+        const auto gelezen = ::read(fd, buffer.get(), blokgrootte);
         if (gelezen == 0) {
             return {};
         }
@@ -95,26 +107,59 @@ std::expected<void, std::string> lees_in_blokken(
             if (errno == EINTR) {
                 continue;
             }
-            return std::unexpected(padfout(pad, errno));
+            if (errno == EAGAIN && stroom_toegestaan) {
+                // A stream handed over non-blocking: wait until it has more.
+                pollfd wacht{fd, POLLIN, 0};
+                ::poll(&wacht, 1, -1);
+                continue;
+            }
+            return std::unexpected(naam + ": " + std::generic_category().message(errno));
         }
         totaal += static_cast<std::uintmax_t>(gelezen);
         if (totaal > max_grootte) {
-            // The file grew while we read it.
+            // The file grew while we read it, or the stream has no end.
             return te_groot();
         }
         verwerk({buffer.get(), static_cast<std::size_t>(gelezen)});
     }
 }
 
-std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad) {
+std::expected<std::string, std::string> lees_heel(int fd, const std::string& naam,
+                                                  bool stroom_toegestaan) {
     std::string inhoud;
-    auto gelezen = lees_in_blokken(
-        pad, [&](std::span<const char> blok) { inhoud.append(blok.data(), blok.size()); },
+    auto gelezen = lees_descriptor(
+        fd, naam, stroom_toegestaan,
+        [&](std::span<const char> blok) { inhoud.append(blok.data(), blok.size()); },
         max_bestandsgrootte);
     if (!gelezen) {
         return std::unexpected(std::move(gelezen.error()));
     }
     return inhoud;
+}
+
+}  // namespace
+
+std::expected<void, std::string> lees_in_blokken(
+    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk,
+    std::uintmax_t max_grootte) {
+    // Non-blocking, so a FIFO without a writer cannot hold the open; the checks refuse it.
+    const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (fd.get() < 0) {
+        return std::unexpected(padfout(pad, errno));
+    }
+    return lees_descriptor(fd.get(), pad.string(), false, verwerk, max_grootte);
+}
+
+std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad) {
+    const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (fd.get() < 0) {
+        return std::unexpected(padfout(pad, errno));
+    }
+    return lees_heel(fd.get(), pad.string(), false);
+}
+
+std::expected<std::string, std::string> lees_standaardinvoer() {
+    return lees_heel(STDIN_FILENO, "standaardinvoer", true);
 }
 
 }  // namespace util

@@ -1,7 +1,10 @@
 #include "velmo_quickscan/resource_dir.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <system_error>
 
+#include "report_generator/report_generator.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace velmo_quickscan {
@@ -21,6 +24,15 @@ std::expected<std::filesystem::path, std::string> vind_resource_dir() {
         return std::unexpected("map " + map.string() + " bestaat niet");
     }
     return map;
+}
+
+std::vector<std::filesystem::path> programmabestanden(const std::filesystem::path& resource_dir) {
+    using namespace velmo::configuratie;
+    std::vector<std::filesystem::path> bestanden{
+        resource_dir / ruleset_bestand, resource_dir / parameters_bestand,
+        resource_dir / aandachtspunten_bestand, resource_dir / logo_bestand};
+    std::ranges::copy(report_generator::logo_kandidaten(), std::back_inserter(bestanden));
+    return bestanden;
 }
 
 }  // namespace velmo_quickscan

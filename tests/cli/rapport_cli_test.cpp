@@ -9,6 +9,7 @@
 
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
+#include "velmo/configuratie.hpp"
 
 using testsupport::lees_alles;
 using testsupport::voer_uit;
@@ -301,6 +302,13 @@ TEST_F(RapportCli, EngineAndReportFailures) {
 
 TEST_F(RapportCli, UsageErrors) {
     const auto contract = map_.schrijf("c.json", "{}").string();
+    const std::filesystem::path installatie{VELMO_BUILD_RESOURCE_DIR};
+    const auto punten = (installatie / velmo::configuratie::aandachtspunten_bestand).string();
+    const auto logo = (installatie / velmo::configuratie::logo_bestand).string();
+    const auto punten_link = map_.pad() / "punten.pdf";
+    std::filesystem::create_symlink(punten, punten_link);
+    const auto punten_voor = lees_alles(punten);
+    const auto logo_voor = lees_alles(logo);
     struct Geval {
         std::vector<std::string> argumenten;
         std::string melding;
@@ -319,6 +327,10 @@ TEST_F(RapportCli, UsageErrors) {
          "--pdf zou invoerbestand " + contract + " overschrijven"},
         {{"rapport", "--parameters", parameters(), "--pdf", parameters(), contract},
          "--pdf zou invoerbestand " + parameters() + " overschrijven"},
+        // Nor one of the program's own files, also not through a link.
+        {{"rapport", "--pdf", punten, contract}, "--pdf zou invoerbestand " + punten},
+        {{"rapport", "--pdf", punten_link.string(), contract}, "--pdf zou invoerbestand " + punten},
+        {{"rapport", "--pdf", logo, contract}, "--pdf zou invoerbestand " + logo},
     };
     for (const auto& [argumenten, melding] : gevallen) {
         const auto afloop = voer_uit(cli, argumenten);
@@ -330,6 +342,8 @@ TEST_F(RapportCli, UsageErrors) {
     EXPECT_FALSE(std::filesystem::exists("a.pdf"));
     EXPECT_EQ(lees_alles(contract), "{}");
     EXPECT_NE(lees_alles(map_.pad() / "parameters.json"), "");
+    EXPECT_EQ(lees_alles(punten), punten_voor);
+    EXPECT_EQ(lees_alles(logo), logo_voor);
 }
 
 }  // namespace

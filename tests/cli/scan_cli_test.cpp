@@ -194,11 +194,13 @@ TEST_F(ScanCli, ModusOptieGaatVoorHetContractEnStandaardinvoerWerkt) {
         afloop.fout.find("totaal_regels=1 veldregels=1 documentregels=0 scan_modus=QuickScan\n"),
         std::string::npos);
 
-    // Input that is JSON but no object: nothing is found, nothing crashes.
+    // Input that is JSON but no object is refused without crashing.
     const auto diep = std::string(100000, '[') + std::string(100000, ']');
     const auto diepe_afloop =
         voer_uit(cli, {"scan", "--ruleset", regels, "--parameters", parameters(), "-"}, diep);
-    EXPECT_EQ(diepe_afloop.status, 0) << diepe_afloop.fout;
+    EXPECT_EQ(diepe_afloop.status, 2) << diepe_afloop.fout;
+    EXPECT_NE(diepe_afloop.fout.find("standaardinvoer is geen invoercontract"), std::string::npos)
+        << diepe_afloop.fout;
 }
 
 TEST_F(ScanCli, EngineFoutGeeftStatusEenEnDeTekstvormOpEenRegel) {
@@ -258,12 +260,45 @@ TEST_F(ScanCli, GebruiksfoutenGevenStatusTwee) {
          "standaardinvoer is geen JSON: sleutel \"a\" komt twee keer voor"},
         {{"scan", "/dev/zero"}, "", "/dev/zero: geen gewoon bestand"},
         {{"scan", "--", "--modus"}, "", "--modus: No such file or directory"},
+        // A contract is an object; other JSON would be scored as if every field were missing.
+        {{"scan", "-"},
+         "5",
+         "standaardinvoer is geen invoercontract: verwacht een JSON-object, niet number"},
+        {{"scan", "-"},
+         "null",
+         "standaardinvoer is geen invoercontract: verwacht een JSON-object, niet null"},
+        {{"scan", "-"}, "\"x\"", "is geen invoercontract: verwacht een JSON-object, niet string"},
+        {{"scan", schrijf("lijst.json", json::array())}, "", "lijst.json is geen invoercontract"},
+        {{"rapport", "--pdf", (map_.pad() / "r.pdf").string(), "-"},
+         "[]",
+         "standaardinvoer is geen invoercontract"},
     };
     for (const auto& [argumenten, invoer, melding] : gevallen) {
         const auto afloop = voer_uit(cli, argumenten, invoer);
         EXPECT_EQ(afloop.status, 2) << melding;
         EXPECT_NE(afloop.fout.find(melding), std::string::npos) << afloop.fout;
         EXPECT_EQ(afloop.uit, "");
+    }
+}
+
+// Standard input has the same limit and messages as a file, whatever feeds it.
+TEST_F(ScanCli, StandaardinvoerHeeftDezelfdeGrensAlsEenBestand) {
+    const auto groot = map_.pad() / "groot.json";
+    std::ofstream{groot}.close();
+    std::filesystem::resize_file(groot, 300'000'000);  // sparse: costs no disk
+    const struct {
+        std::string bron;
+        std::string melding;
+    } gevallen[] = {
+        {"yes |", "INVOER kan niet worden gelezen: standaardinvoer: bestand groter dan 256 MiB"},
+        {"< " + groot.string() + " ",
+         "INVOER kan niet worden gelezen: standaardinvoer: bestand groter dan 256 MiB"},
+        {"< /dev/zero ", "INVOER kan niet worden gelezen: standaardinvoer: geen gewoon bestand"},
+    };
+    for (const auto& [bron, melding] : gevallen) {
+        const auto uitkomst = testsupport::shell(bron + " " + cli + " scan - 2>&1");
+        EXPECT_EQ(uitkomst.code, 2) << bron;
+        EXPECT_EQ(uitkomst.uitvoer, "velmo_quickscan_cli scan: " + melding + "\n") << bron;
     }
 }
 

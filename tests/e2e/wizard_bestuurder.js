@@ -37,6 +37,37 @@
   const verder = () => el("knop_verder").click();
   const verwachtScherm = (id) => { if (el(id).hidden) throw new Error(id + " staat niet open; melding: " + el("melding").textContent); };
 
+  // Answers one question through its control, as the scenario's contract holds it; an unanswered
+  // form on a shown question that offers "Weet ik niet" is given as "Weet ik niet".
+  function beantwoord(vraag, domId, waarde) {
+    const blok = el("vraag_" + domId);
+    if (waarde === undefined || !blok || blok.hidden) return;
+    const weetNiet = vraag.weet_ik_niet && (waarde === null || waarde === "");
+    if (vraag.soort === "janee") {
+      if (weetNiet) knop(blok, "Weet ik niet").click();
+      else if (typeof waarde === "boolean") jaNee(domId, waarde);
+    } else if (vraag.soort === "keuze") {
+      if (weetNiet) kies(domId, "weet_niet");
+      else if (waarde !== null) kies(domId, waarde);
+    } else if (vraag.soort === "chips") {
+      const labels = new Map(optiesVan(vraag).map(([code, label]) => [code, label]));
+      for (const code of waarde) knop(blok, labels.get(code)).click();
+    } else if (typeof waarde === "string") {
+      typ(domId, waarde);
+    }
+  }
+
+  // The questions of a step in table order, each read from the scenario by its contract field.
+  function vulStap(stap, s) {
+    for (const vraag of vragenVanStap(stap)) beantwoord(vraag, vraag.id, veldBestaat(s, vraag.veld) ? veldWaarde(s, vraag.veld) : undefined);
+  }
+  function veldBestaat(wortel, pad) {
+    const sleutels = pad.split(".");
+    const laatste = sleutels.pop();
+    const ouder = sleutels.length ? veldWaarde(wortel, sleutels.join(".")) : wortel;
+    return ouder !== null && typeof ouder === "object" && Object.hasOwn(ouder, laatste);
+  }
+
   async function loop() {
     const s = SCENARIO;
     await foto("01_stap1");
@@ -44,52 +75,28 @@
     verder();
     verwachtScherm("scherm1");
 
-    typ("organisatie_naam", s.organisatie.organisatie_naam);
-    typ("kvk_nummer", s.organisatie.kvk_nummer);
-    kies("sbi_code", s.organisatie.sbi_code);
-    if (s.organisatie.sbi_code_handmatig_omschrijving) typ("sbi_code_handmatig_omschrijving", s.organisatie.sbi_code_handmatig_omschrijving);
-    kies("aantal_medewerkers", s.organisatie.aantal_medewerkers);
-    jaNee("verwerkingen_buiten_eer", s.organisatie.verwerkingen_buiten_eer);
+    const antwoorden = { metadata: s.metadata ?? {}, organisatie: s.organisatie, toegangsrechten: s.toegangsrechten, organisatorisch: s.organisatorisch };
+    vulStap("organisatie", antwoorden);
     await foto("02_stap2");
     verder();
     verwachtScherm("scherm2");
 
     for (const [i, systeem] of s.dataopslag.entries()) {
       if (i > 0) knop(el("scherm2"), "+ Systeem toevoegen").click();
-      const p = "ds" + i + "_";
-      typ(p + "systeem_naam", systeem.systeem_naam);
-      kies(p + "locatie_land", systeem.locatie_land);
-      kies(p + "opslagtype", systeem.opslagtype);
-      if (systeem.cloud_provider) kies(p + "cloud_provider", systeem.cloud_provider);
-      typ(p + "verwerker_naam", systeem.verwerker_naam);
-      if (systeem.verwerkersovereenkomst_aanwezig !== null) jaNee(p + "verwerkersovereenkomst_aanwezig", systeem.verwerkersovereenkomst_aanwezig);
-      const kaart = el("dataopslag_items").children[i];
-      for (const code of systeem.categorie_gegevens) {
-        [...kaart.querySelectorAll(".chip")].find((c) => c.textContent === CATEGORIE_LABELS[code]).click();
+      for (const vraag of SYSTEEM_VRAGEN) {
+        beantwoord(vraag, domIdVan(vraag, i), Object.hasOwn(systeem, vraag.veld) ? systeem[vraag.veld] : undefined);
       }
-      kies(p + "bewaartermijn", systeem.bewaartermijn);
-      if (systeem.encryptie_at_rest !== null) jaNee(p + "encryptie_at_rest", systeem.encryptie_at_rest);
-      if (systeem.encryptie_in_transit !== null) jaNee(p + "encryptie_in_transit", systeem.encryptie_in_transit);
-      kies(p + "verwerkingsgrondslag", systeem.verwerkingsgrondslag);
-      if (systeem.toestemming_aantoonbaar !== null) jaNee(p + "toestemming_aantoonbaar", systeem.toestemming_aantoonbaar);
     }
     await foto("03_stap3");
     verder();
     verwachtScherm("scherm3");
 
-    for (const [sleutel, waarde] of Object.entries(s.toegangsrechten)) {
-      if (typeof waarde === "boolean") jaNee(sleutel, waarde);
-      else kies(sleutel, waarde);
-    }
+    vulStap("toegangsrechten", antwoorden);
     await foto("04_stap4");
     verder();
     verwachtScherm("scherm4");
 
-    for (const [sleutel, waarde] of Object.entries(s.organisatorisch)) {
-      if (typeof waarde === "boolean") jaNee(sleutel, waarde);
-      else if (sleutel === "dpia_uitgevoerd_indien_nodig") kies(sleutel, waarde);
-      else if (typeof waarde === "string") typ(sleutel, waarde);
-    }
+    vulStap("organisatorisch", antwoorden);
     await foto("05_stap5");
     verder();
 

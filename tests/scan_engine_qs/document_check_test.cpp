@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "scan_engine_qs/afdrukken.hpp"
 #include "support/tijdelijke_map.hpp"
 
@@ -122,6 +124,11 @@ TEST(ControleerDocument, OnleesbaarPadStoptMetPadOnbereikbaar) {
         EXPECT_EQ(controleer_document(pad, "", "R").error(),
                   (ScanFout{ScanFout::Soort::PadOnbereikbaar, pad + ": " + reden}));
     }
+    // The system would check the file before the NUL while the report shows the whole path.
+    const auto echt = map.pad() / "echt.pdf";
+    std::ofstream{echt} << "inhoud";
+    EXPECT_EQ(controleer_document(echt.string() + std::string{'\0'} + "verborgen", "", "R").error(),
+              (ScanFout{ScanFout::Soort::PadOnbereikbaar, "documentpad bevat een NUL-teken"}));
 }
 
 TEST(ControleerDocument, ZonderLeesrechtStoptMetPadOnbereikbaar) {

@@ -2,7 +2,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   startBrowser, openPagina, verder, jaNee, kiesModus, vulOrganisatie, vulSysteem, vulToegang,
-  naarOverzicht, naarOrganisatorisch, aanroepen, huidigScherm, melding, terug,
+  naarOverzicht, naarOrganisatorisch, vulOrganisatorisch, kiesChips, aanroepen, huidigScherm, melding, terug,
 } from "./harness.mjs";
 
 let browser;
@@ -27,27 +27,22 @@ test("a fully answered extended wizard gives every field its answer", async () =
   const page = await openPagina(browser.context, { klok: MOMENT });
   await kiesModus(page, "quick_scan_met_documentcontrole");
   await verder(page);
-  await vulOrganisatie(page, { naam: " Zorggroep 't Anker " });
-  await page.selectOption("#sbi_code", "overig_handmatig");
+  await vulOrganisatie(page, { naam: " Zorggroep 't Anker ", sbi: "overig_handmatig", medewerkers: "251_plus", buitenEer: true, overheid: true, rol: "beide" });
   await page.fill("#sbi_code_handmatig_omschrijving", "Thuiszorg in Aken");
-  await page.selectOption("#aantal_medewerkers", "251_plus");
-  await jaNee(page, "verwerkingen_buiten_eer", true);
+  await page.fill("#uitgevoerd_door", "A. de Vries");
   await verder(page);
 
-  await vulSysteem(page, 0, { naam: "ECD", land: "de", type: "eu_cloud" });
-  await page.selectOption("#ds0_cloud_provider", "hetzner");
-  await page.fill("#ds0_verwerker_naam", "Zorgsoft GmbH");
-  await jaNee(page, "ds0_verwerkersovereenkomst_aanwezig", true);
-  for (const chip of ["Gezondheidsgegevens", "BSN", "Naam, adres, woonplaats"]) await page.locator("#dataopslag_items .item_kaart").first().locator(`.chip:text-is("${chip}")`).click();
-  await page.selectOption("#ds0_bewaartermijn", "10_jaar");
-  await jaNee(page, "ds0_encryptie_at_rest", true);
+  await vulSysteem(page, 0, {
+    naam: "ECD", land: "de", type: "eu_cloud", verwerker: "Zorgsoft GmbH",
+    categorieen: ["gezondheidsgegevens", "bsn", "naam_adres_woonplaats"], betrokkenen: ["patienten_clienten", "medewerkers"],
+    aantal: "1000_tot_10000", art9: "zorg", bsnWet: true, bewaartermijn: "10_jaar", grondslag: "toestemming", toestemming: false,
+  });
   await jaNee(page, "ds0_encryptie_in_transit", false);
-  await page.selectOption("#ds0_verwerkingsgrondslag", "toestemming");
-  await jaNee(page, "ds0_toestemming_aantoonbaar", false);
   await page.click("text=+ Systeem toevoegen");
-  await vulSysteem(page, 1, { naam: "Salaris", land: "us", type: "non_eu_cloud" });
-  await page.selectOption("#ds1_cloud_provider", "aws");
-  await page.selectOption("#ds1_verwerkingsgrondslag", "wettelijke_verplichting");
+  await vulSysteem(page, 1, {
+    naam: "Salaris", land: "us", type: "non_eu_cloud", provider: "aws", categorieen: ["camerabeelden"], betrokkenen: ["medewerkers"],
+    aantal: "weet_niet", waarborg: "weet_niet", bewaartermijn: "wettelijke_termijn", grondslag: "wettelijke_verplichting",
+  });
   await verder(page);
 
   await vulToegang(page, { review: "halfjaarlijks" });
@@ -70,6 +65,8 @@ test("a fully answered extended wizard gives every field its answer", async () =
   await jaNee(page, "geautomatiseerde_besluitvorming_van_toepassing", true);
   await jaNee(page, "geautomatiseerde_besluitvorming_procedure_aanwezig", true);
   await jaNee(page, "geautomatiseerde_besluitvorming_gedocumenteerd", false);
+  await jaNee(page, "direct_marketing", true);
+  await jaNee(page, "grootschalige_monitoring", false);
   await verder(page);
 
   await page.click("text=+ Document toevoegen");
@@ -89,6 +86,7 @@ test("a fully answered extended wizard gives every field its answer", async () =
       product: "orlenta_velmo_quickscan",
       scan_modus: "quick_scan_met_documentcontrole",
       datum_tijd: "2025-01-15T08:30:12.345Z",
+      uitgevoerd_door: "A. de Vries",
     },
     scan_configuratie: {
       scan_modus: "quick_scan_met_documentcontrole",
@@ -105,18 +103,22 @@ test("a fully answered extended wizard gives every field its answer", async () =
       sbi_code_handmatig_omschrijving: "Thuiszorg in Aken",
       aantal_medewerkers: "251_plus",
       verwerkingen_buiten_eer: true,
+      overheidsinstantie: true,
+      rol: "beide",
     },
     dataopslag: [
       {
         systeem_naam: "ECD", locatie_land: "de", opslagtype: "eu_cloud", cloud_provider: "hetzner",
         verwerker_naam: "Zorgsoft GmbH", verwerkersovereenkomst_aanwezig: true,
-        categorie_gegevens: ["gezondheidsgegevens", "bsn", "naam_adres_woonplaats"], bewaartermijn: "10_jaar",
-        encryptie_at_rest: true, encryptie_in_transit: false, verwerkingsgrondslag: "toestemming", toestemming_aantoonbaar: false,
+        categorie_gegevens: ["gezondheidsgegevens", "bsn", "naam_adres_woonplaats"], soorten_betrokkenen: ["patienten_clienten", "medewerkers"],
+        aantal_betrokkenen: "1000_tot_10000", uitzondering_art9: "zorg", bsn_wettelijke_grondslag: true, bewaartermijn: "10_jaar",
+        encryptie_at_rest: true, encryptie_in_transit: false, doorgifte_waarborg: null, verwerkingsgrondslag: "toestemming", toestemming_aantoonbaar: false,
       },
       {
         systeem_naam: "Salaris", locatie_land: "us", opslagtype: "non_eu_cloud", cloud_provider: "aws",
-        verwerker_naam: "", verwerkersovereenkomst_aanwezig: null, categorie_gegevens: [], bewaartermijn: "",
-        encryptie_at_rest: null, encryptie_in_transit: null, verwerkingsgrondslag: "wettelijke_verplichting", toestemming_aantoonbaar: null,
+        verwerker_naam: "", verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["camerabeelden"], soorten_betrokkenen: ["medewerkers"],
+        aantal_betrokkenen: null, uitzondering_art9: null, bsn_wettelijke_grondslag: null, bewaartermijn: "wettelijke_termijn",
+        encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: null, verwerkingsgrondslag: "wettelijke_verplichting", toestemming_aantoonbaar: null,
       },
     ],
     toegangsrechten: {
@@ -147,24 +149,27 @@ test("a fully answered extended wizard gives every field its answer", async () =
       geautomatiseerde_besluitvorming_van_toepassing: true,
       geautomatiseerde_besluitvorming_procedure_aanwezig: true,
       geautomatiseerde_besluitvorming_gedocumenteerd: false,
+      direct_marketing: true,
+      grootschalige_monitoring: false,
     },
     rapport_opslag_locatie: "/home/anna/Rapporten",
     rapport_bestandsnaam: "/home/anna/Rapporten/velmo_quickscan_20250115_093012.pdf",
   });
-  // Key order within the records follows the tables of the document.
+  // Key order within the records follows the question table.
   assert.deepEqual(Object.keys(contract.organisatorisch), [
     "dpo_aangesteld", "verwerkingsregister_aanwezig", "verwerkingsregister_laatst_bijgewerkt", "privacybeleid_aanwezig",
     "datalekprocedure_aanwezig", "dpia_uitgevoerd_indien_nodig", "leverancier_beveiligingsbeoordeling",
     "verwijderprocedure_aanwezig", "verwijderprocedure_gedocumenteerd", "inzageprocedure_aanwezig", "inzageprocedure_gedocumenteerd",
     "rectificatieprocedure_aanwezig", "rectificatieprocedure_gedocumenteerd", "beperkingsprocedure_aanwezig",
-    "beperkingsprocedure_gedocumenteerd", "kennisgevingsplicht_nagekomen", "overdraagbaarheidsprocedure_aanwezig",
-    "overdraagbaarheidsprocedure_gedocumenteerd", "bezwaarprocedure_aanwezig", "bezwaarprocedure_gedocumenteerd",
+    "beperkingsprocedure_gedocumenteerd", "overdraagbaarheidsprocedure_aanwezig", "overdraagbaarheidsprocedure_gedocumenteerd",
+    "bezwaarprocedure_aanwezig", "bezwaarprocedure_gedocumenteerd", "kennisgevingsplicht_nagekomen",
     "geautomatiseerde_besluitvorming_van_toepassing", "geautomatiseerde_besluitvorming_procedure_aanwezig",
-    "geautomatiseerde_besluitvorming_gedocumenteerd",
+    "geautomatiseerde_besluitvorming_gedocumenteerd", "direct_marketing", "grootschalige_monitoring",
   ]);
   assert.deepEqual(Object.keys(contract.dataopslag[0]), [
     "systeem_naam", "locatie_land", "opslagtype", "cloud_provider", "verwerker_naam", "verwerkersovereenkomst_aanwezig",
-    "categorie_gegevens", "bewaartermijn", "encryptie_at_rest", "encryptie_in_transit", "verwerkingsgrondslag", "toestemming_aantoonbaar",
+    "categorie_gegevens", "soorten_betrokkenen", "aantal_betrokkenen", "uitzondering_art9", "bsn_wettelijke_grondslag",
+    "bewaartermijn", "encryptie_at_rest", "encryptie_in_transit", "doorgifte_waarborg", "verwerkingsgrondslag", "toestemming_aantoonbaar",
   ]);
 });
 
@@ -179,21 +184,29 @@ test("a minimally answered quick scan sends every unanswered field in its fixed 
   assert.deepEqual(c.organisatie, {
     organisatie_naam: "Bakkerij De Korenschoof B.V.", kvk_nummer: "12345678", sbi_code: "10",
     sbi_code_handmatig_omschrijving: null, aantal_medewerkers: "11_50", verwerkingen_buiten_eer: false,
+    overheidsinstantie: false, rol: "verwerkingsverantwoordelijke",
   });
   assert.deepEqual(c.dataopslag, [{
     systeem_naam: "CRM-systeem", locatie_land: "nl", opslagtype: "saas", cloud_provider: "", verwerker_naam: "",
-    verwerkersovereenkomst_aanwezig: null, categorie_gegevens: [], bewaartermijn: "", encryptie_at_rest: null,
-    encryptie_in_transit: null, verwerkingsgrondslag: "", toestemming_aantoonbaar: null,
+    verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["contactgegevens"], soorten_betrokkenen: ["klanten"],
+    aantal_betrokkenen: null, uitzondering_art9: null, bsn_wettelijke_grondslag: null, bewaartermijn: "2_jaar",
+    encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: null, verwerkingsgrondslag: "overeenkomst",
+    toestemming_aantoonbaar: null,
   }]);
-  const onbeantwoord = {};
-  for (const k of ["dpo_aangesteld", "verwerkingsregister_aanwezig", "privacybeleid_aanwezig", "datalekprocedure_aanwezig", "leverancier_beveiligingsbeoordeling", "geautomatiseerde_besluitvorming_van_toepassing"]) onbeantwoord[k] = false;
-  for (const r of ["verwijder", "inzage", "rectificatie", "beperkings", "overdraagbaarheids", "bezwaar"]) {
-    onbeantwoord[r + "procedure_aanwezig"] = false;
-    onbeantwoord[r + "procedure_gedocumenteerd"] = null;
-  }
-  for (const k of ["verwerkingsregister_laatst_bijgewerkt", "dpia_uitgevoerd_indien_nodig", "kennisgevingsplicht_nagekomen", "geautomatiseerde_besluitvorming_procedure_aanwezig", "geautomatiseerde_besluitvorming_gedocumenteerd"]) onbeantwoord[k] = null;
-  assert.deepEqual(c.organisatorisch, onbeantwoord);
-  assert.equal(Object.keys(c.organisatorisch).length, 23);
+  // Every shown yes/no answered "Nee"; a follow-up not asked goes in its unanswered form.
+  const rechten = ["verwijder", "inzage", "rectificatie", "beperkings", "overdraagbaarheids", "bezwaar"];
+  assert.deepEqual(c.organisatorisch, {
+    dpo_aangesteld: false, verwerkingsregister_aanwezig: false, verwerkingsregister_laatst_bijgewerkt: null,
+    privacybeleid_aanwezig: false, datalekprocedure_aanwezig: false, dpia_uitgevoerd_indien_nodig: "niet_van_toepassing",
+    leverancier_beveiligingsbeoordeling: false,
+    ...Object.fromEntries(rechten.flatMap((r) => [[r + "procedure_aanwezig", false], [r + "procedure_gedocumenteerd", null]])),
+    kennisgevingsplicht_nagekomen: false,
+    geautomatiseerde_besluitvorming_van_toepassing: false, geautomatiseerde_besluitvorming_procedure_aanwezig: null,
+    geautomatiseerde_besluitvorming_gedocumenteerd: null, direct_marketing: false, grootschalige_monitoring: null,
+  });
+  // Key order follows the question table.
+  assert.deepEqual(Object.keys(c.organisatorisch), await page.evaluate(() =>
+    VRAGEN.filter((v) => v.stap === "organisatorisch").map((v) => v.veld.split(".")[1])));
   assert.equal(c.rapport_bestandsnaam, "/tmp/r/velmo_quickscan_20250115_093012.pdf");
 });
 
@@ -214,14 +227,16 @@ test("the register date: JJJJ-MM-DD and DD-MM-JJJJ become midnight UTC, other te
   const page = await openPagina(browser.context);
   await naarOrganisatorisch(page);
   await jaNee(page, "verwerkingsregister_aanwezig", true);
+  await vulOrganisatorisch(page);
+  const leeg = { tekst: "Beantwoord de vraag „Verwerkingsregister laatst bijgewerkt”.", soort: "waarschuwing" };
   const geweigerd = { tekst: "Vul bij het verwerkingsregister een geldige datum in (JJJJ-MM-DD of DD-MM-JJJJ).", soort: "waarschuwing" };
   for (const [getypt, verwacht] of [
     ["2025-01-15", "2025-01-15T00:00:00Z"],
     ["15-01-2025", "2025-01-15T00:00:00Z"],
     ["29-02-2024", "2024-02-29T00:00:00Z"],
     [" 2025-01-15 ", "2025-01-15T00:00:00Z"],
-    ["", null],
-    ["   ", null],
+    ["", leeg],
+    ["   ", leeg],
     ["2025-02-30", geweigerd],
     ["31-04-2025", geweigerd],
     ["2025-13-01", geweigerd],
@@ -232,8 +247,8 @@ test("the register date: JJJJ-MM-DD and DD-MM-JJJJ become midnight UTC, other te
   ]) {
     await page.fill("#verwerkingsregister_laatst_bijgewerkt", getypt);
     await verder(page);
-    if (verwacht === geweigerd) {
-      assert.deepEqual(await melding(page), geweigerd, JSON.stringify(getypt));
+    if (verwacht === geweigerd || verwacht === leeg) {
+      assert.deepEqual(await melding(page), verwacht, JSON.stringify(getypt));
       assert.equal(await huidigScherm(page), "scherm4");
     } else {
       assert.equal(await huidigScherm(page), "scherm6", JSON.stringify(getypt));
@@ -253,7 +268,7 @@ const gekozenKnop = (page, sleutel) => page.$$eval(`[aria-labelledby="lbl_${sleu
 // shown again it carries the kept answer.
 const volgvragen = [
   {
-    naam: "a right's documented question and the notification question",
+    naam: "a right's documented question, next to the always asked notification question",
     stap: 4,
     beantwoord: async (p) => {
       await jaNee(p, "inzageprocedure_aanwezig", true);
@@ -263,7 +278,7 @@ const volgvragen = [
     verberg: (p) => jaNee(p, "inzageprocedure_aanwezig", false),
     toon: (p) => jaNee(p, "inzageprocedure_aanwezig", true),
     lees: (c) => [c.organisatorisch.inzageprocedure_gedocumenteerd, c.organisatorisch.kennisgevingsplicht_nagekomen],
-    beantwoordt: [true, false], verborgen: [null, null],
+    beantwoordt: [true, false], verborgen: [null, false],
   },
   {
     naam: "the automated-decision details",
@@ -332,6 +347,42 @@ const volgvragen = [
     lees: (c) => c.dataopslag[0].verwerkersovereenkomst_aanwezig,
     beantwoordt: true, verborgen: null,
   },
+  ...[
+    ["the transfer safeguard outside the EEA", "doorgifte_waarborg",
+      async (p) => { await p.selectOption("#ds0_locatie_land", "us"); await p.selectOption("#ds0_doorgifte_waarborg", "scc"); },
+      (p) => p.selectOption("#ds0_locatie_land", "overig_eer"), (p) => p.selectOption("#ds0_locatie_land", "overig_niet_eer"), "scc", null],
+    ["the special-data exception", "uitzondering_art9",
+      async (p) => { await kiesChips(p, "ds0_categorie_gegevens", ["gezondheidsgegevens"]); await p.selectOption("#ds0_uitzondering_art9", "zorg"); },
+      (p) => kiesChips(p, "ds0_categorie_gegevens", ["gezondheidsgegevens"]), (p) => kiesChips(p, "ds0_categorie_gegevens", ["bijzondere_persoonsgegevens"]), "zorg", null],
+    ["the BSN basis", "bsn_wettelijke_grondslag",
+      async (p) => { await kiesChips(p, "ds0_categorie_gegevens", ["bsn"]); await jaNee(p, "ds0_bsn_wettelijke_grondslag", false); },
+      (p) => kiesChips(p, "ds0_categorie_gegevens", ["bsn"]), (p) => kiesChips(p, "ds0_categorie_gegevens", ["bsn"]), false, null],
+    ["the number of people", "aantal_betrokkenen",
+      async (p) => { await kiesChips(p, "ds0_categorie_gegevens", ["contactgegevens", "locatiegegevens"]); await p.selectOption("#ds0_aantal_betrokkenen", "meer_dan_10000"); },
+      (p) => kiesChips(p, "ds0_categorie_gegevens", ["locatiegegevens"]), (p) => kiesChips(p, "ds0_categorie_gegevens", ["strafrechtelijke_gegevens"]), "meer_dan_10000", null],
+  ].map(([naam, id, beantwoord, verberg, toon, beantwoordt, verborgen]) => ({
+    naam, stap: 2, blok: "vraag_ds0_" + id, beantwoord, verberg, toon, lees: (c) => c.dataopslag[0][id], beantwoordt, verborgen,
+  })),
+  // Step 5 questions that follow what the systems hold.
+  ...[
+    ["large-scale monitoring", "grootschalige_monitoring", null,
+      (p) => kiesChips(p, "ds0_categorie_gegevens", ["camerabeelden"]),
+      (p) => kiesChips(p, "ds0_categorie_gegevens", ["camerabeelden"]), (p) => kiesChips(p, "ds0_categorie_gegevens", ["gedragsgegevens"])],
+    ["direct marketing", "direct_marketing", null,
+      (p) => kiesChips(p, "ds0_categorie_gegevens", ["contactgegevens"]),
+      (p) => kiesChips(p, "ds0_categorie_gegevens", ["contactgegevens"]), (p) => kiesChips(p, "ds0_categorie_gegevens", ["naam_adres_woonplaats"])],
+    ["the supplier review", "leverancier_beveiligingsbeoordeling", false,
+      (p) => p.selectOption("#ds0_opslagtype", "saas"),
+      (p) => p.selectOption("#ds0_opslagtype", "eigen_server"), (p) => p.fill("#ds0_verwerker_naam", "Hoster B.V.")],
+  ].map(([naam, id, verborgen, bron, weg, terugHaal]) => {
+    const opStap = (i, actie) => async (p) => { await p.evaluate((n) => toonStap(n), 2); await actie(p); await p.evaluate((n) => toonStap(n), i); };
+    return {
+      naam, stap: 4, blok: "vraag_" + id,
+      beantwoord: async (p) => { await opStap(4, bron)(p); await jaNee(p, id, true); },
+      verberg: opStap(4, weg), toon: opStap(4, terugHaal),
+      lees: (c) => c.organisatorisch[id], beantwoordt: true, verborgen,
+    };
+  }),
 ];
 
 test("a hidden follow-up question goes as unanswered and shows its kept answer again", async (t) => {
@@ -339,12 +390,16 @@ test("a hidden follow-up question goes as unanswered and shows its kept answer a
     await t.test(v.naam, async () => {
       const page = await openPagina(browser.context);
       await page.evaluate((i) => toonStap(i), v.stap);
+      const getoond = () => page.$eval("#" + v.blok, (b) => !b.hidden);
+      if (v.blok) assert.equal(await getoond(), false, "not asked at first");
       await v.beantwoord(page);
       assert.deepEqual(v.lees(await contract(page)), v.beantwoordt, "answered");
       await v.verberg(page);
       assert.deepEqual(v.lees(await contract(page)), v.verborgen, "hidden");
+      if (v.blok) assert.equal(await getoond(), false, "hidden");
       await v.toon(page);
       assert.deepEqual(v.lees(await contract(page)), v.beantwoordt, "shown again");
+      if (v.blok) assert.equal(await getoond(), true, "shown again");
     });
   }
 });
@@ -368,6 +423,8 @@ test("the processor agreement shows only with a processor, the encryption questi
   await jaNee(page, "ds0_verwerkersovereenkomst_aanwezig", false);
   assert.deepEqual(await gekozenKnop(page, "ds0_verwerkersovereenkomst_aanwezig"), ["Nee"]);
   await page.fill("#ds0_verwerker_naam", "  ");
+  assert.deepEqual(await getoond(), { overeenkomst: true, encryptie: false }, "a name of blanks still names a processor");
+  await page.fill("#ds0_verwerker_naam", "");
   assert.deepEqual(await getoond(), { overeenkomst: false, encryptie: false });
 });
 
@@ -413,20 +470,45 @@ test("the overview shows the answers", async () => {
   await naarOverzicht(page, "quick_scan_met_documentcontrole");
   const rijen = () => page.$$eval("#overzicht_inhoud .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
   assert.equal(await page.textContent("#overzicht_inhoud .badge"), "Type scan: Uitgebreide scan");
-  assert.deepEqual(await page.$$eval("#overzicht_inhoud .acc_kop", (k) => k.map((x) => x.textContent)), ["Organisatie▾", "Dataopslag (1 item)▾"]);
-  assert.deepEqual(await rijen(), [
-    ["Naam", "Bakkerij De Korenschoof B.V.", "Wijzigen"],
-    ["KvK-nummer", "12345678"],
-    ["Branche", "10"],
-    ["Aantal medewerkers", "11_50"],
-    ["Systeem 1: CRM-systeem", "saas, nl", "Wijzigen"],
-  ]);
+  assert.deepEqual(await page.$$eval("#overzicht_inhoud .acc_kop", (k) => k.map((x) => x.textContent)),
+    ["Organisatie▾", "Dataopslag (1 item)▾", "Toegangsrechten▾", "Organisatorisch▾"]);
+  const alle = await rijen();
+  // Answers in words, each row with its link; questions not asked have no row.
+  for (const rij of [
+    ["Naam van je organisatie", "Bakkerij De Korenschoof B.V.", "Wijzigen"],
+    ["Branche of sector", "Vervaardiging van voedingsmiddelen", "Wijzigen"],
+    ["Aantal medewerkers", "11–50 medewerkers", "Wijzigen"],
+    ["Verwerkingen buiten de EER", "Nee", "Wijzigen"],
+    ["Rol van je organisatie", await page.evaluate(() => optiesVan(vraagMetId("rol"))[0][2]), "Wijzigen"],
+    ["Systeem 1: Land van opslag", "Nederland", "Wijzigen"],
+    ["Systeem 1: Opslagtype", "SaaS-applicatie", "Wijzigen"],
+    ["Systeem 1: Categorieën persoonsgegevens", "Contactgegevens", "Wijzigen"],
+    ["Periodieke controle van toegangsrechten", await page.evaluate(() => optiesVan(vraagMetId("periodieke_toegangsreview")).find(([c]) => c === "kwartaal")[2]), "Wijzigen"],
+  ]) assert.ok(alle.some((r) => JSON.stringify(r) === JSON.stringify(rij)), JSON.stringify(rij));
+  assert.ok(alle.every((r) => r.length === 3 && r[2] === "Wijzigen"));
+  const labels = alle.map(([label]) => label);
+  for (const label of ["Omschrijving van je sector", "Systeem 1: Cloud-aanbieder", "Systeem 1: Uitzondering voor bijzondere persoonsgegevens", "Verwerkingsregister laatst bijgewerkt"]) {
+    assert.ok(!labels.includes(label), label);
+  }
   await page.evaluate(() => toonStap(2));
   await page.click("text=+ Systeem toevoegen");
   await vulSysteem(page, 1, { naam: "Archief", land: "be", type: "papier" });
   await page.evaluate(() => toonStap(6));
-  assert.equal(await page.locator("#overzicht_inhoud .acc_kop").last().textContent(), "Dataopslag (2 items)▾");
-  assert.deepEqual((await rijen()).at(-1), ["Systeem 2: Archief", "papier, be", "Wijzigen"]);
+  assert.equal(await page.locator("#overzicht_inhoud .acc_kop").nth(1).textContent(), "Dataopslag (2 items)▾");
+  assert.ok((await rijen()).some((r) => r[0] === "Systeem 2: Opslagtype" && r[1] === "Papier"));
+
+  // Wijzigen opens the step of its question and puts the focus on its control.
+  for (const [label, scherm, focus] of [
+    ["Aantal medewerkers", "scherm1", "aantal_medewerkers"],
+    ["Systeem 2: Systeemnaam", "scherm2", "ds1_systeem_naam"],
+    ["Periodieke controle van toegangsrechten", "scherm3", "periodieke_toegangsreview"],
+  ]) {
+    await page.evaluate(() => toonStap(6));
+    await page.locator("#overzicht_inhoud .rij", { has: page.locator(".rij_label", { hasText: new RegExp("^" + label.replace(/[()]/g, "\\$&") + "$") }) })
+      .getByRole("button", { name: "Wijzigen" }).click();
+    assert.equal(await huidigScherm(page), scherm, label);
+    assert.equal(await page.evaluate(() => document.activeElement.id), focus, label);
+  }
   await page.evaluate(() => toonStap(0));
   await kiesModus(page, "quick_scan");
   await page.evaluate(() => toonStap(6));

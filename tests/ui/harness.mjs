@@ -118,54 +118,74 @@ export async function kiesModus(page, modus) {
   await page.click("#kaart_" + modus);
 }
 
-// Presses the chips with these codes in the chip group labelled by `lbl_<key>`.
-export async function kiesChips(page, sleutel, codes) {
+// Presses the chips with these codes in the chip group labelled by `lbl_<key>`; with `aanzetten`
+// only those not on yet, so a second fill keeps them on.
+export async function kiesChips(page, sleutel, codes, aanzetten = false) {
   const labels = await page.evaluate(([s, c]) => {
     const vraag = vraagMetId(s.replace(/^ds\d+_/, ""));
     const opties = new Map(optiesVan(vraag).map(([code, label]) => [code, label]));
     return c.map((code) => opties.get(code));
   }, [sleutel, codes]);
-  for (const label of labels) await page.locator(`[aria-labelledby="lbl_${sleutel}"]`).getByRole("button", { name: label, exact: true }).click();
+  for (const label of labels) {
+    const chip = page.locator(`[aria-labelledby="lbl_${sleutel}"]`).getByRole("button", { name: label, exact: true });
+    if (!aanzetten || (await chip.getAttribute("aria-pressed")) !== "true") await chip.click();
+  }
 }
 
-// Step 2 with valid answers.
+// Runs the steps whose question is asked and not left out: [id, asked, answer].
+async function beantwoordAlle(stappen, overslaan) {
+  for (const [id, gevraagd, antwoord] of stappen) if (gevraagd && !overslaan.includes(id)) await antwoord();
+}
+
+// Step 2 with valid answers; `overslaan` leaves questions open by id.
 export async function vulOrganisatie(page, {
   naam = "Bakkerij De Korenschoof B.V.", kvk = "12345678", sbi = "10", medewerkers = "11_50", buitenEer = false,
-  overheid = false, rol = "verwerkingsverantwoordelijke",
+  overheid = false, rol = "verwerkingsverantwoordelijke", overslaan = [],
 } = {}) {
-  await page.fill("#organisatie_naam", naam);
-  await page.fill("#kvk_nummer", kvk);
-  await page.selectOption("#sbi_code", sbi);
-  await page.selectOption("#aantal_medewerkers", medewerkers);
-  await jaNee(page, "verwerkingen_buiten_eer", buitenEer);
-  await jaNee(page, "overheidsinstantie", overheid);
-  await page.selectOption("#rol", rol);
+  await beantwoordAlle([
+    ["organisatie_naam", true, () => page.fill("#organisatie_naam", naam)],
+    ["kvk_nummer", true, () => page.fill("#kvk_nummer", kvk)],
+    ["sbi_code", true, () => page.selectOption("#sbi_code", sbi)],
+    ["aantal_medewerkers", true, () => page.selectOption("#aantal_medewerkers", medewerkers)],
+    ["verwerkingen_buiten_eer", true, () => jaNee(page, "verwerkingen_buiten_eer", buitenEer)],
+    ["overheidsinstantie", true, () => jaNee(page, "overheidsinstantie", overheid)],
+    ["rol", true, () => page.selectOption("#rol", rol)],
+  ], overslaan);
 }
 
 const CLOUD = ["eu_cloud", "non_eu_cloud"];
 const MET_VERWERKER = [...CLOUD, "saas"];
+const GEVOELIG = ["gezondheidsgegevens", "bijzondere_persoonsgegevens", "biometrische_gegevens", "strafrechtelijke_gegevens", "bsn", "locatiegegevens", "gedragsgegevens", "camerabeelden"];
+const ART9 = ["gezondheidsgegevens", "bijzondere_persoonsgegevens", "biometrische_gegevens"];
 
-// Step 3, card i (0-based): every question that the given answers ask, answered validly.
+// Step 3, card i (0-based): every question that the given answers ask, answered validly;
+// `overslaan` leaves questions open by id.
 export async function vulSysteem(page, i, {
-  naam = "CRM-systeem", land = "nl", type = "saas", provider = "hetzner", overeenkomst = true,
-  categorieen = ["contactgegevens"], betrokkenen = ["klanten"], bewaartermijn = "2_jaar", grondslag = "overeenkomst",
-  waarborg = "scc",
+  naam = "CRM-systeem", land = "nl", type = "saas", provider = "hetzner", verwerker = "", overeenkomst = true,
+  categorieen = ["contactgegevens"], betrokkenen = ["klanten"], aantal = "minder_dan_1000", art9 = "zorg", bsnWet = true,
+  bewaartermijn = "2_jaar", waarborg = "scc", grondslag = "overeenkomst", toestemming = true, overslaan = [],
 } = {}) {
   const p = `ds${i}_`;
-  await page.fill(`#${p}systeem_naam`, naam);
-  await page.selectOption(`#${p}locatie_land`, land);
-  await page.selectOption(`#${p}opslagtype`, type);
-  if (CLOUD.includes(type)) await page.selectOption(`#${p}cloud_provider`, provider);
-  if (MET_VERWERKER.includes(type)) await jaNee(page, p + "verwerkersovereenkomst_aanwezig", overeenkomst);
-  await kiesChips(page, p + "categorie_gegevens", categorieen);
-  await kiesChips(page, p + "soorten_betrokkenen", betrokkenen);
-  await page.selectOption(`#${p}bewaartermijn`, bewaartermijn);
-  if (type !== "papier") {
-    await jaNee(page, p + "encryptie_at_rest", true);
-    await jaNee(page, p + "encryptie_in_transit", true);
-  }
-  if (["us", "overig_niet_eer"].includes(land)) await page.selectOption(`#${p}doorgifte_waarborg`, waarborg);
-  await page.selectOption(`#${p}verwerkingsgrondslag`, grondslag);
+  const heeft = (lijst) => categorieen.some((c) => lijst.includes(c));
+  await beantwoordAlle([
+    ["systeem_naam", true, () => page.fill(`#${p}systeem_naam`, naam)],
+    ["locatie_land", true, () => page.selectOption(`#${p}locatie_land`, land)],
+    ["opslagtype", true, () => page.selectOption(`#${p}opslagtype`, type)],
+    ["cloud_provider", CLOUD.includes(type), () => page.selectOption(`#${p}cloud_provider`, provider)],
+    ["verwerker_naam", verwerker !== "", () => page.fill(`#${p}verwerker_naam`, verwerker)],
+    ["verwerkersovereenkomst_aanwezig", MET_VERWERKER.includes(type) || verwerker !== "", () => jaNee(page, p + "verwerkersovereenkomst_aanwezig", overeenkomst)],
+    ["categorie_gegevens", true, () => kiesChips(page, p + "categorie_gegevens", categorieen, true)],
+    ["soorten_betrokkenen", true, () => kiesChips(page, p + "soorten_betrokkenen", betrokkenen, true)],
+    ["aantal_betrokkenen", heeft(GEVOELIG), () => page.selectOption(`#${p}aantal_betrokkenen`, aantal)],
+    ["uitzondering_art9", heeft(ART9), () => page.selectOption(`#${p}uitzondering_art9`, art9)],
+    ["bsn_wettelijke_grondslag", heeft(["bsn"]), () => jaNee(page, p + "bsn_wettelijke_grondslag", bsnWet)],
+    ["bewaartermijn", true, () => page.selectOption(`#${p}bewaartermijn`, bewaartermijn)],
+    ["encryptie_at_rest", type !== "papier", () => jaNee(page, p + "encryptie_at_rest", true)],
+    ["encryptie_in_transit", type !== "papier", () => jaNee(page, p + "encryptie_in_transit", true)],
+    ["doorgifte_waarborg", ["us", "overig_niet_eer"].includes(land), () => page.selectOption(`#${p}doorgifte_waarborg`, waarborg)],
+    ["verwerkingsgrondslag", true, () => page.selectOption(`#${p}verwerkingsgrondslag`, grondslag)],
+    ["toestemming_aantoonbaar", grondslag === "toestemming", () => jaNee(page, p + "toestemming_aantoonbaar", toestemming)],
+  ], overslaan);
 }
 
 export async function vulToegang(page, { review = "kwartaal" } = {}) {
@@ -175,10 +195,12 @@ export async function vulToegang(page, { review = "kwartaal" } = {}) {
   await page.selectOption("#periodieke_toegangsreview", review);
 }
 
-// Step 5: the DPIA choice, then "Nee" on every shown yes/no pair still open, in page order.
-export async function vulOrganisatorisch(page, { dpia = "niet_van_toepassing" } = {}) {
-  await page.selectOption("#dpia_uitgevoerd_indien_nodig", dpia);
-  const open = page.locator("#vragen_organisatorisch .veld:not([hidden]) .janee:not(:has(button.gekozen)) button", { hasText: /^Nee$/ });
+// Step 5: the DPIA choice, then "Nee" on every shown yes/no pair still open, in page order;
+// `overslaan` leaves questions open by id.
+export async function vulOrganisatorisch(page, { dpia = "niet_van_toepassing", overslaan = [] } = {}) {
+  if (!overslaan.includes("dpia_uitgevoerd_indien_nodig")) await page.selectOption("#dpia_uitgevoerd_indien_nodig", dpia);
+  const buiten = overslaan.map((id) => `:not(#vraag_${id})`).join("");
+  const open = page.locator(`#vragen_organisatorisch .veld:not([hidden])${buiten} .janee:not(:has(button.gekozen)) button`, { hasText: /^Nee$/ });
   while (await open.count() > 0) await open.first().click();
 }
 

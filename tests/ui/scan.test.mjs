@@ -180,7 +180,7 @@ test("names with quotes, ampersands and markup stay plain text everywhere", asyn
   await page.locator("#dataopslag_items .item_kaart").last().locator("button", { hasText: "Verwijderen" }).click();
   await page.evaluate(() => toonStap(6));
   assert.equal(await page.locator("#overzicht_inhoud .rij_waarde").first().textContent(), boos);
-  assert.equal(await page.locator("#overzicht_inhoud .rij_label").last().textContent(), "Systeem 1: " + boos);
+  assert.equal(await page.locator("#overzicht_inhoud .rij", { hasText: "Systeem 1: Systeemnaam" }).locator(".rij_waarde").textContent(), boos);
   await page.fill("#rapport_opslag_locatie", boos);
   assert.match(await page.textContent("#rapport_bestandsnaam"), /^Jansen & "Zn" <script>/);
   await page.click("#knop_verder");

@@ -94,18 +94,30 @@ test("the whole extended scan by keyboard: focus always visible, no axe violatio
   await kiesMetPijl(page, "#sbi_code", 1, "01");
   await kiesMetPijl(page, "#aantal_medewerkers", 2, "11_50");
   await druk(page, knopVan("verwerkingen_buiten_eer", false));
+  await druk(page, knopVan("overheidsinstantie", false));
+  await kiesMetPijl(page, "#rol", 1, "verwerkingsverantwoordelijke");
   await naarVolgendeStap(page, "scherm2");
 
   await typMetToetsen(page, "#ds0_systeem_naam", "Boekhouding");
   await kiesMetPijl(page, "#ds0_locatie_land", 1, "nl");
   await kiesMetPijl(page, "#ds0_opslagtype", 2, "eu_cloud");
   await kiesMetPijl(page, "#ds0_cloud_provider", 5, "ovh");
+  await druk(page, knopVan("ds0_verwerkersovereenkomst_aanwezig", true));
   await druk(page, "#dataopslag_items .chip");
+  await druk(page, '[aria-labelledby="lbl_ds0_soorten_betrokkenen"] .chip');
+  await kiesMetPijl(page, "#ds0_bewaartermijn", 1, "4_weken");
+  await druk(page, knopVan("ds0_encryptie_at_rest", true));
+  await druk(page, knopVan("ds0_encryptie_in_transit", true));
+  await kiesMetPijl(page, "#ds0_verwerkingsgrondslag", 2, "overeenkomst");
   await druk(page, "#knop_systeem_toevoegen", "Enter");
   assert.equal(await page.evaluate(() => document.activeElement.id), "ds1_systeem_naam");
   await page.keyboard.type("Archief");
   await kiesMetPijl(page, "#ds1_locatie_land", 3, "be");
   await kiesMetPijl(page, "#ds1_opslagtype", 5, "papier");
+  await druk(page, '[aria-labelledby="lbl_ds1_categorie_gegevens"] .chip');
+  await druk(page, '[aria-labelledby="lbl_ds1_soorten_betrokkenen"] .chip');
+  await kiesMetPijl(page, "#ds1_bewaartermijn", 9, "onbepaald");
+  await kiesMetPijl(page, "#ds1_verwerkingsgrondslag", 2, "overeenkomst");
   await zonderOvertredingen(page, "scherm2 met twee kaarten");
   await naarVolgendeStap(page, "scherm3");
 
@@ -113,15 +125,22 @@ test("the whole extended scan by keyboard: focus always visible, no axe violatio
   await kiesMetPijl(page, "#periodieke_toegangsreview", 1, "maandelijks");
   await naarVolgendeStap(page, "scherm4");
 
+  await druk(page, knopVan("dpo_aangesteld", false));
   await druk(page, knopVan("verwerkingsregister_aanwezig", true));
   await typMetToetsen(page, "#verwerkingsregister_laatst_bijgewerkt", "2025-01-15");
+  await druk(page, knopVan("privacybeleid_aanwezig", false));
+  await druk(page, knopVan("datalekprocedure_aanwezig", false));
+  await kiesMetPijl(page, "#dpia_uitgevoerd_indien_nodig", 1, "ja");
   await druk(page, knopVan("leverancier_beveiligingsbeoordeling", true));
+  await druk(page, knopVan("verwijderprocedure_aanwezig", false));
   await druk(page, knopVan("inzageprocedure_aanwezig", true));
   await druk(page, knopVan("inzageprocedure_gedocumenteerd", true));
-  await druk(page, knopVan("beperkingsprocedure_aanwezig", false));
+  for (const recht of ["rectificatie", "beperkings", "overdraagbaarheids", "bezwaar"]) await druk(page, knopVan(recht + "procedure_aanwezig", false));
   await druk(page, knopVan("kennisgevingsplicht_nagekomen", true));
   await druk(page, knopVan("geautomatiseerde_besluitvorming_van_toepassing", true));
+  await druk(page, knopVan("geautomatiseerde_besluitvorming_procedure_aanwezig", true));
   await druk(page, knopVan("geautomatiseerde_besluitvorming_gedocumenteerd", false));
+  await druk(page, knopVan("direct_marketing", false));
   await zonderOvertredingen(page, "scherm4 met alle groepen open");
   await naarVolgendeStap(page, "scherm5");
 

@@ -2,7 +2,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   startBrowser, openPagina, melding, zichtbaar, huidigScherm, verder, terug, jaNee, kiesModus,
-  vulOrganisatie, vulSysteem, vulToegang, naarOrganisatorisch, naarOverzicht, aanroepen,
+  vulOrganisatie, vulSysteem, vulToegang, vulOrganisatorisch, kiesChips, naarOrganisatorisch, naarOverzicht, aanroepen,
 } from "./harness.mjs";
 
 let browser;
@@ -33,6 +33,7 @@ test("navigation skips the documents step both ways only for the quick scan", as
   ]) {
     const page = await openPagina(browser.context);
     await naarOrganisatorisch(page, modus);
+    await vulOrganisatorisch(page);
     const gezien = [await huidigScherm(page)];
     while ((await huidigScherm(page)) !== "scherm6") {
       await verder(page);
@@ -52,7 +53,7 @@ test("navigation skips the documents step both ways only for the quick scan", as
   }
 });
 
-test("Terug does not validate and the overview's Wijzigen links jump to steps 2 and 3", async () => {
+test("Terug does not validate and the overview's Wijzigen links jump to steps 2, 3 and 5", async () => {
   const page = await openPagina(browser.context);
   await naarOverzicht(page);
   await page.locator("#overzicht_inhoud button", { hasText: "Wijzigen" }).first().click();
@@ -62,8 +63,11 @@ test("Terug does not validate and the overview's Wijzigen links jump to steps 2 
   assert.equal(await huidigScherm(page), "scherm0");
   assert.equal(await melding(page), null);
   await naarOverzicht(page);
-  await page.locator("#overzicht_inhoud button", { hasText: "Wijzigen" }).last().click();
+  await page.locator("#overzicht_inhoud .rij", { hasText: "Systeem 1: Systeemnaam" }).getByRole("button", { name: "Wijzigen" }).click();
   assert.equal(await huidigScherm(page), "scherm2");
+  await page.evaluate(() => toonStap(6));
+  await page.locator("#overzicht_inhoud button", { hasText: "Wijzigen" }).last().click();
+  assert.equal(await huidigScherm(page), "scherm4");
 });
 
 // Each case brings the page to a step with one thing wrong and expects that step's message.
@@ -81,6 +85,7 @@ const validatie = [
     await p.selectOption("#sbi_code", "62"); await p.selectOption("#aantal_medewerkers", "1_10");
   }, "Geef aan of er verwerkingen buiten de EER plaatsvinden."],
   ["no systems", async (p) => { await stap3(p); await p.evaluate(() => verwijderDataopslagItem(0)); }, "Voeg minimaal één opslagsysteem toe."],
+  ["system name of blanks", async (p) => { await stap3(p); await vulSysteem(p, 0, { naam: "   " }); }, "Systeem 1: vul een systeemnaam in."],
   ["system without name", async (p) => { await stap3(p); await p.selectOption("#ds0_locatie_land", "nl"); await p.selectOption("#ds0_opslagtype", "saas"); }, "Systeem 1: vul een systeemnaam in."],
   ["system without country", async (p) => { await stap3(p); await p.fill("#ds0_systeem_naam", "CRM"); await p.selectOption("#ds0_opslagtype", "saas"); }, "Systeem 1: kies een land."],
   ["system without type", async (p) => { await stap3(p); await p.fill("#ds0_systeem_naam", "CRM"); await p.selectOption("#ds0_locatie_land", "nl"); }, "Systeem 1: kies een opslagtype."],
@@ -151,12 +156,13 @@ test("card numbers follow the list: after removing the first card the same card 
   assert.equal((await melding(page)).tekst, "Systeem 1: kies een land.");
 });
 
-test("a system name of blanks passes step 3 unchanged", async () => {
+test("a system name of blanks is refused like an empty one and is kept as typed", async () => {
   const page = await openPagina(browser.context);
   await stap3(page);
   await vulSysteem(page, 0, { naam: "   " });
   await verder(page);
-  assert.equal(await huidigScherm(page), "scherm3");
+  assert.equal(await huidigScherm(page), "scherm2");
+  assert.equal((await melding(page)).tekst, "Systeem 1: vul een systeemnaam in.");
   assert.equal(await page.evaluate(() => dataopslagItems[0].systeem_naam), "   ");
 });
 
@@ -165,55 +171,53 @@ test("conditional groups show and hide, and hidden answers stay", async (t) => {
     const page = await openPagina(browser.context);
     await stap3(page);
     await page.click("text=+ Systeem toevoegen");
-    assert.equal(await page.locator("#ds0_cloud_provider").count(), 0);
+    assert.equal(await zichtbaar(page, "ds0_cloud_provider"), false);
     await page.selectOption("#ds0_opslagtype", "eu_cloud");
     assert.equal(await zichtbaar(page, "ds0_cloud_provider"), true);
-    assert.equal(await page.locator("#ds1_cloud_provider").count(), 0);
+    assert.equal(await zichtbaar(page, "ds1_cloud_provider"), false);
     await page.selectOption("#ds0_cloud_provider", "hetzner");
     await page.selectOption("#ds0_opslagtype", "non_eu_cloud");
     assert.equal(await page.inputValue("#ds0_cloud_provider"), "hetzner");
     await page.selectOption("#ds0_opslagtype", "papier");
-    assert.equal(await page.locator("#ds0_cloud_provider").count(), 0);
+    assert.equal(await zichtbaar(page, "ds0_cloud_provider"), false);
     assert.equal(await page.evaluate(() => dataopslagItems[0].cloud_provider), "hetzner");
   });
 
   await t.test("consent question follows the legal basis", async () => {
     const page = await openPagina(browser.context);
     await stap3(page);
-    assert.equal(await page.locator("#lbl_ds0_toestemming_aantoonbaar").count(), 0);
+    assert.equal(await zichtbaar(page, "vraag_ds0_toestemming_aantoonbaar"), false);
     await page.selectOption("#ds0_verwerkingsgrondslag", "toestemming");
     assert.equal(await page.textContent("#uitleg_ds0_toestemming_aantoonbaar"), "Kun je aantonen dat de betrokkene toestemming heeft gegeven?");
     await jaNee(page, "ds0_toestemming_aantoonbaar", true);
     await page.selectOption("#ds0_verwerkingsgrondslag", "overeenkomst");
-    assert.equal(await page.locator("#lbl_ds0_toestemming_aantoonbaar").count(), 0);
+    assert.equal(await zichtbaar(page, "vraag_ds0_toestemming_aantoonbaar"), false);
     assert.equal(await page.evaluate(() => dataopslagItems[0].toestemming_aantoonbaar), true);
     await page.selectOption("#ds0_verwerkingsgrondslag", "toestemming");
     assert.equal(await page.getAttribute('[aria-labelledby="lbl_ds0_toestemming_aantoonbaar"] button:has-text("Ja")', "aria-pressed"), "true");
   });
 
-  await t.test("a right's documented question and the notification question", async () => {
+  await t.test("a right's documented question follows its right; the notification question always shows", async () => {
     const page = await openPagina(browser.context);
-    assert.equal(await zichtbaar(page, "doc_wrap_inzage"), false);
     await page.evaluate(() => toonStap(4));
+    assert.equal(await zichtbaar(page, "vraag_inzageprocedure_gedocumenteerd"), false);
+    assert.equal(await zichtbaar(page, "vraag_kennisgevingsplicht_nagekomen"), true);
     await jaNee(page, "inzageprocedure_aanwezig", true);
-    assert.equal(await zichtbaar(page, "doc_wrap_inzage"), true);
-    assert.equal(await zichtbaar(page, "kennisgeving_wrap"), true);
+    assert.equal(await zichtbaar(page, "vraag_inzageprocedure_gedocumenteerd"), true);
     await jaNee(page, "inzageprocedure_gedocumenteerd", true);
     await jaNee(page, "kennisgevingsplicht_nagekomen", false);
-    await jaNee(page, "bezwaarprocedure_aanwezig", true);
     await jaNee(page, "inzageprocedure_aanwezig", false);
-    assert.equal(await zichtbaar(page, "doc_wrap_inzage"), false);
-    assert.equal(await zichtbaar(page, "kennisgeving_wrap"), true, "another right is still present");
-    await jaNee(page, "bezwaarprocedure_aanwezig", false);
-    assert.equal(await zichtbaar(page, "kennisgeving_wrap"), false);
-    assert.deepEqual(await page.evaluate(() => [boolState.inzageprocedure_gedocumenteerd, boolState.kennisgevingsplicht_nagekomen]), [true, false], "answers kept");
+    assert.equal(await zichtbaar(page, "vraag_inzageprocedure_gedocumenteerd"), false);
+    assert.equal(await zichtbaar(page, "vraag_kennisgevingsplicht_nagekomen"), true, "with no right present");
+    assert.deepEqual(await page.evaluate(() => [antwoorden.inzageprocedure_gedocumenteerd, antwoorden.kennisgevingsplicht_nagekomen]), [true, false], "answers kept");
   });
 
   await t.test("automated decisions, register date and manual sector groups", async () => {
     const page = await openPagina(browser.context);
     for (const [sleutel, groep] of [
-      ["geautomatiseerde_besluitvorming_van_toepassing", "geautomatiseerd_detail_wrap"],
-      ["verwerkingsregister_aanwezig", "verwerkingsregister_datum_wrap"],
+      ["geautomatiseerde_besluitvorming_van_toepassing", "vraag_geautomatiseerde_besluitvorming_procedure_aanwezig"],
+      ["geautomatiseerde_besluitvorming_van_toepassing", "vraag_geautomatiseerde_besluitvorming_gedocumenteerd"],
+      ["verwerkingsregister_aanwezig", "vraag_verwerkingsregister_laatst_bijgewerkt"],
     ]) {
       await page.evaluate(() => toonStap(4));
       assert.equal(await zichtbaar(page, groep), false, groep);
@@ -224,10 +228,10 @@ test("conditional groups show and hide, and hidden answers stay", async (t) => {
     }
     await page.evaluate(() => toonStap(1));
     await page.selectOption("#sbi_code", "overig_handmatig");
-    assert.equal(await zichtbaar(page, "sbi_handmatig_wrap"), true);
+    assert.equal(await zichtbaar(page, "vraag_sbi_code_handmatig_omschrijving"), true);
     await page.fill("#sbi_code_handmatig_omschrijving", "Ambachtelijke bakkerij in Gent");
     await page.selectOption("#sbi_code", "10");
-    assert.equal(await zichtbaar(page, "sbi_handmatig_wrap"), false);
+    assert.equal(await zichtbaar(page, "vraag_sbi_code_handmatig_omschrijving"), false);
     assert.equal(await page.inputValue("#sbi_code_handmatig_omschrijving"), "Ambachtelijke bakkerij in Gent");
   });
 });
@@ -242,13 +246,13 @@ test("yes/no pairs, cards and chips mark one choice; accordions fold", async () 
   await jaNee(page, "verwerkingen_buiten_eer", false);
   assert.deepEqual(await page.$$eval('[aria-labelledby="lbl_verwerkingen_buiten_eer"] button.gekozen', (b) => b.map((x) => x.textContent)), ["Nee"]);
   await page.evaluate(() => toonStap(2));
-  for (const chip of ["BSN", "Contactgegevens", "Overig", "BSN"]) await page.click(`#dataopslag_items .chip:text-is("${chip}")`);
+  for (const chip of ["BSN", "Contactgegevens", "Overig", "BSN"]) await page.click(`[aria-labelledby="lbl_ds0_categorie_gegevens"] .chip:text-is("${chip}")`);
   assert.deepEqual(await page.evaluate(() => dataopslagItems[0].categorie_gegevens), ["contactgegevens", "overig"]);
   assert.deepEqual(await page.$$eval(".chip.aan", (c) => c.map((x) => x.textContent)), ["Contactgegevens", "Overig"]);
   await page.evaluate(() => toonStap(4));
   const kop = page.locator("#acc_rechten .acc_kop");
   await kop.click();
-  assert.equal(await zichtbaar(page, "rechten_velden"), false);
+  assert.equal(await page.locator("#acc_rechten .acc_inhoud").isVisible(), false);
   assert.equal(await kop.getAttribute("aria-expanded"), "false");
   // Closed, the arrow points right: a quarter turn counter-clockwise (after its transition).
   await page.waitForFunction(() => {
@@ -256,7 +260,7 @@ test("yes/no pairs, cards and chips mark one choice; accordions fold", async () 
     return Math.abs(a) < 1e-6 && b === -1;
   });
   await kop.click();
-  assert.equal(await zichtbaar(page, "rechten_velden"), true);
+  assert.equal(await page.locator("#acc_rechten .acc_inhoud").isVisible(), true);
 });
 
 test("a document's type stays after another document is added or removed", async () => {
@@ -324,14 +328,113 @@ test("the wizard works from the keyboard with labelled controls and a visible fo
   await page.getByLabel("Aantal medewerkers").selectOption("1_10");
   await page.getByRole("group", { name: "Verwerkingen buiten de EER" }).getByRole("button", { name: "Nee" }).focus();
   await page.keyboard.press("Enter");
+  await page.getByRole("group", { name: "Overheidsinstantie of publiekrechtelijk orgaan" }).getByRole("button", { name: "Nee" }).focus();
+  await page.keyboard.press("Enter");
+  await page.getByLabel("Rol van je organisatie").selectOption("verwerker");
+  await page.getByLabel("Wie voert deze scan uit?").focus();
   await page.keyboard.press("Tab");
   await page.keyboard.press("Tab");
   assert.equal(await page.evaluate(() => document.activeElement.id), "knop_verder");
   await page.keyboard.press("Enter");
   assert.equal(await huidigScherm(page), "scherm2");
   assert.equal(await page.getByLabel("Systeemnaam").count(), 1);
-  assert.equal(await page.getByRole("group", { name: "Encryptie at rest" }).count(), 1);
-  assert.equal(await page.getByRole("group", { name: "Categorieën persoonsgegevens" }).getByRole("button").count(), 10);
+  assert.equal(await page.getByRole("group", { name: "Opgeslagen gegevens versleuteld" }).count(), 1);
+  assert.equal(await page.getByRole("group", { name: "Categorieën persoonsgegevens" }).getByRole("button").count(), 13);
+  await page.getByLabel("Opslagtype").focus();
   await page.getByLabel("Opslagtype").selectOption("eu_cloud");
   assert.equal(await page.evaluate(() => document.activeElement.id), "ds0_opslagtype", "focus survives the redraw");
+});
+
+const vraagTekst = (label) => "Beantwoord de vraag „" + label + "”.";
+const systeemTekst = (n, label) => "Systeem " + n + ": beantwoord de vraag „" + label + "”.";
+async function stap5(p, eerst = async () => {}) { await naarOrganisatorisch(p); await eerst(p); }
+
+// Each case leaves one required, shown question open: [name, preparation, DOM id, message].
+const verplicht = [
+  ["public body", (p) => stap2open(p, "overheidsinstantie"), "overheidsinstantie", vraagTekst("Overheidsinstantie of publiekrechtelijk orgaan")],
+  ["role", (p) => stap2open(p, "rol"), "rol", vraagTekst("Rol van je organisatie")],
+  ["categories", (p) => stap3open(p, "categorie_gegevens"), "ds0_categorie_gegevens", "Systeem 1: kies minstens één categorie persoonsgegevens."],
+  ["data subjects", (p) => stap3open(p, "soorten_betrokkenen"), "ds0_soorten_betrokkenen", "Systeem 1: kies over wie de gegevens gaan."],
+  ["retention", (p) => stap3open(p, "bewaartermijn"), "ds0_bewaartermijn", systeemTekst(1, "Bewaartermijn")],
+  ["legal basis", (p) => stap3open(p, "verwerkingsgrondslag"), "ds0_verwerkingsgrondslag", systeemTekst(1, "Verwerkingsgrondslag")],
+  ["encryption at rest", (p) => stap3open(p, "encryptie_at_rest", { type: "eigen_server" }), "ds0_encryptie_at_rest", systeemTekst(1, "Opgeslagen gegevens versleuteld")],
+  ["cloud provider", (p) => stap3open(p, "cloud_provider", { type: "eu_cloud" }), "ds0_cloud_provider", systeemTekst(1, "Cloud-aanbieder")],
+  ["processor agreement", (p) => stap3open(p, "verwerkersovereenkomst_aanwezig", { type: "eigen_server", verwerker: "Hoster B.V." }), "ds0_verwerkersovereenkomst_aanwezig", systeemTekst(1, "Verwerkersovereenkomst aanwezig")],
+  ["number of people", (p) => stap3open(p, "aantal_betrokkenen", { categorieen: ["locatiegegevens"] }), "ds0_aantal_betrokkenen", systeemTekst(1, "Aantal personen in dit systeem")],
+  ["special-data exception", (p) => stap3open(p, "uitzondering_art9", { categorieen: ["biometrische_gegevens"] }), "ds0_uitzondering_art9", systeemTekst(1, "Uitzondering voor bijzondere persoonsgegevens")],
+  ["BSN basis", (p) => stap3open(p, "bsn_wettelijke_grondslag", { categorieen: ["bsn"] }), "ds0_bsn_wettelijke_grondslag", systeemTekst(1, "BSN gebruikt op grond van een wet")],
+  ["transfer safeguard", (p) => stap3open(p, "doorgifte_waarborg", { land: "overig_niet_eer" }), "ds0_doorgifte_waarborg", systeemTekst(1, "Waarborg voor doorgifte buiten de EER")],
+  ["second card", async (p) => {
+    await stap3(p); await vulSysteem(p, 0); await p.click("text=+ Systeem toevoegen");
+    await vulSysteem(p, 1, { naam: "HR", type: "papier", overslaan: ["soorten_betrokkenen"] });
+  }, "ds1_soorten_betrokkenen", "Systeem 2: kies over wie de gegevens gaan."],
+  ["access question", async (p) => {
+    await stap4(p);
+    for (const k of ["rbac_geimplementeerd", "least_privilege_toegepast", "toegangslog_aanwezig"]) await jaNee(p, k, true);
+    await p.selectOption("#periodieke_toegangsreview", "nooit");
+  }, "mfa_verplicht", "Beantwoord alle vragen over toegangsrechten."],
+  ["officer", (p) => stap5(p, (q) => vulOrganisatorisch(q, { overslaan: ["dpo_aangesteld"] })), "dpo_aangesteld", vraagTekst("Functionaris Gegevensbescherming (FG) aangesteld")],
+  ["register date when the register exists", (p) => stap5(p, async (q) => { await jaNee(q, "verwerkingsregister_aanwezig", true); await vulOrganisatorisch(q); }), "verwerkingsregister_laatst_bijgewerkt", vraagTekst("Verwerkingsregister laatst bijgewerkt")],
+  ["DPIA", (p) => stap5(p, (q) => vulOrganisatorisch(q, { overslaan: ["dpia_uitgevoerd_indien_nodig"] })), "dpia_uitgevoerd_indien_nodig", vraagTekst("DPIA uitgevoerd indien nodig")],
+  ["supplier review", (p) => stap5(p, (q) => vulOrganisatorisch(q, { overslaan: ["leverancier_beveiligingsbeoordeling"] })), "leverancier_beveiligingsbeoordeling", vraagTekst("Beveiliging van leveranciers beoordeeld")],
+  ["notification", (p) => stap5(p, (q) => vulOrganisatorisch(q, { overslaan: ["kennisgevingsplicht_nagekomen"] })), "kennisgevingsplicht_nagekomen", vraagTekst("Betrokkenen geïnformeerd")],
+  ["direct marketing in a folded group", (p) => stap5(p, async (q) => {
+    await vulOrganisatorisch(q, { overslaan: ["direct_marketing"] });
+    await q.locator("#acc_marketing .acc_kop").click();
+  }), "direct_marketing", vraagTekst("Direct marketing")],
+];
+
+async function stap2open(p, id) { await kiesModus(p, "quick_scan"); await verder(p); await vulOrganisatie(p, { overslaan: [id] }); }
+async function stap3open(p, id, opties = {}) { await stap3(p); await vulSysteem(p, 0, { ...opties, overslaan: [id] }); }
+
+// The focused control and the block it sits in, as DOM ids.
+const focusPlek = (page) => page.evaluate(() => {
+  const a = document.activeElement;
+  return [a.closest(".veld")?.id, a.id || a.parentElement.getAttribute("aria-labelledby")?.slice(4)];
+});
+
+test("a required question left open is named, marked and focused", async (t) => {
+  for (const [naam, voorbereiding, domId, bericht] of verplicht) {
+    await t.test(naam, async () => {
+      const page = await openPagina(browser.context);
+      await voorbereiding(page);
+      const voor = await huidigScherm(page);
+      await verder(page);
+      assert.deepEqual(await melding(page), { tekst: bericht, soort: "waarschuwing" });
+      assert.equal(await huidigScherm(page), voor);
+      assert.deepEqual(await page.$$eval(".veld.ontbreekt", (b) => b.map((x) => x.id)), ["vraag_" + domId]);
+      assert.deepEqual(await focusPlek(page), ["vraag_" + domId, domId]);
+      assert.equal(await zichtbaar(page, "vraag_" + domId), true);
+    });
+  }
+});
+
+// "Weet ik niet" where the table offers it: it answers the required question and goes as unanswered.
+const weetNiet = [
+  ["number of people", { categorieen: ["camerabeelden"] }, "aantal_betrokkenen", null],
+  ["transfer safeguard", { land: "us" }, "doorgifte_waarborg", null],
+  ["special-data exception", { categorieen: ["gezondheidsgegevens"] }, "uitzondering_art9", null],
+  ["BSN basis", { categorieen: ["bsn"] }, "bsn_wettelijke_grondslag", null],
+  ["legal basis", {}, "verwerkingsgrondslag", ""],
+];
+
+test("Weet ik niet satisfies a required question and sends its unanswered form", async (t) => {
+  for (const [naam, opties, id, verzonden] of weetNiet) {
+    await t.test(naam, async () => {
+      const page = await openPagina(browser.context);
+      await stap3open(page, id, opties);
+      const domId = "ds0_" + id;
+      if (await page.locator("#" + domId).count() > 0) await page.selectOption("#" + domId, { label: "Weet ik niet" });
+      else await page.locator(`[aria-labelledby="lbl_${domId}"]`).getByRole("button", { name: "Weet ik niet" }).click();
+      await verder(page);
+      assert.equal(await huidigScherm(page), "scherm3", JSON.stringify(await melding(page)));
+      assert.deepEqual(await page.evaluate((v) => bouwInvoercontract().dataopslag[0][v], id), verzonden);
+    });
+  }
+  await t.test("offered only where the table says so", async () => {
+    const page = await openPagina(browser.context);
+    const metWeetNiet = await page.evaluate(() => VRAGEN.filter((v) => v.weet_ik_niet).map((v) => v.id));
+    assert.deepEqual(metWeetNiet.sort(), weetNiet.map(([, , id]) => id).sort());
+    assert.deepEqual(await page.$$eval("#dataopslag_items option[value=weet_niet], #dataopslag_items button.weet_niet", (o) => o.length), 5);
+  });
 });

@@ -1,6 +1,8 @@
 #include "util/bestand.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,6 +155,73 @@ TEST(SchrijfNieuwBestand, WritesOnlyUnderAFreeName) {
     }
     EXPECT_EQ(namen_in(map.pad()),
               (std::vector<std::string>{"los.pdf", "map", "nieuw.pdf", "rapport.pdf"}));
+}
+
+// The temporary name does not grow with the target's, so the longest legal names work.
+TEST(VervangBestand, EveryLegalNameLengthWorks) {
+    const TijdelijkeMap map;
+    for (const std::size_t lengte :
+         {std::size_t{1}, std::size_t{233}, std::size_t{234}, std::size_t{255}}) {
+        const auto doel = map / std::string(lengte, 'r');
+        ASSERT_TRUE(util::vervang_bestand(doel, "inhoud")) << lengte;
+        EXPECT_EQ(inhoud_van(doel), "inhoud");
+        fs::remove(doel);
+    }
+    const auto te_lang = util::vervang_bestand(map / std::string(256, 'r'), "x");
+    ASSERT_FALSE(te_lang);
+    EXPECT_TRUE(te_lang.error().ends_with(": File name too long")) << te_lang.error();
+    EXPECT_TRUE(namen_in(map.pad()).empty());
+}
+
+// A writer that was killed leaves its temporary file; the next write into the folder removes it,
+// but never one a running writer still holds, nor a file that only looks alike.
+TEST(VervangBestand, LeftoversOfAKilledWriterGoAtTheNextWrite) {
+    const TijdelijkeMap map;
+    map.schrijf(".vq-Ab3xY9.tmp", "half rapport");
+    const auto bezet = map.schrijf(".vq-Bezet0.tmp", "wordt geschreven");
+    for (const auto* naam : {".vq-kort.tmp", ".vq-Ab3xY9.tmp.bak", "vq-Ab3xY9.tmp"}) {
+        map.schrijf(naam, "van de gebruiker");
+    }
+    const int schrijver = ::open(bezet.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(schrijver, 0);
+    ASSERT_EQ(::flock(schrijver, LOCK_EX), 0);
+
+    ASSERT_TRUE(util::vervang_bestand(map / "rapport.pdf", "nieuw"));
+    ::close(schrijver);
+    EXPECT_EQ(namen_in(map.pad()),
+              (std::vector<std::string>{".vq-Ab3xY9.tmp.bak", ".vq-Bezet0.tmp", ".vq-kort.tmp",
+                                        "rapport.pdf", "vq-Ab3xY9.tmp"}));
+}
+
+TEST(NieuweMappen, MadeFoldersGoAgainUnlessKept) {
+    const TijdelijkeMap map;
+    {
+        auto mappen = util::NieuweMappen::maak(map / "a" / "b" / "c");
+        ASSERT_TRUE(mappen);
+        EXPECT_TRUE(fs::is_directory(map / "a" / "b" / "c"));
+    }
+    EXPECT_TRUE(namen_in(map.pad()).empty());
+
+    // A folder that was there already, or that someone filled meanwhile, stays.
+    fs::create_directory(map / "er");
+    {
+        auto mappen = util::NieuweMappen::maak(map / "er" / "x" / "y");
+        ASSERT_TRUE(mappen);
+        map.schrijf("er/x/van-een-ander", "");
+    }
+    EXPECT_EQ(namen_in(map / "er" / "x"), std::vector<std::string>{"van-een-ander"});
+
+    {
+        auto mappen = util::NieuweMappen::maak(map / "blijft" / "ook");
+        ASSERT_TRUE(mappen);
+        mappen->behoud();
+    }
+    EXPECT_TRUE(fs::is_directory(map / "blijft" / "ook"));
+
+    const auto bestand = map.schrijf("bestand", "");
+    const auto fout = util::NieuweMappen::maak(bestand / "sub" / "diep");
+    ASSERT_FALSE(fout);
+    EXPECT_EQ(fout.error(), (bestand / "sub" / "diep").string() + ": Not a directory");
 }
 
 }  // namespace

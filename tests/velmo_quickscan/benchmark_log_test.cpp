@@ -1,8 +1,13 @@
 #include "velmo_quickscan/commands/benchmark_log.hpp"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <regex>
 
 #include "hulp.hpp"
@@ -138,6 +143,86 @@ TEST_F(BenchmarkLog, UnopenableLogIsAnError) {
     const auto uitkomst = schrijf_benchmark_log(sessie, t0, t0, map / "bestand" / "log.jsonl");
     ASSERT_FALSE(uitkomst.has_value());
     EXPECT_THAT(uitkomst.error(), ::testing::HasSubstr("log.jsonl: "));
+}
+
+// The log is opened like every file the program writes: a FIFO must not freeze the window and a
+// link must not send the line elsewhere.
+TEST_F(BenchmarkLog, OnlyARegularFileIsWrittenNeverBlockingNorThroughALink) {
+    std::filesystem::create_directories(log_pad().parent_path());
+    sessie.sla_benchmark_op(t0, t0, t0, t0, json::object());
+    const auto elders = map / "elders.jsonl";
+    test::schrijf_tekst(elders, "{\"van\":\"elders\"}\n");
+
+    const auto fifo = map / "fifo.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // With a reader the open succeeds, so the check after it must refuse.
+    const int lezer = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(lezer, 0);
+    const auto fifo_zonder_lezer = map / "fifo2.jsonl";
+    ASSERT_EQ(::mkfifo(fifo_zonder_lezer.c_str(), 0600), 0);
+    const auto link = map / "link.jsonl";
+    std::filesystem::create_symlink(elders, link);
+    const auto kapotte_link = map / "kapot.jsonl";
+    std::filesystem::create_symlink(map / "weg.jsonl", kapotte_link);
+
+    const struct {
+        std::filesystem::path pad;
+        std::string fout;
+    } gevallen[] = {
+        {fifo, ": geen gewoon bestand"},
+        {fifo_zonder_lezer, ": geen gewoon bestand"},
+        {link, ": symbolische koppeling, niet gevolgd"},
+        {kapotte_link, ": symbolische koppeling, niet gevolgd"},
+        {map.pad(), ": Is a directory"},
+    };
+    for (const auto& geval : gevallen) {
+        const auto uitkomst = schrijf_benchmark_log(sessie, t0, t0, geval.pad);
+        ASSERT_FALSE(uitkomst.has_value()) << geval.pad;
+        EXPECT_EQ(uitkomst.error(), geval.pad.string() + geval.fout);
+    }
+    char byte = 0;
+    EXPECT_LE(::read(lezer, &byte, 1), 0) << "a line reached the FIFO";
+    ::close(lezer);
+    EXPECT_EQ(test::lees_tekst(elders), "{\"van\":\"elders\"}\n");
+    EXPECT_FALSE(std::filesystem::exists(map / "weg.jsonl"));
+}
+
+// An older version could leave half a line; the next line must still stand on its own.
+TEST_F(BenchmarkLog, ATornLastLineIsClosedBeforeTheNewOne) {
+    std::filesystem::create_directories(log_pad().parent_path());
+    test::schrijf_tekst(log_pad(), "{\"oud\":1}\n{\"aantal_dataopslag_items\":0,\"aan");
+    sessie.sla_benchmark_op(t0, t0, t0, t0, json::object());
+    ASSERT_TRUE(schrijf_benchmark_log(sessie, t0, t0 + 1ms, log_pad()).has_value());
+    const auto tekst = test::lees_tekst(log_pad());
+    EXPECT_THAT(tekst,
+                ::testing::StartsWith("{\"oud\":1}\n{\"aantal_dataopslag_items\":0,\"aan\n{"));
+    EXPECT_EQ(laatste_regel()["fase_pdf_generatie_ms"], 1);
+}
+
+// A full disk, stood in for by a file size limit, cuts the write short: the file goes back to
+// what it was, so the next line is not glued to a fragment.
+TEST_F(BenchmarkLog, AShortWriteLeavesTheLogAsItWas) {
+    std::filesystem::create_directories(log_pad().parent_path());
+    const std::string voor = "{\"oud\":1}\n";
+    test::schrijf_tekst(log_pad(), voor);
+    sessie.sla_benchmark_op(t0, t0, t0, t0, json::object());
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oud{};
+    ::getrlimit(RLIMIT_FSIZE, &oud);
+    for (const rlim_t grens : {rlim_t{voor.size()}, rlim_t{voor.size() + 40}}) {
+        rlimit klein = oud;
+        klein.rlim_cur = grens;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &klein), 0);
+        const auto uitkomst = schrijf_benchmark_log(sessie, t0, t0, log_pad());
+        ::setrlimit(RLIMIT_FSIZE, &oud);
+        ASSERT_FALSE(uitkomst.has_value()) << grens;
+        EXPECT_THAT(uitkomst.error(), ::testing::StartsWith(log_pad().string() + ": "));
+        EXPECT_EQ(test::lees_tekst(log_pad()), voor) << grens;
+    }
+    ASSERT_TRUE(schrijf_benchmark_log(sessie, t0, t0, log_pad()).has_value());
+    const auto tekst = test::lees_tekst(log_pad());
+    EXPECT_EQ(std::count(tekst.begin(), tekst.end(), '\n'), 2);
+    EXPECT_EQ(laatste_regel().size(), 9u);
 }
 
 TEST(Tijdstempel, OffsetAndFractionDigits) {

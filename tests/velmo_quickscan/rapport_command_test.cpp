@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -192,6 +194,44 @@ TEST(NaarRapportInvoer, UserComesFromUserThenUsername) {
     }
 }
 
+// What the user typed as folder, joined with the page's file name, as the report lands.
+TEST(RapportDoelpad, TrimsExpandsHomeAndRefusesRelativeFolders) {
+    const Omgeving thuis("HOME", "/home/tester");
+    const struct {
+        const char* getypt;
+        const char* pad;  // nullptr: refused
+    } gevallen[] = {
+        {"/tmp/x/r.pdf", "/tmp/x/r.pdf"},
+        {" /tmp/x/r.pdf", "/tmp/x/r.pdf"},
+        {"\t/tmp/x \xc2\xa0/r.pdf\n", "/tmp/x/r.pdf"},
+        {"/map met spaties/r r.pdf", "/map met spaties/r r.pdf"},
+        {"~/x/r.pdf", "/home/tester/x/r.pdf"},
+        {" ~ /r.pdf", "/home/tester/r.pdf"},
+        {"rapporten/r.pdf", nullptr},
+        {"~/", "/home/tester/"},
+        {"~x/r.pdf", nullptr},
+        {"./r.pdf", nullptr},
+        {"r.pdf", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& geval : gevallen) {
+        const auto pad = rapport_doelpad(geval.getypt);
+        if (geval.pad == nullptr) {
+            ASSERT_FALSE(pad.has_value()) << geval.getypt;
+            EXPECT_THAT(tekstvorm(pad.error()),
+                        ::testing::MatchesRegex("VELMO-RAPPORT-005: schrijven naar schijf "
+                                                "mislukt: '.*' is geen volledig pad; kies een map "
+                                                "die met / begint"));
+        } else {
+            EXPECT_EQ(pad.value_or(""), geval.pad) << geval.getypt;
+        }
+    }
+    const Omgeving zonder("HOME", nullptr);
+    EXPECT_EQ(tekst_van(rapport_doelpad("~/r.pdf")),
+              "VELMO-RAPPORT-005: schrijven naar schijf mislukt: ~/r.pdf: de thuismap (HOME) is "
+              "niet bekend");
+}
+
 class RapportCommand : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -326,6 +366,61 @@ TEST_F(RapportCommand, FileAndFolderErrors) {
     EXPECT_FALSE(std::filesystem::exists(uit / "log"));
     EXPECT_FALSE(std::filesystem::exists(uit / "nieuw"));
     EXPECT_FALSE(std::filesystem::exists(uit / "nul"));
+}
+
+TEST_F(RapportCommand, TypedFolderIsWrittenAtItsAbsolutePathAndAnswered) {
+    const Omgeving thuis("HOME", uit.pad().c_str());
+    EXPECT_EQ(tekst_van(rapport(" ~/rapporten /r.pdf ")),
+              "antwoord " + (uit / "rapporten" / "r.pdf").string());
+    EXPECT_THAT(test::lees_tekst(uit / "rapporten" / "r.pdf"), StartsWith("%PDF-"));
+    EXPECT_THAT(tekst_van(rapport("rapporten/r.pdf")),
+                StartsWith("VELMO-RAPPORT-005: schrijven naar schijf mislukt: 'rapporten/r.pdf'"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "rapporten"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "~"));
+}
+
+// Replacing one would break every later scan; a link or a second name is no way round.
+TEST_F(RapportCommand, NeverReplacesTheProgramsOwnFiles) {
+    test::schrijf_tekst(resources / velmo::configuratie::logo_bestand, "logo");
+    std::filesystem::create_symlink(resources / velmo::configuratie::aandachtspunten_bestand,
+                                    uit / "link.pdf");
+    std::filesystem::create_hard_link(resources / velmo::configuratie::parameters_bestand,
+                                      uit / "tweede-naam.pdf");
+    const auto programmabestanden = {
+        velmo::configuratie::ruleset_bestand, velmo::configuratie::parameters_bestand,
+        velmo::configuratie::aandachtspunten_bestand, velmo::configuratie::logo_bestand};
+    std::vector<std::string> voor;
+    for (const auto naam : programmabestanden) {
+        voor.push_back(test::lees_tekst(resources / naam));
+    }
+    std::vector<std::filesystem::path> doelen{uit / "link.pdf", uit / "tweede-naam.pdf"};
+    for (const auto naam : programmabestanden) {
+        doelen.push_back(resources / naam);
+    }
+    for (const auto& doel : doelen) {
+        EXPECT_THAT(tekst_van(rapport(doel)),
+                    ::testing::MatchesRegex("VELMO-RAPPORT-005: schrijven naar schijf mislukt: "
+                                            ".*: is een bestand van het programma zelf \\(.*\\)"))
+            << doel;
+    }
+    auto na = voor.begin();
+    for (const auto naam : programmabestanden) {
+        EXPECT_EQ(test::lees_tekst(resources / naam), *na++) << naam;
+    }
+}
+
+TEST_F(RapportCommand, AFailedWriteRemovesTheFoldersItMade) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oud{};
+    ::getrlimit(RLIMIT_FSIZE, &oud);
+    rlimit klein = oud;
+    klein.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &klein), 0);
+    const auto antwoord = rapport(uit / "nieuw" / "diep" / "r.pdf");
+    ::setrlimit(RLIMIT_FSIZE, &oud);
+    EXPECT_THAT(tekst_van(antwoord),
+                StartsWith("VELMO-RAPPORT-005: schrijven naar schijf mislukt: "));
+    EXPECT_FALSE(std::filesystem::exists(uit / "nieuw"));
 }
 
 TEST_F(RapportCommand, RulesetErrors) {

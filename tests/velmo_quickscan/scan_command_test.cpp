@@ -58,9 +58,20 @@ void verwacht_leeg(const ScanSessie& sessie) {
 
 TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
     const auto gelezen =
-        lees_scan_command_invoer(json{{"invoer", {{"invoercontract", nullptr}, {"x", 1}}}});
+        lees_scan_command_invoer(json{{"invoer", {{"invoercontract", {{"a", 1}}}, {"x", 1}}}});
     ASSERT_TRUE(gelezen.has_value()) << tekstvorm(gelezen.error());
-    EXPECT_TRUE(gelezen->invoercontract.is_null());
+    EXPECT_EQ(gelezen->invoercontract, (json{{"a", 1}}));
+
+    // Only an object is a contract; anything else would be scored as if every field were missing.
+    for (const json& contract : {json(nullptr), json(5), json("x"), json::array()}) {
+        const auto fout =
+            lees_scan_command_invoer(json{{"invoer", {{"invoercontract", contract}}}});
+        ASSERT_FALSE(fout.has_value()) << contract.dump();
+        EXPECT_EQ(tekstvorm(fout.error()),
+                  std::string("ongeldig argument 'invoer' voor command 'voer_scan_uit_command': "
+                              "'invoercontract' is geen JSON-object maar ") +
+                      contract.type_name());
+    }
 
     for (const json& argumenten :
          {json(), json::object(), json{{"invoer", 5}}, json{{"invoer", json::object()}},
@@ -77,7 +88,8 @@ TEST(LeesScanCommandInvoer, TakesTheContractAsItIsAndNamesInvoerOnShapeErrors) {
 // Nesting is limited before the contract is copied, since copying recurses per level.
 TEST(LeesScanCommandInvoer, RefusesContractsNestedBeyondTheLimit) {
     const auto genest = [](std::size_t diepte) {
-        return json::parse(std::string(diepte, '[') + std::string(diepte, ']'));
+        return json::parse("{\"a\":" + std::string(diepte - 1, '[') + std::string(diepte - 1, ']') +
+                           "}");
     };
     EXPECT_TRUE(lees_scan_command_invoer({{"invoer", {{"invoercontract", genest(512)}}}}));
     for (std::size_t diepte : {513, 200000}) {

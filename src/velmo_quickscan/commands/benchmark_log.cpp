@@ -65,8 +65,8 @@ std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
     std::error_code genegeerd;
     std::filesystem::create_directories(log_pad.parent_path(), genegeerd);
 
-    return util::voeg_toe_aan_bestand(
-        log_pad, regel.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+    return util::voeg_regel_toe(
+        log_pad, regel.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace velmo_quickscan

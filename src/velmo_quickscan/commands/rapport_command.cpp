@@ -32,6 +32,21 @@ std::string gebruikersnaam() {
     return "Onbekend";
 }
 
+// A report never replaces one of the program's own files, also not through a link or a second
+// name of the same file.
+CommandUitkomst<void> weiger_programmabestand(const std::filesystem::path& pad,
+                                              const std::filesystem::path& resource_dir) {
+    for (const auto& eigen : programmabestanden(resource_dir)) {
+        std::error_code fout;
+        if (std::filesystem::equivalent(pad, eigen, fout)) {
+            return command_fout(
+                CommandFoutSoort::RapportSchrijven,
+                pad.string() + ": is een bestand van het programma zelf (" + eigen.string() + ")");
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 Sectoren sectoren_of_melding(const std::filesystem::path& resource_dir) {
@@ -42,6 +57,29 @@ Sectoren sectoren_of_melding(const std::filesystem::path& resource_dir) {
         return {};
     }
     return std::move(*sectoren);
+}
+
+CommandUitkomst<std::string> rapport_doelpad(std::string_view getypt) {
+    std::string pad{util::utf8::trim(getypt)};
+    if (const auto scheiding = pad.rfind('/'); scheiding != std::string::npos) {
+        const std::string_view tekst = pad;
+        pad = std::string(util::utf8::trim(tekst.substr(0, scheiding))) + '/' +
+              std::string(util::utf8::trim(tekst.substr(scheiding + 1)));
+    }
+    if (pad.starts_with("~/")) {
+        const char* thuis = std::getenv("HOME");
+        if (thuis == nullptr || !std::filesystem::path(thuis).is_absolute()) {
+            return command_fout(CommandFoutSoort::RapportSchrijven,
+                                pad + ": de thuismap (HOME) is niet bekend");
+        }
+        pad = std::string(thuis) + pad.substr(1);
+    }
+    // A relative folder would land wherever the program happened to be started.
+    if (!std::filesystem::path(pad).is_absolute()) {
+        return command_fout(CommandFoutSoort::RapportSchrijven,
+                            "'" + pad + "' is geen volledig pad; kies een map die met / begint");
+    }
+    return pad;
 }
 
 CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
@@ -169,17 +207,16 @@ CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesy
     if (auto bruikbaar = util::controleer_bestandspad(pad); !bruikbaar) {
         return command_fout(CommandFoutSoort::RapportSchrijven, bruikbaar.error());
     }
-    if (const auto map = pad.parent_path(); !map.empty()) {
-        std::error_code fout;
-        std::filesystem::create_directories(map, fout);
-        if (fout) {
-            return command_fout(CommandFoutSoort::RapportMapAanmaken, fout.message());
-        }
+    // Folders made here go again when the write fails.
+    auto mappen = util::NieuweMappen::maak(pad.parent_path());
+    if (!mappen) {
+        return command_fout(CommandFoutSoort::RapportMapAanmaken, mappen.error());
     }
     if (bestaand == BestaandBestand::Vervangen) {
         if (auto geschreven = util::vervang_bestand(pad, bytes); !geschreven) {
             return command_fout(CommandFoutSoort::RapportSchrijven, geschreven.error());
         }
+        mappen->behoud();
         return pad;
     }
     for (unsigned nummer = 1; nummer <= max_rapportnummer; ++nummer) {
@@ -189,6 +226,7 @@ CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesy
             return command_fout(CommandFoutSoort::RapportSchrijven, geschreven.error());
         }
         if (*geschreven) {
+            mappen->behoud();
             return kandidaat;
         }
     }
@@ -251,7 +289,16 @@ CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app, Scan
     if (!resource_dir) {
         return command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error());
     }
-    auto geschreven = maak_rapport(invoer, std::move(**resultaten), std::move(**scorer_uitvoer),
+    auto doel = invoer;
+    if (auto pad = rapport_doelpad(invoer.rapport_pad); pad) {
+        doel.rapport_pad = std::move(*pad);
+    } else {
+        return std::unexpected(std::move(pad.error()));
+    }
+    if (auto toegestaan = weiger_programmabestand(doel.rapport_pad, *resource_dir); !toegestaan) {
+        return std::unexpected(std::move(toegestaan.error()));
+    }
+    auto geschreven = maak_rapport(doel, std::move(**resultaten), std::move(**scorer_uitvoer),
                                    *resource_dir / velmo::configuratie::ruleset_bestand,
                                    invoercontract->value_or(nlohmann::json::object()),
                                    sectoren_of_melding(*resource_dir), BestaandBestand::Nummeren);

@@ -68,6 +68,13 @@ CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(const nlohmann::json
         return std::unexpected(
             argumentfout("invoer", scan_command_naam, "sleutel 'invoercontract' ontbreekt"));
     }
+    // Only an object can hold the fields the rules ask for; anything else would score as
+    // if every field were missing.
+    if (!contract->is_object()) {
+        return std::unexpected(argumentfout(
+            "invoer", scan_command_naam,
+            std::string("'invoercontract' is geen JSON-object maar ") + contract->type_name()));
+    }
     if (is_te_diep(*contract)) {
         return std::unexpected(argumentfout(
             "invoer", scan_command_naam,

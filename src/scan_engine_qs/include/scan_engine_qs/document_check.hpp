@@ -33,7 +33,8 @@ DocumentVerwijzing zoek_document(const nlohmann::json& invoercontract,
                                  std::string_view document_type);
 
 // Existence, modification time and SHA-256 of the file, links followed. A missing file is
-// a finding ("verkeerd"); anything else that goes wrong is PadOnbereikbaar.
+// a finding ("verkeerd"); anything else that goes wrong, also a path holding a NUL character, is
+// PadOnbereikbaar.
 ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& pad,
                                                             const std::string& bestandsnaam,
                                                             const std::string& rule_id);

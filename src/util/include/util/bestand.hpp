@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reading and writing whole files with errors as values; no other part of the program
 // opens a file itself.
@@ -29,6 +30,10 @@ std::expected<void, std::string> lees_in_blokken(
 // The whole file as bytes, at most max_bestandsgrootte of them; errors as above.
 std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad);
 
+// Standard input whole, with the same limit and messages, named "standaardinvoer". Besides a
+// regular file a pipe, a socket or a terminal may feed it; a device such as /dev/zero may not.
+std::expected<std::string, std::string> lees_standaardinvoer();
+
 // The path, ": " and the system's text for an error number.
 std::string padfout(const std::filesystem::path& pad, int foutnummer);
 
@@ -37,11 +42,13 @@ std::string padfout(const std::filesystem::path& pad, int foutnummer);
 std::expected<void, std::string> controleer_bestandspad(const std::filesystem::path& pad);
 
 // Replaces the file's content as one step: the bytes go to a new file in the same folder, are
-// flushed to disk and the new file is renamed over the target, so a failure leaves the old
-// file whole and no partial one behind. A symbolic link is written through; a target that
-// exists and is not a regular file and a path refused by controleer_bestandspad are refused. A new
-// file gets the permission bits 0666 less the umask, an existing one keeps its own. The error is
-// the path, ": " and the reason.
+// flushed to disk and the new file is renamed over the target, after which the folder is flushed
+// too; a failure leaves the old file whole and no partial one behind. The temporary file has a
+// short name of its own (".vq-XXXXXX.tmp"), so every legal target name works; ones left by a
+// writer that was killed are removed by the next write into that folder. A symbolic link is
+// written through; a target that exists and is not a regular file and a path refused by
+// controleer_bestandspad are refused. A new file gets the permission bits 0666 less the umask,
+// an existing one keeps its own. The error is the path, ": " and the reason.
 std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pad,
                                                  std::string_view inhoud);
 
@@ -52,9 +59,29 @@ std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pa
 std::expected<bool, std::string> schrijf_nieuw_bestand(const std::filesystem::path& pad,
                                                        std::string_view inhoud);
 
-// Appends after the file's content, creating it (0666 less the umask) when missing. Errors as
+// Appends `regel` and a line feed as one write, all or nothing: on any failure (also a short
+// write, a failed sync or close) the file is cut back to its old length. When the file ends in
+// a torn line, a line feed goes first so the new line stands on its own. Only a regular file is
+// written, created (0666 less the umask) when missing, never through a symbolic link and never
+// blocking on a FIFO. Appenders of this program take turns through a lock on the file. Errors as
 // above.
-std::expected<void, std::string> voeg_toe_aan_bestand(const std::filesystem::path& pad,
-                                                      std::string_view inhoud);
+std::expected<void, std::string> voeg_regel_toe(const std::filesystem::path& pad,
+                                                std::string_view regel);
+
+// Creates the missing folders up to `map` (0777 less the umask). They are removed again, deepest
+// first and only while empty, when the object goes unless behoud() was called: a write that
+// failed leaves no folders behind. The error is the folder, ": " and the reason.
+class NieuweMappen {
+  public:
+    static std::expected<NieuweMappen, std::string> maak(const std::filesystem::path& map);
+    NieuweMappen(NieuweMappen&& ander) noexcept;
+    NieuweMappen& operator=(NieuweMappen&&) = delete;
+    ~NieuweMappen();
+    void behoud() { gemaakt_.clear(); }
+
+  private:
+    NieuweMappen() = default;
+    std::vector<std::filesystem::path> gemaakt_;
+};
 
 }  // namespace util

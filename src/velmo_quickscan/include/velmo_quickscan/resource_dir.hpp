@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velmo_quickscan {
 
@@ -12,5 +13,9 @@ std::expected<std::filesystem::path, std::string> vind_resource_dir();
 
 // The same rule for a given executable path (tests use it without moving executables).
 std::filesystem::path resource_dir_bij(const std::filesystem::path& uitvoerbaar_bestand);
+
+// The program's own data files, which no report may replace: the ruleset, the parameters and the
+// attention points in `resource_dir`, and every place the cover logo is looked for.
+std::vector<std::filesystem::path> programmabestanden(const std::filesystem::path& resource_dir);
 
 }  // namespace velmo_quickscan

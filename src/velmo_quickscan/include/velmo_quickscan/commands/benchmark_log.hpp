@@ -12,8 +12,9 @@ namespace velmo_quickscan {
 // being set at build time.
 std::filesystem::path benchmark_log_pad();
 
-// Appends one timing line for the stored scan and this report. Without a complete stored
-// scan it writes nothing and succeeds; only opening or writing the log can fail.
+// Appends one timing line for the stored scan and this report, all or nothing
+// (util::voeg_regel_toe). Without a complete stored scan it writes nothing and succeeds; only
+// opening or writing the log can fail.
 std::expected<void, std::string> schrijf_benchmark_log(const ScanSessie& sessie,
                                                        Meetpunt rapport_start,
                                                        Meetpunt rapport_eind,

@@ -60,6 +60,11 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
 enum class BestaandBestand { Vervangen, Nummeren };
 inline constexpr unsigned max_rapportnummer = 9999;
 
+// The report path the page sends, as the user meant it: white space around the folder and
+// around the name removed, "~/" for the home folder. A path that is still not absolute is
+// refused (VELMO-RAPPORT-005): it would land in whatever folder the program was started from.
+CommandUitkomst<std::string> rapport_doelpad(std::string_view getypt);
+
 // "<stem> (N)<extension>" in the same folder.
 std::filesystem::path genummerde_naam(const std::filesystem::path& pad, unsigned nummer);
 
@@ -67,8 +72,8 @@ std::filesystem::path genummerde_naam(const std::filesystem::path& pad, unsigned
 // named by their code.
 Sectoren sectoren_of_melding(const std::filesystem::path& resource_dir);
 
-// Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005); answers
-// the path written.
+// Creates the missing folders and writes the file (errors VELMO-RAPPORT-004 and 005); folders
+// it made are removed again when the write fails. Answers the path written.
 CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesystem::path& pad,
                                                                std::string_view bytes,
                                                                BestaandBestand bestaand);
@@ -83,9 +88,10 @@ CommandUitkomst<std::filesystem::path> maak_rapport(const RapportCommandInvoer& 
                                                     const Sectoren& sectoren,
                                                     BestaandBestand bestaand);
 
-// Writes the report of the stored scan under a free name, remembers that name in the session
-// for open_rapport and answers it. A benchmark line that cannot be written only costs a line
-// on standard error.
+// Writes the report of the stored scan under a free name at the path as rapport_doelpad reads
+// it, remembers that name in the session for open_rapport and answers it (absolute); one of the
+// program's own files is never the target. A benchmark line that cannot be written only costs a
+// line on standard error.
 CommandUitkomst<std::string> genereer_rapport_command(
     const AppHandle& app, ScanSessie& sessie, const RapportCommandInvoer& invoer,
     const std::filesystem::path& log_pad = benchmark_log_pad());
