@@ -104,9 +104,9 @@ int rapport_subcommando(Argumenten argumenten) {
         std::move(regels), std::move(uitvoer->documentcontroles),
         oordeel ? std::move(oordeel->punten) : std::vector<scan_engine_qs::Aandachtspunt>{}};
     // Scripts rely on the exact name, so an existing file is replaced.
-    const auto gemaakt =
-        velmo_quickscan::maak_rapport(invoer, std::move(resultaten), std::move(score), ruleset,
-                                      contract, sectoren, velmo_quickscan::BestaandBestand::Vervangen);
+    const auto gemaakt = velmo_quickscan::maak_rapport(
+        invoer, std::move(resultaten), std::move(score), ruleset, contract, sectoren,
+        velmo_quickscan::BestaandBestand::Vervangen);
     if (!gemaakt) {
         std::cerr << velmo_quickscan::tekstvorm(gemaakt.error()) << '\n';
         return rapport_mislukt;

@@ -6,10 +6,10 @@
 #include <set>
 #include <utility>
 
+#include "scan_engine_qs/voorwaarde.hpp"
 #include "util/bestand.hpp"
 #include "util/strikte_json.hpp"
 #include "util/utf8.hpp"
-#include "scan_engine_qs/voorwaarde.hpp"
 
 namespace scan_engine_qs {
 
@@ -64,7 +64,7 @@ Gelezen<E> keuze(const json& object, std::string_view pad, std::string_view sleu
 }
 
 Gelezen<std::shared_ptr<const Voorwaarde>> gedeelde_voorwaarde(const json& waarde,
-                                                              const std::string& pad) {
+                                                               const std::string& pad) {
     auto voorwaarde = lees_voorwaarde(waarde, pad);
     if (!voorwaarde) {
         return std::unexpected(std::move(voorwaarde.error()));
@@ -131,9 +131,9 @@ Gelezen<AandachtspuntDefinitie> lees_punt(const json& punt) {
     if (!punt.is_object()) {
         return verkeerde_soort("", "een object", punt);
     }
-    if (auto bekend = alleen_bekende_sleutels(punt, "",
-                                              {"id", "artikel", "titel", "toelichting",
-                                               "aanbeveling", "voorwaarde", "telt_mee"});
+    if (auto bekend = alleen_bekende_sleutels(
+            punt, "",
+            {"id", "artikel", "titel", "toelichting", "aanbeveling", "voorwaarde", "telt_mee"});
         !bekend) {
         return std::unexpected(std::move(bekend.error()));
     }

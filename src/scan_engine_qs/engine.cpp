@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "scan_engine_qs/toepasselijkheid.hpp"
 #include "scan_engine_qs/evaluator.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "scan_engine_qs/ruleset.hpp"
+#include "scan_engine_qs/toepasselijkheid.hpp"
 
 namespace scan_engine_qs {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "scan_engine_qs/vragentabel_tekst.hpp"
 #include "scan_engine_qs/voorwaarde.hpp"
+#include "scan_engine_qs/vragentabel_tekst.hpp"
 #include "util/strikte_json.hpp"
 
 namespace scan_engine_qs {

@@ -205,7 +205,6 @@ std::expected<int, int> open_map(const std::filesystem::path& doel) {
     return map_fd;
 }
 
-
 }  // namespace
 
 std::expected<void, std::string> controleer_bestandspad(const std::filesystem::path& pad) {

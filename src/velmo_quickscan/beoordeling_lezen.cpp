@@ -219,9 +219,9 @@ constexpr std::array<std::pair<std::string_view, std::string Aandachtspunt::*>, 
     {"toelichting", &Aandachtspunt::toelichting},
     {"aanbeveling", &Aandachtspunt::aanbeveling},
 }};
-constexpr std::string_view punt_sleutels[] = {"id",          "artikel",  "titel",
-                                              "toelichting", "aanbeveling", "telt_mee",
-                                              "risico_niveau", "betrokken_systemen"};
+constexpr std::string_view punt_sleutels[] = {
+    "id",          "artikel",  "titel",         "toelichting",
+    "aanbeveling", "telt_mee", "risico_niveau", "betrokken_systemen"};
 constexpr std::array alle_niveaus{scan_engine_qs::RisicoNiveau::Laag,
                                   scan_engine_qs::RisicoNiveau::Midden,
                                   scan_engine_qs::RisicoNiveau::Hoog};
@@ -258,7 +258,8 @@ Gelezen<Aandachtspunt> lees_punt(const json& o, std::string_view pad) {
         }
         punt.risico_niveau = *niveau;
     } else if (!o.at("risico_niveau").is_null()) {
-        return schade(util::json_pad(pad, "risico_niveau"), "verwacht null bij een punt dat niet telt");
+        return schade(util::json_pad(pad, "risico_niveau"),
+                      "verwacht null bij een punt dat niet telt");
     }
     std::string fout;
     if (!neem(teksten_veld(o, pad, "betrokken_systemen"), punt.betrokken_systemen, fout)) {

@@ -34,8 +34,9 @@ ordered_json naar_json(const scan_engine_qs::Aandachtspunt& punt) {
             {"toelichting", punt.toelichting},
             {"aanbeveling", punt.aanbeveling},
             {"telt_mee", punt.risico_niveau.has_value()},
-            {"risico_niveau", punt.risico_niveau ? ordered_json(scan_engine_qs::tekst(*punt.risico_niveau))
-                                                 : ordered_json(nullptr)},
+            {"risico_niveau", punt.risico_niveau
+                                  ? ordered_json(scan_engine_qs::tekst(*punt.risico_niveau))
+                                  : ordered_json(nullptr)},
             {"betrokken_systemen", punt.betrokken_systemen}};
 }
 

@@ -147,8 +147,8 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
          "betrokken_systemen": ["CRM", "Archief"]},
         {"titel": "Titel D1", "rule_id": "D1", "artikel": "Art. 32", "status": "goed",
          "risico_niveau": "hoog", "boete_categorie": "categorie1", "betrokken_systemen": []}])"));
-    const auto goed = std::ranges::count(resultaten, json("goed"),
-                                         [](const json& r) { return r["status"]; });
+    const auto goed =
+        std::ranges::count(resultaten, json("goed"), [](const json& r) { return r["status"]; });
     ASSERT_EQ(uit["documentcontroles"].size(), 1U);
     const auto& controle = uit["documentcontroles"][0];
     EXPECT_EQ(sleutels(controle).size(), 7U);
@@ -358,11 +358,11 @@ TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasseEnAandachtspunt
         EXPECT_EQ(sleutels(uit), (std::vector<std::string>{"aandachtspunten", "documentcontroles",
                                                            "resultaten", "risico_score"}));
         // One result per rule the engine ran, then the attention points that count.
-        EXPECT_EQ(std::ranges::count_if(uit["resultaten"],
-                                        [](const json& r) {
-                                            return r["rule_id"].get<std::string>().starts_with("VQS-");
-                                        }),
-                  std::stol(delen[1]));
+        EXPECT_EQ(
+            std::ranges::count_if(
+                uit["resultaten"],
+                [](const json& r) { return r["rule_id"].get<std::string>().starts_with("VQS-"); }),
+            std::stol(delen[1]));
         // The systems named are the contract's own, and only for rules that are not "goed".
         const auto contract = testsupport::lees_fixture(fixture);
         std::set<std::string> systemen;
@@ -457,7 +457,8 @@ TEST(ScanCliGeinstalleerd, OnbruikbareAandachtspuntenLatenDeScanStaan) {
         EXPECT_TRUE(uit["aandachtspunten"].is_null());
         auto regels = json::array();
         for (const auto& resultaat : verwacht["resultaten"]) {
-            if (resultaat["rule_id"].get<std::string>().starts_with("VQS-")) regels.push_back(resultaat);
+            if (resultaat["rule_id"].get<std::string>().starts_with("VQS-"))
+                regels.push_back(resultaat);
         }
         EXPECT_EQ(uit["resultaten"], regels);
         EXPECT_EQ(uit["documentcontroles"], verwacht["documentcontroles"]);

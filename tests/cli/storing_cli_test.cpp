@@ -1,7 +1,7 @@
 // The CLI killed (SIGKILL) at each step of a report write, again and again: the previous report
 // always survives whole and the leftovers of one kill are gone after the next write.
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>

@@ -47,8 +47,9 @@ json met_recent_register(json contract) {
 }
 
 scan_engine_qs::AandachtspuntenSet geinstalleerde_punten() {
-    auto set = scan_engine_qs::laad_aandachtspunten(std::string(VELMO_BUILD_RESOURCE_DIR) + "/" +
-                                                    std::string(velmo::configuratie::aandachtspunten_bestand));
+    auto set = scan_engine_qs::laad_aandachtspunten(
+        std::string(VELMO_BUILD_RESOURCE_DIR) + "/" +
+        std::string(velmo::configuratie::aandachtspunten_bestand));
     if (!set) {
         ADD_FAILURE() << set.error();
         return {};
@@ -75,7 +76,8 @@ std::optional<scan_engine_qs::EngineUitvoer> scan(json contract, ScanModus modus
         ADD_FAILURE() << scan_engine_qs::tekstvorm(uit.error());
         return std::nullopt;
     }
-    uit->resultaten.insert(uit->resultaten.end(), punten.resultaten.begin(), punten.resultaten.end());
+    uit->resultaten.insert(uit->resultaten.end(), punten.resultaten.begin(),
+                           punten.resultaten.end());
     return std::move(*uit);
 }
 
@@ -241,12 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"doorgifte_zonder_waarborg"},
                 Ids{"doorgifte_zonder_waarborg", "kopie_identiteitsbewijs",
                     "camerabeelden_bewaartermijn"}},
-        Verdict{"contract_hotel.json",
-                {{"/dataopslag/2/doorgifte_waarborg", nullptr}},
-                ScoreKlasse::Groen,
-                {},
-                Ids{"kopie_identiteitsbewijs", "camerabeelden_bewaartermijn",
-                    "doorgifte_buiten_eer"}},
+        Verdict{
+            "contract_hotel.json",
+            {{"/dataopslag/2/doorgifte_waarborg", nullptr}},
+            ScoreKlasse::Groen,
+            {},
+            Ids{"kopie_identiteitsbewijs", "camerabeelden_bewaartermijn", "doorgifte_buiten_eer"}},
         // A school board that is a public body needs a DPO as much as a municipality.
         Verdict{"contract_hotel.json",
                 {{"/organisatie/sbi_code", "85"}, {"/organisatie/overheidsinstantie", true}},
@@ -265,12 +267,12 @@ INSTANTIATE_TEST_SUITE_P(
                 ScoreKlasse::Rood,
                 {"fg_grootschalig"},
                 Ids{"fg_grootschalig", "bijzondere_persoonsgegevens", "bsn", "register_251_plus"}},
-        Verdict{"contract_thuiszorg.json",
-                {{"/dataopslag/0/bewaartermijn", "10_jaar"}},
-                ScoreKlasse::Groen,
-                {},
-                Ids{"bijzondere_persoonsgegevens", "bsn", "bewaartermijn_wgbo",
-                    "register_251_plus"}},
+        Verdict{
+            "contract_thuiszorg.json",
+            {{"/dataopslag/0/bewaartermijn", "10_jaar"}},
+            ScoreKlasse::Groen,
+            {},
+            Ids{"bijzondere_persoonsgegevens", "bsn", "bewaartermijn_wgbo", "register_251_plus"}},
         // Fitness club with fingerprint entry on consent and no DPIA: biometrics and the DPIA
         // list are raised, no DPO is required, the missing DPIA lowers the class.
         Verdict{"contract_fitness.json",

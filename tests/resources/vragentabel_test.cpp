@@ -28,8 +28,8 @@ const std::filesystem::path bron = VELMO_BRON_RESOURCES;
 
 // What a contract field may hold, as the question table says.
 struct Veld {
-    std::string soort;             // the control: janee, keuze, chips, tekst, datum
-    std::set<std::string> codes;   // for keuze and chips
+    std::string soort;            // the control: janee, keuze, chips, tekst, datum
+    std::set<std::string> codes;  // for keuze and chips
 };
 
 // The contract fields filled by code rather than by a question.
@@ -55,7 +55,8 @@ class Vragentabel : public testing::Test {
         for (const auto& vraag : tabel["vragen"]) {
             Veld veld{vraag["soort"].get<std::string>(), {}};
             if (vraag.contains("opties")) {
-                for (const auto& optie : vraag["opties"]) veld.codes.insert(optie[0].get<std::string>());
+                for (const auto& optie : vraag["opties"])
+                    veld.codes.insert(optie[0].get<std::string>());
             } else if (vraag.value("opties_uit", "") == "sectoren") {
                 veld.codes = sectoren_;
             }
@@ -78,7 +79,8 @@ class Vragentabel : public testing::Test {
     }
 
     // A value compared with the field is one the question can give.
-    void verwacht_waarde(const std::string& pad, const json& waarde, const std::string& waar) const {
+    void verwacht_waarde(const std::string& pad, const json& waarde,
+                         const std::string& waar) const {
         const auto* v = veld(pad, waar);
         if (v == nullptr || waarde.is_null()) return;
         if (v->soort == "janee") {
@@ -100,7 +102,8 @@ class Vragentabel : public testing::Test {
 std::string bijgesneden(std::string_view tekst) {
     const auto begin = tekst.find_first_not_of(' ');
     const auto einde = tekst.find_last_not_of(' ');
-    return begin == std::string_view::npos ? "" : std::string{tekst.substr(begin, einde - begin + 1)};
+    return begin == std::string_view::npos ? ""
+                                           : std::string{tekst.substr(begin, einde - begin + 1)};
 }
 
 // The path and literals of one comparison of the check language.
@@ -134,9 +137,9 @@ TEST_F(Vragentabel, ElkeRegelLeestEenGesteldeVraagMetEenMogelijkAntwoord) {
         std::string voorvoegsel;
         if (check.starts_with(taal::voor_elk_item_in)) {
             const auto kop = check.find(taal::kop_einde);
-            voorvoegsel = check.substr(taal::voor_elk_item_in.size(),
-                                       kop - taal::voor_elk_item_in.size()) +
-                          ".";
+            voorvoegsel =
+                check.substr(taal::voor_elk_item_in.size(), kop - taal::voor_elk_item_in.size()) +
+                ".";
             check = check.substr(kop + taal::kop_einde.size());
         }
         // A date window reads its field as a date; only its first part compares a value.
@@ -145,8 +148,8 @@ TEST_F(Vragentabel, ElkeRegelLeestEenGesteldeVraagMetEenMogelijkAntwoord) {
         std::vector<std::string> waarden;
         vergelijking(check, pad, waarden);
         for (const auto& waarde : waarden) {
-            const auto literal = waarde == "null" ? json(nullptr)
-                                 : waarde == "true" ? json(true)
+            const auto literal = waarde == "null"    ? json(nullptr)
+                                 : waarde == "true"  ? json(true)
                                  : waarde == "false" ? json(false)
                                                      : json(waarde);
             verwacht_waarde(voorvoegsel + pad, literal, "rule " + id);
@@ -199,9 +202,11 @@ TEST_F(Vragentabel, ElkeToonvoorwaardeLeestEenVraagVanDeTabel) {
         if (!vraag.contains("toon")) continue;
         const auto voorvoegsel =
             vraag.contains("reeks") ? vraag["reeks"].get<std::string>() + "." : std::string{};
-        loop_voorwaarde(vraag["toon"], voorvoegsel, [&](const std::string& pad, const json& waarde) {
-            verwacht_waarde(pad, waarde, "the condition of question " + vraag["id"].get<std::string>());
-        });
+        loop_voorwaarde(
+            vraag["toon"], voorvoegsel, [&](const std::string& pad, const json& waarde) {
+                verwacht_waarde(pad, waarde,
+                                "the condition of question " + vraag["id"].get<std::string>());
+            });
         EXPECT_TRUE(vraag.contains("onbeantwoord"))
             << "question " << vraag["id"] << " can be hidden but has no unanswered form";
     }
@@ -223,7 +228,8 @@ TEST_F(Vragentabel, ElkVeldVanDeVoorbeeldcontractenStaatInDeTabel) {
                 for (const auto& [sleutel, waarde] : record.items()) {
                     const auto pad = deel + "." + sleutel;
                     EXPECT_TRUE(velden_.contains(pad) || berekend.contains(pad))
-                        << naam << " holds " << pad << ", which the question table does not describe";
+                        << naam << " holds " << pad
+                        << ", which the question table does not describe";
                 }
             }
         }

@@ -109,8 +109,9 @@ TEST(Aandachtspunten, InBestandsvolgordeMetHunTeksten) {
                            punt("c", {{"veld", "organisatie.sbi_code"}, {"gelijk_aan", "86"}})});
     const auto punten = punten_voor(set, contract);
     ASSERT_EQ(punten.size(), 2U);
-    EXPECT_EQ(punten[0],
-              (Aandachtspunt{"b", "Art. 9 AVG", "Titel b", "Toelichting b", "Aanbeveling b", {}, {}}));
+    EXPECT_EQ(
+        punten[0],
+        (Aandachtspunt{"b", "Art. 9 AVG", "Titel b", "Toelichting b", "Aanbeveling b", {}, {}}));
     EXPECT_EQ(punten[1].id, "c");
     EXPECT_TRUE(punten_voor(set, json::array()).empty());
 }
@@ -126,7 +127,6 @@ TEST(Aandachtspunten, DiepGenestContractWordtNietGekopieerd) {
 TEST(Aandachtspunten, LeegBestandGeeftGeenPunten) {
     EXPECT_TRUE(punten_voor(laad({}), contract).empty());
 }
-
 
 json telt(json punt, const char* niveau, std::optional<json> van_toepassing = std::nullopt) {
     punt["telt_mee"] = {{"risico_niveau", niveau}, {"boete_categorie", "categorie2"}};
@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                  RegelStatus::Goed, false},
         Telgeval{"niet_van_toepassing", telt(punt("p", geen_fg), "hoog", sbi_84), std::nullopt,
                  false},
-        Telgeval{"deels", [] {
+        Telgeval{"deels",
+                 [] {
                      auto p = telt(punt("p", geen_fg), "hoog", sbi_86);
                      p["telt_mee"]["status"] = "deels";
                      return p;
@@ -199,11 +200,11 @@ TEST(Aandachtspunten, NoemtDeSystemenDieHetPuntOproepen) {
         {"systeem_naam": "Website", "categorie_gegevens": []},
         {"categorie_gegevens": ["bsn"]},
         {"systeem_naam": "Salaris", "categorie_gegevens": ["bsn", "gezondheidsgegevens"]}]})");
-    const auto set = laad({telt(
-        punt("p", {{"alle",
-                    {{{"veld", "dataopslag"},
-                      {"enig_item", {{"veld", "categorie_gegevens"}, {"bevat", "bsn"}}}}}}}),
-        "hoog")});
+    const auto set = laad(
+        {telt(punt("p", {{"alle",
+                          {{{"veld", "dataopslag"},
+                            {"enig_item", {{"veld", "categorie_gegevens"}, {"bevat", "bsn"}}}}}}}),
+              "hoog")});
     const auto oordeel = beoordeel_aandachtspunten(set, contract_met_namen);
     ASSERT_EQ(oordeel.punten.size(), 1U);
     const std::vector<std::string> verwacht{"CRM", "Salaris"};
@@ -292,13 +293,14 @@ TEST(Aandachtspunten, LaderWeigertElkeFoutMetPuntEnProbleem) {
          "(id p): telt_mee.risico_niveau: onbekende waarde \"Hoog\""},
         {met("telt_mee", {{"risico_niveau", "hoog"}}),
          "(id p): telt_mee: verplichte sleutel \"boete_categorie\" ontbreekt"},
-        {met("telt_mee", {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"},
-                          {"status", "goed"}}),
+        {met("telt_mee",
+             {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"}, {"status", "goed"}}),
          "(id p): telt_mee.status: onbekende waarde \"goed\""},
-        {met("telt_mee", {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"},
-                          {"gewicht", 2}}),
+        {met("telt_mee",
+             {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"}, {"gewicht", 2}}),
          "(id p): telt_mee: onbekende sleutel \"gewicht\""},
-        {met("telt_mee", {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"},
+        {met("telt_mee", {{"risico_niveau", "hoog"},
+                          {"boete_categorie", "categorie1"},
                           {"van_toepassing", json::object()}}),
          "(id p): telt_mee.van_toepassing: lege voorwaarde"},
     };

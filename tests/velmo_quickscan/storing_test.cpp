@@ -97,9 +97,9 @@ TEST_F(OnderStoring, AFailedReportWriteKeepsThePreviousReportAndLeavesNothing) {
         const Storing actief(storing);
         const auto [antwoord, fout] = rapport();
         ASSERT_FALSE(antwoord.has_value()) << storing;
-        EXPECT_THAT(tekstvorm(antwoord.error()),
-                    StartsWith("VELMO-RAPPORT-005: schrijven naar schijf mislukt: " +
-                               doel.string() + ": "))
+        EXPECT_THAT(
+            tekstvorm(antwoord.error()),
+            StartsWith("VELMO-RAPPORT-005: schrijven naar schijf mislukt: " + doel.string() + ": "))
             << storing;
         EXPECT_EQ(test::lees_tekst(doel), vorig) << storing;
         EXPECT_EQ(namen_in(doel.parent_path()), std::vector<std::string>{"rapport.pdf"}) << storing;

@@ -235,13 +235,10 @@ CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesy
                             std::to_string(max_rapportnummer) + ")");
 }
 
-CommandUitkomst<std::filesystem::path> maak_rapport(const RapportCommandInvoer& invoer,
-                                                    ScanResultaten resultaten,
-                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                                    const std::filesystem::path& ruleset_pad,
-                                                    const nlohmann::json& invoercontract,
-                                                    const Sectoren& sectoren,
-                                                    BestaandBestand bestaand) {
+CommandUitkomst<std::filesystem::path> maak_rapport(
+    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
+    risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad,
+    const nlohmann::json& invoercontract, const Sectoren& sectoren, BestaandBestand bestaand) {
     const auto ruleset = lees_ruleset(ruleset_pad);
     if (!ruleset) {
         return std::unexpected(ruleset.error());

@@ -91,10 +91,30 @@ function toonResultaat(antwoord) {
         resultaatRij("Hoog risico", uitvoer.hoog),
         resultaatRij("Midden risico", uitvoer.midden),
         resultaatRij("Laag risico", uitvoer.laag))),
+    ...openAntwoordenDeel(),
     ...aandachtspuntenDeel(antwoord),
     ...documentcontrolesDeel(antwoord));
   focusKop("schermResultaat");
   $("aankondiging").textContent = "Scan voltooid. Compliance " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
+}
+
+// The asked questions answered "Weet ik niet": the scan read them as unanswered, the user
+// should know which.
+function openAntwoordenDeel() {
+  const { verborgen } = leesAntwoorden();
+  const open = [
+    ...vragenVanStap("organisatie"), ...vragenVanStap("toegangsrechten"), ...vragenVanStap("organisatorisch"),
+  ].filter((vraag) => !verborgen.has(vraag.id) && antwoordLabel(vraag, antwoorden[vraag.id]) === WEET_NIET_LABEL)
+    .map((vraag) => vraag.label);
+  dataopslagItems.forEach((item, i) => {
+    for (const vraag of SYSTEEM_VRAGEN) {
+      if (!verborgen.has(vraagSleutel(vraag, i)) && item[vraag.id] === WEET_NIET) {
+        open.push(systeemKop(item, i + 1) + ": " + vraag.label);
+      }
+    }
+  });
+  if (open.length === 0) return [];
+  return [resultaatLijst("Niet beantwoord (Weet ik niet)", ...open.map((label) => el("li", { className: "open_antwoord" }, label)))];
 }
 
 const AANDACHTSPUNT_VELDEN = ["id", "artikel", "titel", "toelichting", "aanbeveling"];

@@ -80,13 +80,10 @@ CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesy
 
 // From the ruleset to the written PDF file: what the report command and the CLI share once
 // they hold the results. The contract gives the report its scope. Answers the path written.
-CommandUitkomst<std::filesystem::path> maak_rapport(const RapportCommandInvoer& invoer,
-                                                    ScanResultaten resultaten,
-                                                    risk_scorer::ScorerUitvoer scorer_uitvoer,
-                                                    const std::filesystem::path& ruleset_pad,
-                                                    const nlohmann::json& invoercontract,
-                                                    const Sectoren& sectoren,
-                                                    BestaandBestand bestaand);
+CommandUitkomst<std::filesystem::path> maak_rapport(
+    const RapportCommandInvoer& invoer, ScanResultaten resultaten,
+    risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad,
+    const nlohmann::json& invoercontract, const Sectoren& sectoren, BestaandBestand bestaand);
 
 // Writes the report of the stored scan under a free name at the path as rapport_doelpad reads
 // it, remembers that name in the session for open_rapport and answers it (absolute); one of the
