@@ -49,7 +49,8 @@ std::expected<Tabel, std::string> lees_tabel() {
         if (!toon) {
             return std::unexpected(std::move(toon.error()));
         }
-        VoorwaardelijkeVraag gelezen{.veld = vraag["veld"].get<std::string>(),
+        VoorwaardelijkeVraag gelezen{.reeks = std::nullopt,
+                                     .veld = vraag["veld"].get<std::string>(),
                                      .onbeantwoord = vraag["onbeantwoord"],
                                      .toon = std::move(*toon)};
         if (const auto reeks = vraag.find("reeks"); reeks != vraag.end() && reeks->is_string()) {
