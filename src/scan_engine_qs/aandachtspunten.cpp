@@ -8,6 +8,7 @@
 
 #include "scan_engine_qs/voorwaarde.hpp"
 #include "util/bestand.hpp"
+#include "util/gelezen.hpp"
 #include "util/strikte_json.hpp"
 #include "util/utf8.hpp"
 
@@ -55,10 +56,8 @@ Gelezen<E> keuze(const json& object, std::string_view pad, std::string_view sleu
     if (!gelezen) {
         return std::unexpected(std::move(gelezen.error()));
     }
-    for (const auto waarde : waarden) {
-        if (scan_engine_qs::tekst(waarde) == *gelezen) {
-            return waarde;
-        }
+    if (const auto waarde = util::waarde_met_tekst(*gelezen, waarden)) {
+        return *waarde;
     }
     return fout_bij(json_pad(pad, sleutel), "onbekende waarde \"" + *gelezen + "\"");
 }

@@ -5,6 +5,7 @@
 #include "scan_engine_qs/check_taal.hpp"
 #include "scan_engine_qs/ruleset.hpp"
 #include "util/bestand.hpp"
+#include "util/gelezen.hpp"
 #include "util/json_velden.hpp"
 #include "util/strikte_json.hpp"
 #include "util/utf8.hpp"
@@ -80,11 +81,11 @@ Gelezen<E> keuze_veld(const json& object, std::string_view pad, std::string_view
     if (!gelezen) {
         return std::unexpected(gelezen.error());
     }
+    if (const auto waarde = util::waarde_met_tekst(*gelezen, waarden)) {
+        return *waarde;
+    }
     std::string toegestaan;
     for (const auto waarde : waarden) {
-        if (tekst(waarde) == *gelezen) {
-            return waarde;
-        }
         toegestaan += (toegestaan.empty() ? "\"" : ", \"") + std::string{tekst(waarde)} + "\"";
     }
     return std::unexpected(util::json_pad(pad, sleutel) + ": onbekende waarde \"" + *gelezen +
@@ -98,17 +99,7 @@ constexpr std::array alle_filters{ScanModusFilter::QuickScan,
                                   ScanModusFilter::QuickScanMetDocumentcontroleAlleen,
                                   ScanModusFilter::QuickScanEnQuickScanMetDocumentcontrole};
 
-// Moves a value read into its place, or keeps the error; used in chains of && so that
-// the first failing key ends the reading.
-template <class T, class D>
-bool neem(Gelezen<T>&& gelezen, D& doel, std::string& fout) {
-    if (!gelezen) {
-        fout = std::move(gelezen.error());
-        return false;
-    }
-    doel = std::move(*gelezen);
-    return true;
-}
+using util::neem;
 
 Gelezen<Regel> lees_regel(const json& o, const std::string& pad) {
     if (!o.is_object()) {

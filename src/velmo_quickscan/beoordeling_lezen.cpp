@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "util/bestand.hpp"
+#include "util/gelezen.hpp"
 #include "util/moment.hpp"
 #include "util/strikte_json.hpp"
 #include "velmo_quickscan/beoordeling_inhoud.hpp"
@@ -33,17 +34,7 @@ std::unexpected<std::string> verkeerde_soort(std::string_view pad, std::string_v
                            std::string{util::soortnaam(gevonden)});
 }
 
-// Moves a value read into its place or keeps the error, for chains of && that stop at the
-// first damage.
-template <class T, class D>
-bool neem(Gelezen<T>&& gelezen, D& doel, std::string& fout) {
-    if (!gelezen) {
-        fout = std::move(gelezen.error());
-        return false;
-    }
-    doel = std::move(*gelezen);
-    return true;
-}
+using util::neem;
 
 using Sleutels = std::span<const std::string_view>;
 
@@ -154,10 +145,8 @@ Gelezen<E> keuze_veld(const json& object, std::string_view pad, std::string_view
     if (!gelezen) {
         return std::unexpected(gelezen.error());
     }
-    for (const auto waarde : waarden) {
-        if (tekst(waarde) == *gelezen) {
-            return waarde;
-        }
+    if (const auto waarde = util::waarde_met_tekst(*gelezen, waarden)) {
+        return *waarde;
     }
     return schade(util::json_pad(pad, sleutel), "onbekende waarde \"" + *gelezen + "\"");
 }
