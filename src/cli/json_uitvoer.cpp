@@ -6,16 +6,6 @@ namespace cli {
 
 using nlohmann::ordered_json;
 
-ordered_json naar_json(const scan_engine_qs::RegelResultaat& resultaat) {
-    return {{"titel", resultaat.titel},
-            {"rule_id", resultaat.rule_id},
-            {"artikel", resultaat.artikel},
-            {"status", tekst(resultaat.status)},
-            {"risico_niveau", tekst(resultaat.risico_niveau)},
-            {"boete_categorie", tekst(resultaat.boete_categorie)},
-            {"betrokken_systemen", resultaat.betrokken_systemen}};
-}
-
 ordered_json naar_json(const risk_scorer::RisicoScore& score) {
     const auto& boete = score.boete_risico;
     return {{"boete_risico",
@@ -37,7 +27,7 @@ ordered_json scan_uitvoer(
     const risk_scorer::RisicoScore& score) {
     auto regels = ordered_json::array();
     for (const auto& resultaat : resultaten) {
-        regels.push_back(naar_json(resultaat));
+        regels.push_back(velmo_quickscan::naar_json(resultaat));
     }
     return {{"resultaten", std::move(regels)},
             {"documentcontroles", velmo_quickscan::documentcontroles_json(documentcontroles)},

@@ -9,10 +9,10 @@
 
 // The JSON form of engine and scorer records as the CLI prints them: keys in record order,
 // enumerations as their lower-case texts, the score class as "Groen", "Oranje" or "Rood".
-// Documents and attention points have the form the page gets too (velmo_quickscan/json_vorm.hpp).
+// Rule results, documents and attention points have the form the page gets too
+// (velmo_quickscan/json_vorm.hpp).
 namespace cli {
 
-nlohmann::ordered_json naar_json(const scan_engine_qs::RegelResultaat& resultaat);
 nlohmann::ordered_json naar_json(const risk_scorer::RisicoScore& score);
 
 // {"resultaten": [...], "documentcontroles": [...], "risico_score": {...}}

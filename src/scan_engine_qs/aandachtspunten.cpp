@@ -126,6 +126,46 @@ std::string puntnaam(const json& punt, std::size_t index) {
     return naam;
 }
 
+// The fields a condition tests, in order; a test inside "enig_item" names the list's field.
+void geteste_velden(const Voorwaarde& voorwaarde, const std::string& voorvoegsel,
+                    std::vector<const Voorwaarde*>& tests, std::vector<std::string>& velden) {
+    switch (voorwaarde.soort) {
+        case Voorwaarde::Soort::EnigItem:
+            for (const auto& deel : voorwaarde.delen) {
+                geteste_velden(deel, voorvoegsel + voorwaarde.veld + ".", tests, velden);
+            }
+            return;
+        case Voorwaarde::Soort::GelijkAan:
+        case Voorwaarde::Soort::In:
+        case Voorwaarde::Soort::Bevat:
+            tests.push_back(&voorwaarde);
+            velden.push_back(voorvoegsel + voorwaarde.veld);
+            return;
+        default:
+            for (const auto& deel : voorwaarde.delen) {
+                geteste_velden(deel, voorvoegsel, tests, velden);
+            }
+    }
+}
+
+// A "Nee" is what a breach usually turns on; otherwise the condition names the facts that
+// make the point relevant first and the answer at fault last.
+std::optional<std::string> gekoppeld_veld_van(const Voorwaarde& voorwaarde) {
+    std::vector<const Voorwaarde*> tests;
+    std::vector<std::string> velden;
+    geteste_velden(voorwaarde, "", tests, velden);
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        if (tests[i]->soort == Voorwaarde::Soort::GelijkAan && tests[i]->waarden.size() == 1 &&
+            tests[i]->waarden.front() == json(false)) {
+            return velden[i];
+        }
+    }
+    if (velden.empty()) {
+        return std::nullopt;
+    }
+    return velden.back();
+}
+
 Gelezen<AandachtspuntDefinitie> lees_punt(const json& punt) {
     if (!punt.is_object()) {
         return verkeerde_soort("", "een object", punt);
@@ -158,6 +198,7 @@ Gelezen<AandachtspuntDefinitie> lees_punt(const json& punt) {
         return std::unexpected(std::move(voorwaarde.error()));
     }
     definitie.voorwaarde = std::move(*voorwaarde);
+    p.gekoppeld_veld = gekoppeld_veld_van(*definitie.voorwaarde);
     if (punt.contains("telt_mee")) {
         auto telling = lees_telling(punt.at("telt_mee"));
         if (!telling) {

@@ -17,6 +17,26 @@ ordered_json lijst(const std::vector<T>& records) {
 
 }  // namespace
 
+ordered_json naar_json(const scan_engine_qs::RegelResultaat& resultaat) {
+    return {{"titel", resultaat.titel},
+            {"rule_id", resultaat.rule_id},
+            {"artikel", resultaat.artikel},
+            {"status", scan_engine_qs::tekst(resultaat.status)},
+            {"risico_niveau", scan_engine_qs::tekst(resultaat.risico_niveau)},
+            {"boete_categorie", scan_engine_qs::tekst(resultaat.boete_categorie)},
+            {"betrokken_systemen", resultaat.betrokken_systemen}};
+}
+
+ordered_json naar_json(const scan_engine_qs::RegelResultaat& resultaat,
+                       const Bevindingtekst& tekst) {
+    auto uit = naar_json(resultaat);
+    uit["toelichting"] = tekst.toelichting;
+    uit["aanbeveling"] = tekst.aanbeveling;
+    uit["gekoppeld_veld"] =
+        tekst.gekoppeld_veld ? ordered_json(*tekst.gekoppeld_veld) : ordered_json(nullptr);
+    return uit;
+}
+
 ordered_json naar_json(const scan_engine_qs::DocumentcontroleResultaat& controle) {
     return {{"document_type", controle.document_type},
             {"bestandsnaam", controle.bestandsnaam},

@@ -179,7 +179,7 @@ TEST_F(Venster, CommandsAnswerThroughTheBridge) {
     // This resource folder has no attention-point file: the scan still answers, and says why.
     sleutels.clear();
     for (const auto& [sleutel, waarde] : scan["ok"].items()) sleutels.push_back(sleutel);
-    EXPECT_EQ(sleutels, (std::vector<std::string>{"scorer_uitvoer", "aandachtspunten",
+    EXPECT_EQ(sleutels, (std::vector<std::string>{"scorer_uitvoer", "resultaten", "aandachtspunten",
                                                   "aandachtspunten_fout", "documentcontroles"}));
     EXPECT_TRUE(scan["ok"]["aandachtspunten"].is_null());
     EXPECT_NE(

@@ -126,15 +126,33 @@
     // The score box only; lists of the scan reply may follow it.
     const rijen = [...el("resultaat_inhoud").firstElementChild.querySelectorAll(".rij")].map((r) => [...r.children].map((c) => c.textContent));
 
+    // The findings per level: heading and, per finding, its rule id and link texts.
+    const bevindingen = [...el("resultaat_inhoud").querySelectorAll(".bevindingen h4")].map((h4) => [h4.textContent,
+      [...h4.nextElementSibling.children].map((li) => [li.dataset.ruleId, [...li.querySelectorAll(".wijzig button")].map((b) => b.textContent)])]);
+    const opOrde = el("resultaat_inhoud").querySelector(".op_orde summary")?.textContent ?? null;
+
     knop(el("schermResultaat"), "Rapport genereren").click();
     await tot(() => !el("melding").hidden, "het antwoord op het rapport");
     await foto("10_rapport");
-    meld("klaar " + JSON.stringify({
-      rijen,
-      melding: el("melding").textContent,
-      contract,
-      bestandsnaam: el("rapport_bestandsnaam").textContent,
-    }));
+    const melding = el("melding").textContent;
+    const bestandsnaam = el("rapport_bestandsnaam").textContent;
+
+    // The way back from the first finding that names a system's question, else the first link.
+    const links = [...el("resultaat_inhoud").querySelectorAll(".bevinding .wijzig button")];
+    const link = links.find((b) => b.textContent.startsWith("Wijzig antwoord (")) ?? links[0];
+    let terug = null;
+    if (link) {
+      const ruleId = link.closest(".bevinding").dataset.ruleId;
+      link.click();
+      await foto("11_wijzig_antwoord");
+      terug = {
+        ruleId,
+        link: link.textContent,
+        scherm: [...document.querySelectorAll(".scherm")].find((x) => !x.hidden)?.id,
+        blok: document.activeElement.closest(".veld")?.id ?? null,
+      };
+    }
+    meld("klaar " + JSON.stringify({ rijen, bevindingen, opOrde, terug, melding, contract, bestandsnaam }));
   }
 
   loop().catch((fout) => meld("fout " + JSON.stringify(String(fout) + "\n" + (fout && fout.stack))));

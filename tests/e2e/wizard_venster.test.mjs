@@ -111,17 +111,30 @@ for (const [naam, fixture, registerDatum, klasse] of ritten) {
 
     // The report is written from the stored scan, so its figures are the engine's.
     assert.equal(uitslag.melding, "Rapport opgeslagen: " + uitslag.bestandsnaam);
-    assert.match(uitslag.bestandsnaam, new RegExp("^" + rapportMap + "/velmo_quickscan_\\d{8}_\\d{6}\\.pdf$"));
+    const naamDeel = invoer.organisatie.organisatie_naam.replace(/[^A-Za-z0-9_-]+/g, "_");
+    assert.match(uitslag.bestandsnaam, new RegExp("^" + rapportMap + "/velmo_quickscan_" + naamDeel + "_\\d{8}_\\d{6}\\.pdf$"));
     assert.ok(existsSync(uitslag.bestandsnaam));
     const pdf = leesPdf(uitslag.bestandsnaam);
     assert.ok(pdf.pages >= 4, "pages: " + pdf.pages);
     const uitPdf = (label) => new RegExp(label + ":\\s*([\\d.,]+)").exec(pdf.tekst)?.[1];
     const getoond = Object.fromEntries(uitslag.rijen);
-    assert.deepEqual(Object.keys(getoond), ["Compliance", "Beoordeling", "Hoog risico", "Midden risico", "Laag risico"]);
-    assert.match(getoond.Compliance, /^\d{1,3}\.\d%$/);
-    assert.ok(Math.abs(parseFloat(getoond.Compliance) - parseFloat(uitPdf("Conformiteit").replace(",", "."))) <= 0.5,
-      `page ${getoond.Compliance}, report ${uitPdf("Conformiteit")}`);
+    assert.deepEqual(Object.keys(getoond), ["Conformiteit", "Beoordeling", "Hoog risico", "Midden risico", "Laag risico"]);
+    assert.match(getoond.Conformiteit, /^\d{1,3}\.\d%$/);
+    assert.ok(Math.abs(parseFloat(getoond.Conformiteit) - parseFloat(uitPdf("Conformiteit").replace(",", "."))) <= 0.5,
+      `page ${getoond.Conformiteit}, report ${uitPdf("Conformiteit")}`);
     for (const rij of ["Hoog risico", "Midden risico", "Laag risico"]) assert.equal(getoond[rij], uitPdf(rij), rij);
+    // The findings list holds as many findings per level as the score counts.
+    const perNiveau = Object.fromEntries(uitslag.bevindingen.map(([kop, lijst]) => [kop.replace(/ \(\d+\)$/, ""), lijst]));
+    for (const rij of ["Hoog risico", "Midden risico", "Laag risico"]) {
+      assert.equal(String(perNiveau[rij]?.length ?? 0), getoond[rij], rij);
+    }
+    assert.match(uitslag.opOrde, /^Op orde \(\d+\)$/);
+    // One link followed back: the question's step open with the focus on its control.
+    assert.ok(uitslag.terug, "no finding links back to a question");
+    assert.match(uitslag.terug.scherm, /^scherm[1-4]$/);
+    assert.match(uitslag.terug.blok ?? "", /^vraag_/, JSON.stringify(uitslag.terug));
+    const systeem = /\(Systeem (\d+)/.exec(uitslag.terug.link);
+    if (systeem) assert.ok(uitslag.terug.blok.startsWith(`vraag_ds${systeem[1] - 1}_`), JSON.stringify(uitslag.terug));
     assert.equal(getoond.Beoordeling, klasse);
     for (const tekst of [invoer.organisatie.organisatie_naam]) assert.ok(pdf.tekst.includes(tekst), "report lacks " + tekst);
   });

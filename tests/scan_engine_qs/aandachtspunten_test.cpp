@@ -213,6 +213,32 @@ TEST(Aandachtspunten, NoemtDeSystemenDieHetPuntOproepen) {
     EXPECT_EQ(oordeel.resultaten.front().betrokken_systemen, verwacht);
 }
 
+// The answer a point turns on, for a way back to its question: the first field its condition
+// tests for false, else the last one tested; a system's field under the list's name.
+TEST(Aandachtspunten, KoppeltHetVeldWaaropHetPuntDraait) {
+    const struct {
+        const char* voorwaarde;
+        std::optional<std::string> veld;
+    } gevallen[] = {
+        {R"({"veld": "toegangsrechten.mfa", "gelijk_aan": false})", "toegangsrechten.mfa"},
+        {R"({"alle": [{"veld": "organisatie.overheid", "gelijk_aan": true},
+                      {"veld": "organisatorisch.fg", "gelijk_aan": false},
+                      {"veld": "organisatorisch.monitoring", "gelijk_aan": true}]})",
+         "organisatorisch.fg"},
+        {R"({"veld": "dataopslag", "enig_item": {"alle": [
+                {"veld": "categorie_gegevens", "bevat": "bsn"},
+                {"veld": "grondslag", "in": ["geen", null]}]}})",
+         "dataopslag.grondslag"},
+        {R"({"niet": {"veld": "dataopslag", "enig_item": {"veld": "soort", "bevat": "bsn"}}})",
+         "dataopslag.soort"},
+    };
+    for (const auto& geval : gevallen) {
+        const auto set = laad({punt("p", json::parse(geval.voorwaarde))});
+        ASSERT_EQ(set.definities.size(), 1U);
+        EXPECT_EQ(set.definities.front().punt.gekoppeld_veld, geval.veld) << geval.voorwaarde;
+    }
+}
+
 struct Laadfout {
     std::string tekst;
     std::string melding;

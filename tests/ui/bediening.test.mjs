@@ -185,7 +185,7 @@ test("focus follows the screens and the result is announced once", async () => {
   await beantwoord(page, "voer_scan_uit_command", SCORE);
   await wachtOpScherm(page, "schermResultaat");
   assert.equal(await focusTekst(page), "Scan voltooid");
-  assert.equal(await page.textContent("#aankondiging"), "Scan voltooid. Compliance 72.5%, beoordeling Oranje.");
+  assert.equal(await page.textContent("#aankondiging"), "Scan voltooid. Conformiteit 72.5%, beoordeling Oranje.");
   assert.equal(await page.getAttribute("#aankondiging", "aria-live"), "polite");
 });
 
@@ -200,6 +200,6 @@ test("a late folder-dialog answer does not replace what the user typed meanwhile
     await beantwoord(page, "dialog.open", "/media/usb/rapporten");
     await rust(page);
     assert.equal(await page.inputValue("#rapport_opslag_locatie"), verwacht);
-    assert.equal(await page.textContent("#rapport_bestandsnaam"), verwacht + "/velmo_quickscan_20250115_093012.pdf");
+    assert.equal(await page.textContent("#rapport_bestandsnaam"), verwacht + "/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf");
   }
 });

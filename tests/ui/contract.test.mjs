@@ -153,7 +153,7 @@ test("a fully answered extended wizard gives every field its answer", async () =
       grootschalige_monitoring: false,
     },
     rapport_opslag_locatie: "/home/anna/Rapporten",
-    rapport_bestandsnaam: "/home/anna/Rapporten/velmo_quickscan_20250115_093012.pdf",
+    rapport_bestandsnaam: "/home/anna/Rapporten/velmo_quickscan_Zorggroep_t_Anker_20250115_093012.pdf",
   });
   // Key order within the records follows the question table.
   assert.deepEqual(Object.keys(contract.organisatorisch), [
@@ -207,7 +207,7 @@ test("a minimally answered quick scan sends every unanswered field in its fixed 
   // Key order follows the question table.
   assert.deepEqual(Object.keys(c.organisatorisch), await page.evaluate(() =>
     VRAGEN.filter((v) => v.stap === "organisatorisch").map((v) => v.veld.split(".")[1])));
-  assert.equal(c.rapport_bestandsnaam, "/tmp/r/velmo_quickscan_20250115_093012.pdf");
+  assert.equal(c.rapport_bestandsnaam, "/tmp/r/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf");
 });
 
 test("documents entered before switching to the quick scan are still sent", async () => {
@@ -221,6 +221,44 @@ test("documents entered before switching to the quick scan are still sent", asyn
   await page.fill("#rapport_opslag_locatie", "/tmp");
   const c = await verstuurdContract(page);
   assert.deepEqual(c.scan_configuratie.deep_dive_documenten, [{ document_type: "", bestandsnaam: "", bestandspad: "/srv/beleid.pdf" }]);
+});
+
+// The file dialog fills the card it was opened from; closing it changes nothing, and a card
+// removed meanwhile is not brought back.
+test("Bladeren… on a document card fills its path and name from the file chosen", async () => {
+  const page = await openPagina(browser.context);
+  await kiesModus(page, "quick_scan_met_documentcontrole");
+  await page.evaluate(() => toonStap(5));
+  await page.click("text=+ Document toevoegen");
+  await page.click("text=+ Document toevoegen");
+  await page.fill("#doc0_bestandspad", "/eigen/pad.pdf");
+  const bladeren = (i) => page.locator("#documenten_items .item_kaart").nth(i).locator("button", { hasText: "Bladeren…" }).click();
+  const documenten = () => page.evaluate(() => bouwInvoercontract().scan_configuratie.deep_dive_documenten);
+
+  await page.evaluate(() => window.__test.zetDialoog("/home/anna/Documenten/privacy beleid 2026.pdf"));
+  await bladeren(1);
+  await page.waitForFunction(() => document.getElementById("doc1_bestandspad").value !== "");
+  assert.deepEqual(await aanroepen(page, "dialog.open"), [{ cmd: "dialog.open", args: { directory: false, title: "Document kiezen" } }]);
+  assert.equal(await page.inputValue("#doc1_bestandsnaam"), "privacy beleid 2026.pdf");
+  assert.equal(await page.inputValue("#doc1_bestandspad"), "/home/anna/Documenten/privacy beleid 2026.pdf");
+  assert.deepEqual(await documenten(), [
+    { document_type: "", bestandsnaam: "", bestandspad: "/eigen/pad.pdf" },
+    { document_type: "", bestandsnaam: "privacy beleid 2026.pdf", bestandspad: "/home/anna/Documenten/privacy beleid 2026.pdf" },
+  ]);
+
+  await page.evaluate(() => window.__test.zetDialoog(null));
+  await bladeren(0);
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+  assert.equal(await page.inputValue("#doc0_bestandspad"), "/eigen/pad.pdf");
+
+  await page.evaluate(() => window.__test.zetDialoog("wacht"));
+  await bladeren(0);
+  await page.waitForFunction(() => window.__test.open["dialog.open"] !== undefined);
+  await page.locator("#documenten_items .item_kaart").first().locator("button", { hasText: "Verwijderen" }).click();
+  await page.evaluate(() => window.__test.open["dialog.open"].ok("/laat/gekozen.pdf"));
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+  assert.deepEqual((await documenten()).map((d) => d.bestandspad), ["/home/anna/Documenten/privacy beleid 2026.pdf"]);
+  assert.deepEqual(page.scriptFouten, []);
 });
 
 test("the register date: JJJJ-MM-DD and DD-MM-JJJJ become midnight UTC, other text is refused on step 5", async () => {
@@ -430,10 +468,10 @@ test("the processor agreement shows only with a processor, the encryption questi
 
 test("the report file name: UTC date, local time, folder used unchanged", async (t) => {
   for (const [naam, moment, map, verwacht] of [
-    ["example of the form", "2025-01-15T08:30:12Z", "/home/gebruiker/rapporten", "/home/gebruiker/rapporten/velmo_quickscan_20250115_093012.pdf"],
-    ["UTC date and local time on different days", "2025-01-15T23:30:12Z", "/r", "/r/velmo_quickscan_20250115_003012.pdf"],
-    ["summer time", "2025-07-01T21:05:09Z", "/r", "/r/velmo_quickscan_20250701_230509.pdf"],
-    ["trailing slash and blanks kept", "2025-01-15T08:30:12Z", " /mnt/data/ ", " /mnt/data/ /velmo_quickscan_20250115_093012.pdf"],
+    ["example of the form", "2025-01-15T08:30:12Z", "/home/gebruiker/rapporten", "/home/gebruiker/rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf"],
+    ["UTC date and local time on different days", "2025-01-15T23:30:12Z", "/r", "/r/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_003012.pdf"],
+    ["summer time", "2025-07-01T21:05:09Z", "/r", "/r/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250701_230509.pdf"],
+    ["trailing slash and blanks kept", "2025-01-15T08:30:12Z", " /mnt/data/ ", " /mnt/data/ /velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf"],
   ]) {
     await t.test(naam, async () => {
       const page = await openPagina(browser.context, { klok: new Date(moment) });
@@ -444,25 +482,43 @@ test("the report file name: UTC date, local time, folder used unchanged", async 
   }
 });
 
+// The organisation's name in a form every file system takes, and never a way out of the folder.
+test("the report file name carries the organisation's name in a safe form", async () => {
+  const page = await openPagina(browser.context, { klok: MOMENT });
+  const lang = "Stichting Voor Zeer Lange Namen En Nog Veel Meer Woorden";
+  for (const [naam, verwacht] of [
+    ["Bakkerij De Korenschoof B.V.", "velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf"],
+    ["Café Ôlé & Zoë's", "velmo_quickscan_Cafe_Ole_Zoe_s_20250115_093012.pdf"],
+    ["../../etc/passwd", "velmo_quickscan_etc_passwd_20250115_093012.pdf"],
+    ["vq-2025_test", "velmo_quickscan_vq-2025_test_20250115_093012.pdf"],
+    ["", "velmo_quickscan_20250115_093012.pdf"],
+    ["  ...  ", "velmo_quickscan_20250115_093012.pdf"],
+    ["日本語", "velmo_quickscan_20250115_093012.pdf"],
+    [lang, "velmo_quickscan_" + lang.replaceAll(" ", "_").slice(0, 40) + "_20250115_093012.pdf"],
+  ]) {
+    assert.equal(await page.evaluate(([n]) => rapportBestandsnaam("/r", new Date(), n), [naam]), "/r/" + verwacht, naam);
+  }
+});
+
 test("the overview derives the name from a placeholder folder and Bladeren fills the folder", async () => {
   const page = await openPagina(browser.context, { klok: MOMENT });
   assert.equal(await page.textContent("#rapport_bestandsnaam"), "Wordt automatisch gegenereerd na het kiezen van een map.");
   await naarOverzicht(page);
-  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/pad/nog/niet/gekozen/velmo_quickscan_20250115_093012.pdf");
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/pad/nog/niet/gekozen/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf");
 
   await page.evaluate(() => window.__test.zetDialoog("/home/anna/Mijn rapporten"));
   await page.click("text=Bladeren");
   await page.waitForFunction(() => document.getElementById("rapport_opslag_locatie").value !== "");
   assert.deepEqual(await aanroepen(page, "dialog.open"), [{ cmd: "dialog.open", args: { directory: true, multiple: false, title: "Kies opslaglocatie voor het rapport" } }]);
   assert.equal(await page.inputValue("#rapport_opslag_locatie"), "/home/anna/Mijn rapporten");
-  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/Mijn rapporten/velmo_quickscan_20250115_093012.pdf");
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/Mijn rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf");
 
   await page.clock.setFixedTime(new Date("2025-01-15T10:00:00Z"));
   await page.evaluate(() => window.__test.zetDialoog(null));
   await page.click("text=Bladeren");
   await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
   assert.equal(await page.inputValue("#rapport_opslag_locatie"), "/home/anna/Mijn rapporten");
-  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/Mijn rapporten/velmo_quickscan_20250115_093012.pdf");
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/Mijn rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf");
 });
 
 test("the overview shows the answers", async () => {

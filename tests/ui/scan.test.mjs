@@ -21,6 +21,7 @@ async function scanLoopt(opties) {
 const beantwoordScan = (page, antwoord) => beantwoord(page, "voer_scan_uit_command", antwoord);
 const weigerScan = (page, fout) => weiger(page, "voer_scan_uit_command", fout);
 const stuur = (page, verwerkt, totaal) => page.evaluate(([v, t]) => window.__test.stuur("scan_voortgang", { verwerkt: v, totaal: t }), [verwerkt, totaal]);
+const zichtbareKnoppen = (page) => page.$$eval("#schermResultaat .resultaat_knoppen button", (k) => k.filter((x) => !x.hidden).map((x) => x.textContent));
 const resultaatRijen = (page) => page.$$eval("#resultaat_inhoud > :first-child .rij", (r) => r.map((x) => [...x.children].map((c) => c.textContent)));
 
 test("starting the scan shows the progress screen and hides the wizard's bars", async () => {
@@ -58,7 +59,7 @@ test("a successful scan shows the result with one decimal and keeps the wizard h
     assert.equal(await page.textContent("#schermResultaat h2"), "Scan voltooid");
     assert.equal(await page.textContent("#resultaat_inhoud .acc_kop"), "Scanresultaat");
     assert.deepEqual(await resultaatRijen(page), [
-      ["Compliance", getoond], ["Beoordeling", "Oranje"], ["Hoog risico", "3"], ["Midden risico", "5"], ["Laag risico", "0"],
+      ["Conformiteit", getoond], ["Beoordeling", "Oranje"], ["Hoog risico", "3"], ["Midden risico", "5"], ["Laag risico", "0"],
     ]);
     assert.equal(await zichtbaar(page, "navigatie"), false);
     assert.equal(await zichtbaar(page, "stapIndicator"), false);
@@ -78,13 +79,13 @@ test("stopping: two presses call stop_scan twice, the stop answer shows the stop
 
   await weigerScan(page, STOP_ANTWOORD);
   await wachtOpScherm(page, "schermResultaat");
-  assert.equal(await page.textContent("#schermResultaat h2"), "Scan voltooid");
+  assert.equal(await page.textContent("#schermResultaat h2"), "Scan gestopt");
   assert.equal(await page.textContent("#resultaat_inhoud .waarschuwing_kader"),
-    "De scan is gestopt. Het gedeeltelijke resultaat wordt niet gebruikt voor een rapport. Ga terug naar stap 7 om opnieuw te starten, of sluit de applicatie.");
-  assert.equal(await page.locator("#schermResultaat button", { hasText: "Rapport genereren" }).isVisible(), true);
+    "De scan is gestopt. Er is geen resultaat, dus ook geen rapport. Kies „Antwoorden wijzigen” om je antwoorden na te lopen en de scan opnieuw te starten.");
+  assert.deepEqual(await zichtbareKnoppen(page), ["Antwoorden wijzigen", "Nieuwe scan"]);
   assert.equal(await zichtbaar(page, "navigatie"), false);
 
-  await page.click("text=Terug naar overzicht");
+  await page.click("#knop_antwoorden_wijzigen");
   assert.equal(await huidigScherm(page), "scherm6");
   assert.equal(await zichtbaar(page, "navigatie"), true);
   assert.equal(await zichtbaar(page, "stapIndicator"), true);
@@ -110,7 +111,7 @@ test("a failed scan returns to step 7 as it was with the error, and a new start 
   assert.equal(await zichtbaar(page, "navigatie"), true);
   assert.equal(await zichtbaar(page, "stapIndicator"), true);
   assert.equal(await page.textContent("#knop_verder"), "Scan starten");
-  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/rapporten/velmo_quickscan_20250115_093012.pdf", "not rebuilt");
+  assert.equal(await page.textContent("#rapport_bestandsnaam"), "/home/anna/rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf", "not rebuilt");
 
   await page.click("#knop_verder");
   await page.waitForFunction(() => window.__test.aanroepen.filter((a) => a.cmd === "voer_scan_uit_command").length === 2);
@@ -129,13 +130,13 @@ test("the report request sends the answers and shows where the report went or wh
 
   await page.click("text=Rapport genereren");
   await page.waitForFunction(() => !document.getElementById("melding").hidden);
-  assert.deepEqual(await melding(page), { tekst: "Rapport opgeslagen: /home/anna/rapporten/velmo_quickscan_20250115_093012.pdf", soort: "waarschuwing" });
+  assert.deepEqual(await melding(page), { tekst: "Rapport opgeslagen: /home/anna/rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf", soort: "waarschuwing" });
   const [eerste] = await aanroepen(page, "genereer_rapport_command");
   assert.deepEqual(eerste.args, {
     invoer: {
       organisatie_naam: "Bakkerij De Korenschoof B.V.",
       kvk_nummer: "12345678",
-      rapport_pad: "/home/anna/rapporten/velmo_quickscan_20250115_093012.pdf",
+      rapport_pad: "/home/anna/rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf",
       scan_id: eerste.args.invoer.scan_id,
       scan_modus: "quick_scan",
     },
@@ -154,14 +155,22 @@ test("the report request sends the answers and shows where the report went or wh
   assert.equal(rapporten[1].args.invoer.rapport_pad, rapporten[0].args.invoer.rapport_pad);
 });
 
-test("a report from the stopped screen shows the backend's refusal", async () => {
+test("a stopped scan offers no report, also after a finished scan offered one", async () => {
   const page = await scanLoopt();
+  await beantwoordScan(page, SCORE);
+  await wachtOpScherm(page, "schermResultaat");
+  await page.click("text=Rapport genereren");
+  await page.waitForFunction(() => !document.getElementById("knop_rapport_openen").hidden);
+  assert.deepEqual(await zichtbareKnoppen(page), ["Rapport genereren", "Rapport openen", "Antwoorden wijzigen", "Nieuwe scan"]);
+
+  await page.click("#knop_antwoorden_wijzigen");
+  await page.click("#knop_verder");
+  await page.waitForFunction(() => window.__test.aanroepen.filter((a) => a.cmd === "voer_scan_uit_command").length === 2);
   await weigerScan(page, STOP_ANTWOORD);
   await wachtOpScherm(page, "schermResultaat");
-  await page.evaluate(() => { window.__test.gedrag.genereer_rapport_command = { fout: "VELMO-RAPPORT-003: geen scanresultaten beschikbaar" }; });
-  await page.click("text=Rapport genereren");
-  await page.waitForFunction(() => !document.getElementById("melding").hidden);
-  assert.deepEqual(await melding(page), { tekst: "Rapport genereren mislukt: VELMO-RAPPORT-003: geen scanresultaten beschikbaar", soort: "fout" });
+  assert.equal(await page.textContent("#schermResultaat h2"), "Scan gestopt");
+  assert.deepEqual(await zichtbareKnoppen(page), ["Antwoorden wijzigen", "Nieuwe scan"]);
+  assert.equal(await page.locator("#resultaat_inhoud .bevindingen").count(), 0);
 });
 
 test("names with quotes, ampersands and markup stay plain text everywhere", async () => {
@@ -217,7 +226,7 @@ async function resultaatMet(antwoord, modus = "quick_scan_met_documentcontrole")
   await startGescand(page, modus);
   await beantwoordScan(page, { ...SCORE, ...antwoord });
   await wachtOpScherm(page, "schermResultaat");
-  assert.deepEqual((await resultaatRijen(page)).map(([label]) => label), ["Compliance", "Beoordeling", "Hoog risico", "Midden risico", "Laag risico"]);
+  assert.deepEqual((await resultaatRijen(page)).map(([label]) => label), ["Conformiteit", "Beoordeling", "Hoog risico", "Midden risico", "Laag risico"]);
   return page;
 }
 
@@ -234,8 +243,8 @@ test("the result lists attention points and the checked documents below the scor
     {
       kop: "Gecontroleerde documenten",
       items: [
-        ["Soort documentPrivacybeleid", "Bestandsnaamprivacybeleid.pdf", "Statusgoed", "Gewijzigd op15-01-2025 09:30:12", "Vingerafdruk (SHA-256)" + SHA],
-        ["Soort documentDPIA", "Bestandsnaamdpia.docx", "Statusverkeerd", "Bestandniet gevonden"],
+        ["Soort documentPrivacybeleid", "Bestandsnaamprivacybeleid.pdf", "Bestandspad/srv/privacybeleid.pdf", "Status✓ Aanwezig", "Gewijzigd op15-01-2025 09:30:12", "Vingerafdruk (SHA-256)" + SHA],
+        ["Soort documentDPIA", "Bestandsnaamdpia.docx", "Bestandspad/srv/dpia.docx", "Status✗ Niet gevonden"],
       ],
     },
   ]);
@@ -281,7 +290,7 @@ test("hostile texts in the lists stay plain text", async () => {
   const page = await resultaatMet({
     aandachtspunten: [Object.fromEntries(Object.keys(PUNTEN[0]).map((k) => [k, boos]))],
     aandachtspunten_fout: boos,
-    documentcontroles: [{ ...CONTROLES[0], document_type: boos, bestandsnaam: boos, status: boos, sha256: boos }],
+    documentcontroles: [{ ...CONTROLES[0], document_type: boos, bestandsnaam: boos, bestandspad: boos, status: boos, sha256: boos }],
   });
   const [punten, documenten] = await lijsten(page);
   assert.deepEqual(punten.items, [[boos + " " + boos, boos, "Aanbeveling: " + boos]]);

@@ -118,6 +118,19 @@ TEST_F(ScanCommand, SendsOneEventPerRuleInOrderAndStoresTheScan) {
     EXPECT_EQ(
         antwoord->dump(),
         R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0},)"
+        R"("resultaten":[)"
+        R"({"titel":"Titel R1","rule_id":"R1","artikel":"Art. 5","status":"goed","risico_niveau":"hoog",)"
+        R"("boete_categorie":"categorie2","betrokken_systemen":[],"toelichting":"Toelichting R1",)"
+        R"("aanbeveling":"Aanbeveling R1","gekoppeld_veld":"a"},)"
+        R"({"titel":"Titel R2","rule_id":"R2","artikel":"Art. 5","status":"verkeerd","risico_niveau":"hoog",)"
+        R"("boete_categorie":"categorie2","betrokken_systemen":[],"toelichting":"Toelichting R2",)"
+        R"("aanbeveling":"Aanbeveling R2","gekoppeld_veld":"a"},)"
+        R"({"titel":"Titel R3","rule_id":"R3","artikel":"Art. 5","status":"goed","risico_niveau":"hoog",)"
+        R"("boete_categorie":"categorie2","betrokken_systemen":[],"toelichting":"Toelichting R3",)"
+        R"("aanbeveling":"Aanbeveling R3","gekoppeld_veld":"a"},)"
+        R"({"titel":"Titel R4","rule_id":"R4","artikel":"Art. 5","status":"verkeerd","risico_niveau":"hoog",)"
+        R"("boete_categorie":"categorie2","betrokken_systemen":[],"toelichting":"Toelichting R4",)"
+        R"("aanbeveling":"Aanbeveling R4","gekoppeld_veld":"a"}],)"
         R"("aandachtspunten":[{"id":"a_is_b","artikel":"Art. 9 AVG","titel":"Titel a",)"
         R"("toelichting":"Toelichting a","aanbeveling":"Aanbeveling a","telt_mee":false,)"
         R"("risico_niveau":null,"betrokken_systemen":[]}],"documentcontroles":[]})");
@@ -192,8 +205,8 @@ TEST_F(ScanCommand, ExtendedScanAnswersAndKeepsTheCheckedDocuments) {
 
     std::vector<std::string> sleutels;
     for (const auto& [sleutel, waarde] : antwoord->items()) sleutels.push_back(sleutel);
-    EXPECT_EQ(sleutels,
-              (std::vector<std::string>{"scorer_uitvoer", "aandachtspunten", "documentcontroles"}));
+    EXPECT_EQ(sleutels, (std::vector<std::string>{"scorer_uitvoer", "resultaten", "aandachtspunten",
+                                                  "documentcontroles"}));
     const auto& controles = antwoord->at("documentcontroles");
     ASSERT_EQ(controles.size(), 2u);
     EXPECT_EQ(controles[0].dump(),
@@ -216,6 +229,66 @@ TEST_F(ScanCommand, ExtendedScanAnswersAndKeepsTheCheckedDocuments) {
     ASSERT_EQ(opgeslagen->documentcontroles.size(), 2u);
     EXPECT_EQ(opgeslagen->documentcontroles[0].sha256, controles[0]["sha256"]);
     EXPECT_EQ(opgeslagen->documentcontroles[1].bestandsnaam, "weg.pdf");
+}
+
+// The result screen names the systems behind a finding and finds the answer to change: a rule
+// over every system and a point that counts both carry the failing systems, texts and field.
+TEST_F(ScanCommand, ResultsNameTheFailingSystemsWithTheirTextsAndField) {
+    auto per_systeem =
+        test::veldregel("R_SYS", "voor elk item in dataopslag: versleuteld != false");
+    per_systeem["gekoppeld_veld"] = "dataopslag.versleuteld";
+    test::schrijf_resources(map.pad(), json::array({per_systeem, test::veldregel("R1")}));
+    test::schrijf_tekst(
+        map.pad() / velmo::configuratie::aandachtspunten_bestand,
+        json({{"versie", "1.0"},
+              {"aandachtspunten",
+               {{{"id", "P_TELT"},
+                 {"artikel", "Art. 28"},
+                 {"titel", "Titel P"},
+                 {"toelichting", "Toelichting P"},
+                 {"aanbeveling", "Aanbeveling P"},
+                 {"voorwaarde",
+                  {{"veld", "dataopslag"},
+                   {"enig_item",
+                    {{"alle",
+                      {{{"veld", "opslagtype"}, {"gelijk_aan", "saas"}},
+                       {{"veld", "overeenkomst"}, {"gelijk_aan", false}}}}}}}},
+                 {"telt_mee", {{"risico_niveau", "hoog"}, {"boete_categorie", "categorie1"}}}}}}})
+            .dump());
+    const json systemen = {{"a", "b"},
+                           {"scan_configuratie", {{"scan_modus", "quick_scan"}}},
+                           {"dataopslag",
+                            {{{"systeem_naam", "CRM"},
+                              {"versleuteld", false},
+                              {"opslagtype", "saas"},
+                              {"overeenkomst", false}},
+                             {{"systeem_naam", "Kas"},
+                              {"versleuteld", true},
+                              {"opslagtype", "saas"},
+                              {"overeenkomst", true}},
+                             {{"systeem_naam", "HR"},
+                              {"versleuteld", false},
+                              {"opslagtype", "saas"},
+                              {"overeenkomst", false}}}}};
+    const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(systemen));
+    ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
+    const auto& resultaten = antwoord->at("resultaten");
+    ASSERT_EQ(resultaten.size(), 3u) << resultaten.dump();
+    EXPECT_EQ(
+        resultaten[0].dump(),
+        R"({"titel":"Titel R_SYS","rule_id":"R_SYS","artikel":"Art. 5","status":"verkeerd",)"
+        R"("risico_niveau":"hoog","boete_categorie":"categorie2","betrokken_systemen":["CRM","HR"],)"
+        R"("toelichting":"Toelichting R_SYS","aanbeveling":"Aanbeveling R_SYS",)"
+        R"("gekoppeld_veld":"dataopslag.versleuteld"})");
+    EXPECT_EQ(resultaten[1]["betrokken_systemen"], ordered_json::array());
+    EXPECT_EQ(
+        resultaten[2].dump(),
+        R"({"titel":"Titel P","rule_id":"P_TELT","artikel":"Art. 28","status":"verkeerd",)"
+        R"("risico_niveau":"hoog","boete_categorie":"categorie1","betrokken_systemen":["CRM","HR"],)"
+        R"("toelichting":"Toelichting P","aanbeveling":"Aanbeveling P",)"
+        R"("gekoppeld_veld":"dataopslag.overeenkomst"})");
+    // The same results are what the score counts.
+    EXPECT_EQ(antwoord->at("scorer_uitvoer")["hoog"], 2);
 }
 
 // Attention points never decide a scan: the score stands and the page is told why they are missing.

@@ -128,12 +128,13 @@ Toelichtingen toelichtingen_van(const scan_engine_qs::Ruleset& ruleset,
                                 const std::vector<scan_engine_qs::Aandachtspunt>& aandachtspunten) {
     Toelichtingen toelichtingen;
     for (const auto& regel : ruleset.regels) {
-        toelichtingen.insert_or_assign(regel.rule_id,
-                                       Toelichting{regel.toelichting, regel.aanbeveling});
+        toelichtingen.insert_or_assign(
+            regel.rule_id, Toelichting{regel.toelichting, regel.aanbeveling, regel.gekoppeld_veld});
     }
     // An attention point that counts as a finding has the point's id as its rule id.
     for (const auto& punt : aandachtspunten) {
-        toelichtingen.try_emplace(punt.id, Toelichting{punt.toelichting, punt.aanbeveling});
+        toelichtingen.try_emplace(
+            punt.id, Toelichting{punt.toelichting, punt.aanbeveling, punt.gekoppeld_veld});
     }
     return toelichtingen;
 }

@@ -6,9 +6,11 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/commands/rapport_command.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 
@@ -39,13 +41,34 @@ nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score)
     return samenvatting;
 }
 
-// The score, the attention points (or null and why not) and the checked documents.
+// Every scored result with its texts. The engine has read the ruleset already; should it have
+// changed since, the results stand without their texts.
+nlohmann::ordered_json resultaten_json(
+    const std::vector<scan_engine_qs::RegelResultaat>& resultaten,
+    const std::filesystem::path& ruleset_pad,
+    const std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>& oordeel) {
+    const auto ruleset = scan_engine_qs::laad_ruleset(ruleset_pad);
+    const auto toelichtingen =
+        toelichtingen_van(ruleset ? *ruleset : scan_engine_qs::Ruleset{},
+                          oordeel ? oordeel->punten : std::vector<scan_engine_qs::Aandachtspunt>{});
+    auto uit = nlohmann::ordered_json::array();
+    for (const auto& resultaat : resultaten) {
+        const auto tekst = toelichtingen.find(resultaat.rule_id);
+        uit.push_back(
+            naar_json(resultaat, tekst == toelichtingen.end() ? Bevindingtekst{} : tekst->second));
+    }
+    return uit;
+}
+
+// The score, every result, the attention points (or null and why not) and the checked
+// documents.
 nlohmann::ordered_json antwoord_van(
-    const risk_scorer::RisicoScore& score,
+    const risk_scorer::RisicoScore& score, nlohmann::ordered_json resultaten,
     const std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>& oordeel,
     const std::vector<scan_engine_qs::DocumentcontroleResultaat>& documentcontroles) {
     nlohmann::ordered_json antwoord;
     antwoord["scorer_uitvoer"] = score_samenvatting(score);
+    antwoord["resultaten"] = std::move(resultaten);
     if (oordeel) {
         antwoord["aandachtspunten"] = aandachtspunten_json(oordeel->punten);
     } else {
@@ -105,7 +128,8 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
         return command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error());
     }
     nlohmann::json contract_kopie = invoer.invoercontract;
-    engine_invoer.ruleset_pad = *resource_dir / velmo::configuratie::ruleset_bestand;
+    const auto ruleset_pad = *resource_dir / velmo::configuratie::ruleset_bestand;
+    engine_invoer.ruleset_pad = ruleset_pad;
     engine_invoer.parameters_pad = *resource_dir / velmo::configuratie::parameters_bestand;
     engine_invoer.scan_modus =
         scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(invoer.invoercontract));
@@ -130,7 +154,9 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     auto resultaten = met_getelde_punten(std::move(uitkomst->resultaten), oordeel);
     auto scorer_uitvoer = risk_scorer::bereken_score(resultaten);
     const Meetpunt scoring_eind = std::chrono::steady_clock::now();
-    auto antwoord = antwoord_van(scorer_uitvoer.risico_score, oordeel, uitkomst->documentcontroles);
+    auto antwoord =
+        antwoord_van(scorer_uitvoer.risico_score, resultaten_json(resultaten, ruleset_pad, oordeel),
+                     oordeel, uitkomst->documentcontroles);
 
     sessie.sla_resultaten_op(
         {std::move(resultaten), std::move(uitkomst->documentcontroles),

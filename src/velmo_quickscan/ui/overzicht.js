@@ -32,15 +32,28 @@ function bouwOverzicht() {
   updateRapportBestandsnaam($("rapport_opslag_locatie").value || MAP_NOG_NIET_GEKOZEN);
 }
 
+const RAPPORTNAAM_NOG_NIET_GEKOZEN = $("rapport_bestandsnaam").textContent;
+const MAX_NAAMDEEL = 40;
+
+// The organisation's name as part of a file name: accents folded, every run of anything but
+// letters, digits, '-' and '_' one '_', capped; no dots or slashes can reach the path.
+function veiligeNaam(naam) {
+  return naam.normalize("NFD").replace(/\p{M}/gu, "")
+    .replace(/[^A-Za-z0-9_-]+/g, "_")
+    .slice(0, MAX_NAAMDEEL)
+    .replace(/^_+|_+$/g, "");
+}
+
 // The date in UTC and the time of day in local time, as the report names have always carried.
-function rapportBestandsnaam(map, moment) {
+function rapportBestandsnaam(map, moment, organisatie) {
   const datum = moment.getUTCFullYear() + tweeCijfers(moment.getUTCMonth() + 1) + tweeCijfers(moment.getUTCDate());
   const tijd = tweeCijfers(moment.getHours()) + tweeCijfers(moment.getMinutes()) + tweeCijfers(moment.getSeconds());
-  return map + "/velmo_quickscan_" + datum + "_" + tijd + ".pdf";
+  const naam = veiligeNaam(organisatie);
+  return map + "/velmo_quickscan_" + (naam === "" ? "" : naam + "_") + datum + "_" + tijd + ".pdf";
 }
 
 function updateRapportBestandsnaam(map) {
-  $("rapport_bestandsnaam").textContent = rapportBestandsnaam(map, new Date());
+  $("rapport_bestandsnaam").textContent = rapportBestandsnaam(map, new Date(), antwoorden.organisatie_naam);
 }
 
 // An answer that arrives after the user typed in the field does not overwrite the typing.

@@ -40,7 +40,7 @@ function toonScanMislukt(tekst) {
 function redenOnbruikbaarAntwoord(antwoord) {
   const uitvoer = antwoord?.scorer_uitvoer;
   if (typeof uitvoer !== "object" || uitvoer === null) return "het antwoord bevat geen scoreresultaat";
-  if (!Number.isFinite(uitvoer.compliance_percentage)) return "het antwoord bevat geen geldig compliancepercentage";
+  if (!Number.isFinite(uitvoer.compliance_percentage)) return "het antwoord bevat geen geldig conformiteitspercentage";
   if (typeof uitvoer.score_klasse !== "string") return "het antwoord bevat geen beoordeling";
   const aantallen = ["hoog", "midden", "laag"];
   if (!aantallen.every((k) => Number.isInteger(uitvoer[k]) && uitvoer[k] >= 0)) return "het antwoord bevat geen geldige risicoaantallen";
@@ -77,25 +77,99 @@ function resultaatRij(label, waarde) {
   return el("div", { className: "rij" }, el("span", { className: "rij_label" }, label), el("span", { className: "rij_waarde" }, String(waarde)));
 }
 
+// The screen's heading and the buttons that fit: a finished scan offers the report, a stopped
+// one does not.
+function zetResultaatScherm(kop, metRapport) {
+  verbergMelding();
+  toonScherm("schermResultaat");
+  $("resultaat_kop").textContent = kop;
+  $("knop_rapport").hidden = !metRapport;
+  $("knop_rapport_openen").hidden = true;
+  $("bevestig_nieuwe_scan").hidden = true;
+}
+
 function toonResultaat(antwoord) {
   const uitvoer = antwoord.scorer_uitvoer;
   const percentage = uitvoer.compliance_percentage.toFixed(1) + "%";
-  verbergMelding();
-  toonScherm("schermResultaat");
+  zetResultaatScherm("Scan voltooid", true);
   $("resultaat_inhoud").replaceChildren(
     el("div", { className: "accordeon" },
       el("div", { className: "acc_kop" }, el("span", {}, "Scanresultaat")),
       el("div", { className: "acc_inhoud" },
-        resultaatRij("Compliance", percentage),
+        resultaatRij("Conformiteit", percentage),
         resultaatRij("Beoordeling", uitvoer.score_klasse),
         resultaatRij("Hoog risico", uitvoer.hoog),
         resultaatRij("Midden risico", uitvoer.midden),
         resultaatRij("Laag risico", uitvoer.laag))),
+    ...bevindingenDeel(antwoord),
     ...openAntwoordenDeel(),
     ...aandachtspuntenDeel(antwoord),
     ...documentcontrolesDeel(antwoord));
   focusKop("schermResultaat");
-  $("aankondiging").textContent = "Scan voltooid. Compliance " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
+  $("aankondiging").textContent = "Scan voltooid. Conformiteit " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
+}
+
+const RESULTAAT_VELDEN = ["rule_id", "artikel", "titel", "status", "risico_niveau", "toelichting", "aanbeveling"];
+const RISICO_NIVEAUS = [["hoog", "Hoog risico"], ["midden", "Midden risico"], ["laag", "Laag risico"]];
+
+// Every result that is not in order, by risk (hoog first), then the ones in order folded away.
+function bevindingenDeel(antwoord) {
+  if (!("resultaten" in antwoord)) return [];
+  const resultaten = tekstLijst(antwoord.resultaten, RESULTAAT_VELDEN);
+  if (resultaten === null || !resultaten.every((r) => Array.isArray(r.betrokken_systemen))) {
+    return [resultaatWaarschuwing("Bevindingen konden niet worden getoond: " + ONGELDIGE_LIJST)];
+  }
+  const bevindingen = resultaten.filter((r) => r.status !== "goed");
+  const opOrde = resultaten.filter((r) => r.status === "goed");
+  const groepen = RISICO_NIVEAUS.map(([niveau, kop]) => [niveau, kop, bevindingen.filter((r) => r.risico_niveau === niveau)])
+    .filter(([, , lijst]) => lijst.length > 0);
+  return [el("section", { className: "resultaat_lijst bevindingen" },
+    el("h3", {}, "Bevindingen (" + bevindingen.length + ")"),
+    bevindingen.length === 0 ? el("p", {}, "Geen bevindingen: alles wat is gecontroleerd, is op orde.") : null,
+    ...groepen.flatMap(([niveau, kop, lijst]) => [
+      el("h4", { className: "risico_" + niveau }, kop + " (" + lijst.length + ")"),
+      el("ul", {}, ...lijst.map(bevindingItem)),
+    ]),
+    opOrde.length === 0 ? null : el("details", { className: "op_orde" },
+      el("summary", {}, "Op orde (" + opOrde.length + ")"),
+      el("ul", {}, ...opOrde.map((r) => el("li", {}, r.artikel + " " + r.titel)))))];
+}
+
+function bevindingItem(bevinding) {
+  const systemen = bevinding.betrokken_systemen.filter((naam) => typeof naam === "string");
+  const vraag = vraagVanVeld(bevinding.gekoppeld_veld);
+  const antwoord = vraag && !vraag.reeks && !leesAntwoorden().verborgen.has(vraag.id)
+    ? vraag.label + " — " + antwoordLabel(vraag, antwoorden[vraag.id])
+    : null;
+  const links = wijzigLinks(vraag, systemen);
+  return el("li", { className: "bevinding", "data-rule-id": bevinding.rule_id },
+    el("p", { className: "punt_kop" }, el("strong", {}, bevinding.artikel), " " + bevinding.titel),
+    systemen.length > 0 ? el("p", { className: "oorzaak" }, el("span", { className: "rij_label" }, "Betreft: "), systemen.join(", ")) : null,
+    antwoord === null ? null : el("p", { className: "oorzaak" }, el("span", { className: "rij_label" }, "Je antwoord: "), antwoord),
+    el("p", {}, bevinding.toelichting),
+    el("p", {}, el("span", { className: "rij_label" }, "Aanbeveling: "), bevinding.aanbeveling),
+    links.length > 0 ? el("div", { className: "wijzig" }, ...links) : null);
+}
+
+// The question a contract field is asked by: a system's field as "dataopslag.<veld>".
+function vraagVanVeld(veld) {
+  if (typeof veld !== "string") return null;
+  const systeemVeld = veld.startsWith("dataopslag.") ? veld.slice("dataopslag.".length) : null;
+  return VRAGEN.find((vraag) => (systeemVeld === null ? !vraag.reeks && vraag.veld === veld : vraag.reeks && vraag.veld === systeemVeld)) ?? null;
+}
+
+// A link to the question as it is asked now: per named system for a system's question, none
+// where the question is not asked.
+function wijzigLinks(vraag, systemen) {
+  if (vraag === null) return [];
+  const { verborgen } = leesAntwoorden();
+  const link = (tekst, index) => el("button", {
+    type: "button", className: "link link_paars", onclick: () => gaNaarVraag(vraag.stap, domIdVan(vraag, index)),
+  }, tekst);
+  if (!vraag.reeks) return verborgen.has(vraag.id) ? [] : [link("Wijzig antwoord", null)];
+  return dataopslagItems.flatMap((item, i) => systemen.includes(item.systeem_naam) && !verborgen.has(vraagSleutel(vraag, i))
+    ? [link("Wijzig antwoord (" + systeemKop(item, i + 1) + ")", i)]
+    : []);
 }
 
 // The asked questions answered "Weet ik niet": the scan read them as unanswered, the user
@@ -136,7 +210,8 @@ function resultaatWaarschuwing(tekst) {
   return el("div", { className: "waarschuwing_kader" }, tekst);
 }
 
-// Attention points below the score: absent or empty shows nothing, null shows why there are none.
+// The attention points that inform; a breach that counts is among the findings already.
+// Absent or empty shows nothing, null shows why there are none.
 function aandachtspuntenDeel(antwoord) {
   if (!("aandachtspunten" in antwoord)) return [];
   if (antwoord.aandachtspunten === null) {
@@ -144,8 +219,9 @@ function aandachtspuntenDeel(antwoord) {
   }
   const punten = tekstLijst(antwoord.aandachtspunten, AANDACHTSPUNT_VELDEN);
   if (punten === null) return [resultaatWaarschuwing("Aandachtspunten konden niet worden bepaald: " + ONGELDIGE_LIJST)];
-  if (punten.length === 0) return [];
-  return [resultaatLijst("Aandachtspunten", ...punten.map((punt) => el("li", { className: "aandachtspunt" },
+  const informatief = punten.filter((punt) => punt.telt_mee !== true);
+  if (informatief.length === 0) return [];
+  return [resultaatLijst("Aandachtspunten", ...informatief.map((punt) => el("li", { className: "aandachtspunt" },
     el("p", { className: "punt_kop" }, el("strong", {}, punt.artikel), " " + punt.titel),
     el("p", {}, punt.toelichting),
     el("p", {}, el("span", { className: "rij_label" }, "Aanbeveling: "), punt.aanbeveling))))];
@@ -158,12 +234,15 @@ function documentcontrolesDeel(antwoord) {
   if (controles === null) return [resultaatWaarschuwing("Gecontroleerde documenten konden niet worden getoond: " + ONGELDIGE_LIJST)];
   if (controles.length === 0) return [];
   const typeLabels = new Map(DOCUMENT_TYPES);
-  return [resultaatLijst("Gecontroleerde documenten", ...controles.map((controle) => el("li", { className: "documentcontrole" },
+  return [resultaatLijst("Gecontroleerde documenten", ...controles.map((controle) => el("li", {
+    className: "documentcontrole" + (controle.status === "goed" ? "" : " ontbreekt"),
+  },
     resultaatRij("Soort document", typeLabels.get(controle.document_type) ?? controle.document_type),
     resultaatRij("Bestandsnaam", controle.bestandsnaam),
-    resultaatRij("Status", controle.status),
+    resultaatRij("Bestandspad", controle.bestandspad),
+    documentStatusRij(controle.status),
     ...(controle.sha256 === ""
-      ? [resultaatRij("Bestand", "niet gevonden")]
+      ? []
       : [
         resultaatRij("Gewijzigd op", lokaleTijd(controle.gewijzigd_op)),
         // The 64 characters on a line of their own, wrapped inside the card on a narrow window.
@@ -171,6 +250,15 @@ function documentcontrolesDeel(antwoord) {
           el("span", { className: "rij_label" }, "Vingerafdruk (SHA-256)"),
           el("code", { className: "rij_waarde vingerafdruk" }, controle.sha256)),
       ]))))];
+}
+
+// "Aanwezig" only for a file that was found and fingerprinted, as in the report.
+function documentStatusRij(status) {
+  const aanwezig = status === "goed";
+  return el("div", { className: "rij" },
+    el("span", { className: "rij_label" }, "Status"),
+    el("span", { className: "rij_waarde documentstatus " + (aanwezig ? "aanwezig" : "ontbreekt") },
+      el("span", { "aria-hidden": "true" }, aanwezig ? "✓ " : "✗ "), aanwezig ? "Aanwezig" : "Niet gevonden"));
 }
 
 // An RFC 3339 moment as DD-MM-JJJJ HH:MM:SS in local time; "onbekend" when there is none.
@@ -181,18 +269,48 @@ function lokaleTijd(tekst) {
     + [moment.getHours(), moment.getMinutes(), moment.getSeconds()].map(tweeCijfers).join(":");
 }
 
+// A stopped scan leaves no result, so there is no report to write; the answers stay.
 function toonAfgebroken() {
-  verbergMelding();
-  toonScherm("schermResultaat");
+  zetResultaatScherm("Scan gestopt", false);
   $("resultaat_inhoud").replaceChildren(
     el("div", { className: "waarschuwing_kader", role: "status" },
-      "De scan is gestopt. Het gedeeltelijke resultaat wordt niet gebruikt voor een rapport. Ga terug naar stap 7 om opnieuw te starten, of sluit de applicatie."),
-    el("button", {
-      type: "button",
-      className: "knop knop_secundair",
-      onclick: () => { toonStap(stapIndex("overzicht")); toonWizardBalken(true); },
-    }, "Terug naar overzicht"));
+      "De scan is gestopt. Er is geen resultaat, dus ook geen rapport. Kies „Antwoorden wijzigen” om je antwoorden na te lopen en de scan opnieuw te starten."));
   focusKop("schermResultaat");
+}
+
+// Back to the overview with every answer kept.
+function antwoordenWijzigen() {
+  toonWizardBalken(true);
+  toonStap("overzicht");
+}
+
+function vraagNieuweScan() {
+  $("bevestig_nieuwe_scan").hidden = false;
+  $("knop_nieuwe_scan_nee").focus();
+}
+
+function annuleerNieuweScan() {
+  $("bevestig_nieuwe_scan").hidden = true;
+  $("knop_nieuwe_scan").focus();
+}
+
+// The wizard as at start-up: no scan type, no answers, one empty system, no documents, no
+// report folder.
+function nieuweScan() {
+  $("bevestig_nieuwe_scan").hidden = true;
+  kiesScanModus(null);
+  for (const vraag of VRAGEN.filter((v) => !v.reeks)) antwoorden[vraag.id] = beginWaarde(vraag);
+  dataopslagItems.splice(0, dataopslagItems.length, leegSysteem());
+  documentItems.splice(0);
+  bouwVragen();
+  werkZichtbaarheidBij();
+  renderDataopslagItems();
+  renderDocumentItems();
+  $("rapport_opslag_locatie").value = "";
+  $("rapport_bestandsnaam").textContent = RAPPORTNAAM_NOG_NIET_GEKOZEN;
+  $("resultaat_inhoud").replaceChildren();
+  toonWizardBalken(true);
+  toonStap(0);
 }
 
 /* ---------- report ---------- */
@@ -209,8 +327,10 @@ async function genereerRapport() {
   zetBezig(knop, true);
   try {
     const pad = await brug().core.invoke("genereer_rapport_command", { invoer });
-    if (typeof pad === "string") toonMelding("Rapport opgeslagen: " + pad, "waarschuwing");
-    else toonMelding("Rapport genereren mislukt: het antwoord bevat geen pad maar " + foutTekst(pad), "fout");
+    if (typeof pad === "string") {
+      toonMelding("Rapport opgeslagen: " + pad, "waarschuwing");
+      $("knop_rapport_openen").hidden = false;
+    } else toonMelding("Rapport genereren mislukt: het antwoord bevat geen pad maar " + foutTekst(pad), "fout");
   } catch (fout) {
     toonMelding("Rapport genereren mislukt: " + foutTekst(fout), "fout");
   } finally {
@@ -218,3 +338,19 @@ async function genereerRapport() {
   }
 }
 
+
+const RAPPORT_OPENEN_MISLUKT = "Rapport openen mislukt: ";
+
+// The backend opens the report it wrote last; its refusals already say what failed.
+async function openRapport() {
+  const knop = $("knop_rapport_openen");
+  zetBezig(knop, true);
+  try {
+    await brug().core.invoke("open_rapport");
+  } catch (fout) {
+    const tekst = foutTekst(fout);
+    toonMelding(tekst.startsWith(RAPPORT_OPENEN_MISLUKT) ? tekst : RAPPORT_OPENEN_MISLUKT + tekst, "fout");
+  } finally {
+    zetBezig(knop, false);
+  }
+}

@@ -15,6 +15,11 @@ function koppelBediening() {
   bij("knop_bladeren", "click", kiesRapportMap);
   bij("knop_stoppen", "click", stopScan);
   bij("knop_rapport", "click", enkeleKlik(genereerRapport));
+  bij("knop_rapport_openen", "click", enkeleKlik(openRapport));
+  bij("knop_antwoorden_wijzigen", "click", enkeleKlik(antwoordenWijzigen));
+  bij("knop_nieuwe_scan", "click", enkeleKlik(vraagNieuweScan));
+  bij("knop_nieuwe_scan_ja", "click", enkeleKlik(nieuweScan));
+  bij("knop_nieuwe_scan_nee", "click", enkeleKlik(annuleerNieuweScan));
   bij("knop_terug", "click", enkeleKlik(() => navigeer(-1)));
   bij("knop_verder", "click", enkeleKlik(() => navigeer(1)));
   // A held key's repeats do not press a button again.

@@ -211,7 +211,25 @@ function bouwDocumentKaart(item, index) {
     veld(p + "document_type", "Soort document", soort),
     el("div", { className: "twee_kolom" },
       veld(p + "bestandsnaam", "Bestandsnaam", tekstveld("bestandsnaam", "bijv. privacybeleid_2026.pdf")),
-      veld(p + "bestandspad", "Bestandspad", tekstveld("bestandspad", "/pad/naar/bestand"))));
+      veld(p + "bestandspad", "Bestandspad", el("div", { className: "map_rij" },
+        tekstveld("bestandspad", "/pad/naar/bestand"),
+        el("button", { type: "button", className: "knop knop_secundair", onclick: () => kiesDocument(item) }, "Bladeren…")))));
+}
+
+// Fills path and name from the file chosen; a closed dialog changes nothing.
+async function kiesDocument(item) {
+  let gekozen;
+  try {
+    gekozen = await brug().dialog.open({ directory: false, title: "Document kiezen" });
+  } catch (fout) {
+    toonMelding("Document kiezen mislukt: " + foutTekst(fout), "fout");
+    return;
+  }
+  if (typeof gekozen !== "string" || gekozen === "") return;
+  item.bestandspad = gekozen;
+  item.bestandsnaam = gekozen.slice(gekozen.lastIndexOf("/") + 1);
+  // The card may have been redrawn or removed while the dialog was open.
+  if (documentItems.includes(item)) renderDocumentItems();
 }
 
 /* ---------- steps and navigation ---------- */

@@ -27,6 +27,9 @@ struct Aandachtspunt {
     std::optional<RisicoNiveau> risico_niveau{};
     // The systems (`systeem_naam`) whose answers raised the point, where it looks at systems.
     std::vector<std::string> betrokken_systemen{};
+    // The contract field the point turns on ("dataopslag.<veld>" for a system's answer): the
+    // first one its condition tests for false, else the last one it tests.
+    std::optional<std::string> gekoppeld_veld{};
 
     bool operator==(const Aandachtspunt&) const = default;
 };

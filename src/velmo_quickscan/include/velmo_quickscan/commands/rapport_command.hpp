@@ -16,6 +16,7 @@
 #include "velmo_quickscan/commands/benchmark_log.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/rapport_scope.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
 
@@ -29,10 +30,7 @@ struct RapportCommandInvoer {
     std::string scan_modus;
 };
 
-struct Toelichting {
-    std::string toelichting;
-    std::string aanbeveling;
-};
+using Toelichting = Bevindingtekst;
 
 // Rule id to its explanation texts: the ruleset's rules (the last rule with a given id wins),
 // then for ids no rule has, the attention points by their id.
