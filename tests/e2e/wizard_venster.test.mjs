@@ -111,7 +111,7 @@ for (const [naam, fixture, registerDatum, klasse] of ritten) {
 
     // The report is written from the stored scan, so its figures are the engine's.
     assert.equal(uitslag.melding, "Rapport opgeslagen: " + uitslag.bestandsnaam);
-    const naamDeel = invoer.organisatie.organisatie_naam.replace(/[^A-Za-z0-9_-]+/g, "_");
+    const naamDeel = invoer.organisatie.organisatie_naam.replace(/[^A-Za-z0-9_-]+/g, "_").replace(/^_+|_+$/g, "");
     assert.match(uitslag.bestandsnaam, new RegExp("^" + rapportMap + "/velmo_quickscan_" + naamDeel + "_\\d{8}_\\d{6}\\.pdf$"));
     assert.ok(existsSync(uitslag.bestandsnaam));
     const pdf = leesPdf(uitslag.bestandsnaam);
@@ -129,12 +129,17 @@ for (const [naam, fixture, registerDatum, klasse] of ritten) {
       assert.equal(String(perNiveau[rij]?.length ?? 0), getoond[rij], rij);
     }
     assert.match(uitslag.opOrde, /^Op orde \(\d+\)$/);
-    // One link followed back: the question's step open with the focus on its control.
-    assert.ok(uitslag.terug, "no finding links back to a question");
-    assert.match(uitslag.terug.scherm, /^scherm[1-4]$/);
-    assert.match(uitslag.terug.blok ?? "", /^vraag_/, JSON.stringify(uitslag.terug));
-    const systeem = /\(Systeem (\d+)/.exec(uitslag.terug.link);
-    if (systeem) assert.ok(uitslag.terug.blok.startsWith(`vraag_ds${systeem[1] - 1}_`), JSON.stringify(uitslag.terug));
+    // One link followed back: the question's step open with the focus on its control. The
+    // quick scan's findings include a system's answer; the document rules have no question.
+    const metLink = uitslag.bevindingen.some(([, lijst]) => lijst.some(([, links]) => links.length > 0));
+    assert.equal(metLink, naam === "quick_scan", JSON.stringify(uitslag.bevindingen));
+    assert.equal(uitslag.terug !== null, metLink);
+    if (uitslag.terug) {
+      assert.match(uitslag.terug.scherm, /^scherm[1-4]$/);
+      const systeem = /\(Systeem (\d+)/.exec(uitslag.terug.link);
+      assert.ok(systeem, JSON.stringify(uitslag.terug));
+      assert.ok((uitslag.terug.blok ?? "").startsWith(`vraag_ds${systeem[1] - 1}_`), JSON.stringify(uitslag.terug));
+    }
     assert.equal(getoond.Beoordeling, klasse);
     for (const tekst of [invoer.organisatie.organisatie_naam]) assert.ok(pdf.tekst.includes(tekst), "report lacks " + tekst);
   });

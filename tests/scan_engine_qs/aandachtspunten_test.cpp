@@ -111,7 +111,8 @@ TEST(Aandachtspunten, InBestandsvolgordeMetHunTeksten) {
     ASSERT_EQ(punten.size(), 2U);
     EXPECT_EQ(
         punten[0],
-        (Aandachtspunt{"b", "Art. 9 AVG", "Titel b", "Toelichting b", "Aanbeveling b", {}, {}}));
+        (Aandachtspunt{
+            "b", "Art. 9 AVG", "Titel b", "Toelichting b", "Aanbeveling b", {}, {}, "tekst"}));
     EXPECT_EQ(punten[1].id, "c");
     EXPECT_TRUE(punten_voor(set, json::array()).empty());
 }

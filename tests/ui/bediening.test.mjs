@@ -69,7 +69,7 @@ const gevallen = [
     [null, "het antwoord bevat geen scoreresultaat"],
     [{}, "het antwoord bevat geen scoreresultaat"],
     ["klaar", "het antwoord bevat geen scoreresultaat"],
-    [{ scorer_uitvoer: { ...SCORE.scorer_uitvoer, compliance_percentage: "72.5" } }, "het antwoord bevat geen geldig compliancepercentage"],
+    [{ scorer_uitvoer: { ...SCORE.scorer_uitvoer, compliance_percentage: "72.5" } }, "het antwoord bevat geen geldig conformiteitspercentage"],
     [{ scorer_uitvoer: { ...SCORE.scorer_uitvoer, score_klasse: null } }, "het antwoord bevat geen beoordeling"],
     [{ scorer_uitvoer: { ...SCORE.scorer_uitvoer, laag: -1 } }, "het antwoord bevat geen geldige risicoaantallen"],
   ].map(([antwoord, reden]) => ({
