@@ -174,6 +174,8 @@ test("Nieuwe scan asks first; no keeps everything, yes starts the wizard empty a
   assert.equal(await huidigScherm(page), "schermResultaat");
   assert.equal(await page.evaluate(() => antwoorden.organisatie_naam), "Bakkerij De Korenschoof B.V.");
 
+  // A document card typed into earlier goes too.
+  await page.evaluate(() => { voegDocumentToe(); documentItems[0].bestandspad = "/srv/oud.pdf"; });
   await page.click("#knop_nieuwe_scan");
   await page.click("#knop_nieuwe_scan_ja");
   assert.equal(await huidigScherm(page), "scherm0");
@@ -181,6 +183,7 @@ test("Nieuwe scan asks first; no keeps everything, yes starts the wizard empty a
   assert.deepEqual(await page.$$eval(".kaart_keuze", (k) => k.map((x) => x.getAttribute("aria-pressed"))), ["false", "false"]);
   assert.deepEqual(zonderId(await page.evaluate(() => bouwInvoercontract())), zonderId(leegContract));
   assert.equal(await page.locator("#dataopslag_items .item_kaart").count(), 1);
+  assert.equal(await page.locator("#documenten_items .item_kaart").count(), 0);
   assert.equal(await page.inputValue("#ds0_systeem_naam"), "");
   assert.equal(await page.inputValue("#organisatie_naam"), "");
   assert.equal(await page.textContent("#rapport_bestandsnaam"), "Wordt automatisch gegenereerd na het kiezen van een map.");

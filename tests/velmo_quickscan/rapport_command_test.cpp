@@ -101,9 +101,11 @@ TEST(ToelichtingenVan, LastRuleWinsAndAttentionPointsFillIdsNoRuleHas) {
     scan_engine_qs::Ruleset ruleset;
     ruleset.regels = {regel_met_teksten("A", "eerste", "x"), regel_met_teksten("A", "laatste", "y"),
                       regel_met_teksten("B", "", "doe iets")};
-    const std::vector<scan_engine_qs::Aandachtspunt> punten = {
+    ruleset.regels[1].gekoppeld_veld = "organisatie.a";
+    std::vector<scan_engine_qs::Aandachtspunt> punten = {
         {"B", "Art. 9", "Punt B", "niet gebruikt", "niet gebruikt"},
         {"bsn", "UAVG art. 46", "BSN", "uitleg bsn", "advies bsn"}};
+    punten[1].gekoppeld_veld = "dataopslag.bsn_wettelijke_grondslag";
     const auto toelichtingen = toelichtingen_van(ruleset, punten);
     ASSERT_EQ(toelichtingen.size(), 3u);
     EXPECT_EQ(toelichtingen.at("A").toelichting, "laatste");
@@ -112,6 +114,10 @@ TEST(ToelichtingenVan, LastRuleWinsAndAttentionPointsFillIdsNoRuleHas) {
     EXPECT_EQ(toelichtingen.at("B").aanbeveling, "doe iets");
     EXPECT_EQ(toelichtingen.at("bsn").toelichting, "uitleg bsn");
     EXPECT_EQ(toelichtingen.at("bsn").aanbeveling, "advies bsn");
+    // The field of the answer behind it travels along, for the result screen's way back.
+    EXPECT_EQ(toelichtingen.at("A").gekoppeld_veld, "organisatie.a");
+    EXPECT_EQ(toelichtingen.at("B").gekoppeld_veld, std::nullopt);
+    EXPECT_EQ(toelichtingen.at("bsn").gekoppeld_veld, "dataopslag.bsn_wettelijke_grondslag");
 }
 
 TEST(NaarRapportInvoer, CarriesResultsDocumentsAndPointsInOrderWithTheirExplanations) {
