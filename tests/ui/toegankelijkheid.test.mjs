@@ -167,6 +167,12 @@ test("the whole extended scan by keyboard: focus always visible, no axe violatio
 
   await beantwoord(page, "voer_scan_uit_command", {
     scorer_uitvoer: { compliance_percentage: 88, score_klasse: "Oranje", hoog: 0, midden: 2, laag: 1 },
+    resultaten: [
+      { titel: "Versleuteling in rust", rule_id: "VQS-009", artikel: "Art. 32", status: "verkeerd", risico_niveau: "midden", boete_categorie: "categorie1",
+        betrokken_systemen: ["Boekhouding"], toelichting: "Niet versleuteld.", aanbeveling: "Versleutel.", gekoppeld_veld: "dataopslag.encryptie_at_rest" },
+      { titel: "Toegangslog", rule_id: "VQS-014", artikel: "Art. 32", status: "goed", risico_niveau: "laag", boete_categorie: "categorie1",
+        betrokken_systemen: [], toelichting: "", aanbeveling: "", gekoppeld_veld: "toegangsrechten.toegangslog_aanwezig" },
+    ],
     aandachtspunten: [{ id: "bsn", artikel: "UAVG art. 46", titel: "BSN verwerkt", toelichting: "Alleen met een wettelijke grondslag.", aanbeveling: "Leg de grondslag vast." }],
     documentcontroles: [
       { document_type: "privacybeleid", bestandsnaam: "privacybeleid.pdf", bestandspad: "/srv/privacybeleid.pdf", gewijzigd_op: "2025-01-15T08:30:12+00:00", sha256: "ab".repeat(32), rule_id: "DOC-01", status: "goed" },
@@ -180,6 +186,20 @@ test("the whole extended scan by keyboard: focus always visible, no axe violatio
   await page.waitForFunction(() => !document.getElementById("melding").hidden);
   assert.equal((await aanroepen(page, "genereer_rapport_command")).length, 1);
   await zonderOvertredingen(page, "schermResultaat met melding");
+  // The lists come before the buttons: from the screen's heading on.
+  await page.focus("#schermResultaat h2");
+  await druk(page, "#resultaat_inhoud details.op_orde summary", "Enter");
+  await druk(page, "#knop_nieuwe_scan", "Enter");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "knop_nieuwe_scan_nee");
+  await zonderOvertredingen(page, "schermResultaat met Op orde open en de vraag om een nieuwe scan");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "knop_nieuwe_scan");
+  // By keyboard from the finding back to the answer behind it.
+  await page.focus("#schermResultaat h2");
+  await druk(page, "#resultaat_inhoud .wijzig button", "Enter");
+  assert.equal(await huidigScherm(page), "scherm2");
+  assert.equal(await page.evaluate(() => document.activeElement.closest(".veld")?.id), "vraag_ds0_encryptie_at_rest");
+  assert.equal(await focusProbleem(page), null);
 });
 
 test("no axe violation on the stopped screen and with a warning or an error showing", async () => {
