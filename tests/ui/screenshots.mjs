@@ -61,7 +61,7 @@ await verder(page);
 await page.evaluate(() => window.__test.open.voer_scan_uit_command.fout("VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker"));
 await page.waitForTimeout(100);
 await foto("12_gestopt");
-await page.click("text=Terug naar overzicht");
+await page.click("#knop_antwoorden_wijzigen");
 await verder(page);
 await page.evaluate(() => window.__test.open.voer_scan_uit_command.ok({ scorer_uitvoer: { compliance_percentage: 72.46, score_klasse: "Oranje", hoog: 3, midden: 5, laag: 2 } }));
 await page.waitForTimeout(100);

@@ -303,7 +303,6 @@ function nieuweScan() {
   dataopslagItems.splice(0, dataopslagItems.length, leegSysteem());
   documentItems.splice(0);
   bouwVragen();
-  werkZichtbaarheidBij();
   renderDataopslagItems();
   renderDocumentItems();
   $("rapport_opslag_locatie").value = "";
