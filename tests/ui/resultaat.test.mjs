@@ -118,7 +118,10 @@ test("a link opens the question's step and puts the focus on its control, in a f
       const page = await resultaat();
       // Its section folded before the way back is taken.
       await page.evaluate((id) => document.getElementById(id).closest(".accordeon")?.querySelector(".acc_kop").click(), blok);
-      await page.locator(`#resultaat_inhoud [data-rule-id="${rule}"] .wijzig button`, { hasText: link }).click();
+      const knop = page.locator(`#resultaat_inhoud [data-rule-id="${rule}"] .wijzig button`, { hasText: link });
+      // Among many such links, its name says which question it leads to.
+      assert.equal(await knop.getAttribute("aria-label"), link + ": " + await label(page, blok.replace(/^vraag_(ds\d+_)?/, "")));
+      await knop.click();
       assert.equal(await huidigScherm(page), scherm);
       assert.equal(await zichtbaar(page, "navigatie"), true);
       assert.equal(await page.evaluate(() => document.activeElement.closest(".veld")?.id), blok);

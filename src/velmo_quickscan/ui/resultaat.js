@@ -163,8 +163,12 @@ function vraagVanVeld(veld) {
 function wijzigLinks(vraag, systemen) {
   if (vraag === null) return [];
   const { verborgen } = leesAntwoorden();
+  // The question in the accessible name: a list of findings holds many of these links.
   const link = (tekst, index) => el("button", {
-    type: "button", className: "link link_paars", onclick: () => gaNaarVraag(vraag.stap, domIdVan(vraag, index)),
+    type: "button",
+    className: "link link_paars",
+    "aria-label": tekst + ": " + vraag.label,
+    onclick: () => gaNaarVraag(vraag.stap, domIdVan(vraag, index)),
   }, tekst);
   if (!vraag.reeks) return verborgen.has(vraag.id) ? [] : [link("Wijzig antwoord", null)];
   return dataopslagItems.flatMap((item, i) => systemen.includes(item.systeem_naam) && !verborgen.has(vraagSleutel(vraag, i))
