@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/engine_afdrukken.hpp"
 #include "util/utf8.hpp"
 
 namespace scan_engine_qs {
@@ -38,6 +39,22 @@ TEST(Tekstvorm, NaamEnBerichtMetEscapes) {
     for (const auto& [fout, verwacht] : gevallen) {
         EXPECT_EQ(tekstvorm(fout), verwacht);
     }
+}
+
+// A failing comparison names values as the JSON does, not as raw bytes.
+TEST(Tekstvorm, TestsDrukkenWaardenAfInHunTekstvorm) {
+    using testing::PrintToString;
+    EXPECT_EQ(PrintToString(RegelStatus::Deels), "deels");
+    EXPECT_EQ(PrintToString(RisicoNiveau::Hoog), "hoog");
+    EXPECT_EQ(PrintToString(std::vector{BoeteCategorie::Categorie2}), "{ categorie2 }");
+    EXPECT_EQ(PrintToString(RegelResultaat{"Titel",
+                                           "V2",
+                                           "Art. 32",
+                                           RegelStatus::Deels,
+                                           RisicoNiveau::Midden,
+                                           BoeteCategorie::Categorie1,
+                                           {"CRM", "Archief"}}),
+              "V2 deels/midden/categorie1 [CRM, Archief] (Art. 32: Titel)");
 }
 
 TEST(Utf8, TrimVerwijdertAlleUnicodeWitruimteAanDeRanden) {
