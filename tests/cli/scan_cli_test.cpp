@@ -152,7 +152,9 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
         std::ranges::count(resultaten, json("goed"), [](const json& r) { return r["status"]; });
     ASSERT_EQ(uit["documentcontroles"].size(), 1U);
     const auto& controle = uit["documentcontroles"][0];
-    EXPECT_EQ(sleutels(controle).size(), 7U);
+    EXPECT_EQ(sleutels(controle),
+              (std::vector<std::string>{"bestandsnaam", "bestandspad", "document_type",
+                                        "gewijzigd_op", "rule_id", "sha256", "status"}));
     EXPECT_EQ(controle["document_type"], "dpia");
     EXPECT_EQ(controle["bestandsnaam"], "dpia.txt");
     EXPECT_EQ(controle["bestandspad"], document.string());
