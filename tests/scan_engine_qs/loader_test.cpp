@@ -182,7 +182,7 @@ TEST(LaadRuleset, JsonFoutenNoemenPlaatsEnSleutel) {
          "sleutel \"a\" komt twee keer voor in regels[1] (regel 2, kolom 5)"},
         {"{\"x\": [[{\"k\": {\"a\": 1, \"a\": 1}}]]}",
          "sleutel \"a\" komt twee keer voor in x[0][0].k (regel 1, kolom 26)"},
-        {"{\"_meta\": \"caf\xC3\" }", "geen geldige UTF-8-tekst (byte 15)"},
+        {"{\"_meta\": \"caf\xC3\" }", "geen geldige UTF-8-tekst (byte 14)"},
     };
     for (const auto& [tekst, bericht] : gevallen) {
         EXPECT_EQ(ruleset_uit_tekst(tekst).error(), (ScanFout{Soort::RulesetLaadfout, bericht}))
