@@ -50,7 +50,7 @@ std::set<std::string, std::less<>> namen_in_tabel() {
 
 TEST_F(CommandTabel, HoldsEveryCommandOnce) {
     EXPECT_TRUE(testsupport::zelfde_namen(
-        "the command table", namen_in_tabel(), "command_namen.hpp",
+        "the command table", namen_in_tabel(), "the names this test expects",
         {std::string(scan_command_naam), std::string(stop_scan_naam),
          std::string(rapport_command_naam), std::string(controleer_update_naam),
          std::string(open_rapport_naam)}));
