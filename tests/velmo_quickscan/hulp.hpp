@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/score_afdrukken.hpp"
 #include "support/tijdelijke_map.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
