@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/subcommandos.hpp"
+#include "cli/subcommands.hpp"
 
 namespace cli {
 

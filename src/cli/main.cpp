@@ -2,34 +2,34 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/subcommandos.hpp"
+#include "cli/subcommands.hpp"
 
 namespace {
 
-struct Subcommando {
+struct Subcommand {
     std::string_view naam;
     std::string_view gebruik;
     int (*voer_uit)(cli::Argumenten);
 };
 
-// Add a subcommand here and declare it in subcommandos.hpp.
-constexpr Subcommando subcommandos[] = {
+// Add a subcommand here and declare it in subcommands.hpp.
+constexpr Subcommand subcommands[] = {
     {"scan",
      "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
      "[--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER",
-     cli::scan_subcommando},
+     cli::scan_subcommand},
     {"rapport",
      "rapport [--ruleset PAD] [--parameters PAD] "
      "[--modus quick_scan|quick_scan_met_documentcontrole] --pdf UIT.pdf INVOER",
-     cli::rapport_subcommando},
-    {"controleer-update", "controleer-update", cli::update_subcommando},
+     cli::rapport_subcommand},
+    {"controleer-update", "controleer-update", cli::update_subcommand},
 };
 
 int gebruik() {
     std::fputs("gebruik:\n", stderr);
-    for (const auto& subcommando : subcommandos) {
+    for (const auto& subcommand : subcommands) {
         std::fprintf(stderr, "  velmo_quickscan_cli %.*s\n",
-                     static_cast<int>(subcommando.gebruik.size()), subcommando.gebruik.data());
+                     static_cast<int>(subcommand.gebruik.size()), subcommand.gebruik.data());
     }
     return cli::gebruiksfout;
 }
@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
     if (argumenten.empty()) {
         return gebruik();
     }
-    for (const auto& subcommando : subcommandos) {
-        if (argumenten.front() == subcommando.naam) {
-            return subcommando.voer_uit(cli::Argumenten{argumenten}.subspan(1));
+    for (const auto& subcommand : subcommands) {
+        if (argumenten.front() == subcommand.naam) {
+            return subcommand.voer_uit(cli::Argumenten{argumenten}.subspan(1));
         }
     }
     std::fprintf(stderr, "onbekend subcommando: %.*s\n",

@@ -10,7 +10,7 @@
 
 #include "cli/eigen_opties.hpp"
 #include "cli/scan_uitvoering.hpp"
-#include "cli/subcommandos.hpp"
+#include "cli/subcommands.hpp"
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
@@ -61,7 +61,7 @@ std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst,
 
 }  // namespace
 
-int rapport_subcommando(Argumenten argumenten) {
+int rapport_subcommand(Argumenten argumenten) {
     auto gesplitst = neem_pdf_optie(argumenten);
     if (!gesplitst) {
         std::cerr << "velmo_quickscan_cli rapport: " << gesplitst.error()

@@ -12,7 +12,7 @@
 #include "cli/invoer.hpp"
 #include "cli/json_uitvoer.hpp"
 #include "cli/scan_uitvoering.hpp"
-#include "cli/subcommandos.hpp"
+#include "cli/subcommands.hpp"
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
@@ -98,18 +98,18 @@ std::expected<ScanOpties, std::string> lees_opties(Argumenten argumenten) {
     return opties;
 }
 
-int meld(std::string_view subcommando, int status, const std::string& bericht) {
-    std::cerr << "velmo_quickscan_cli " << subcommando << ": " << bericht << '\n';
+int meld(std::string_view subcommand, int status, const std::string& bericht) {
+    std::cerr << "velmo_quickscan_cli " << subcommand << ": " << bericht << '\n';
     return status;
 }
 
 }  // namespace
 
-std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommando,
+std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommand,
                                                                   std::string_view gebruik,
                                                                   Argumenten argumenten) {
     const auto weiger = [&](int status, const std::string& bericht) {
-        return std::unexpected(meld(subcommando, status, bericht));
+        return std::unexpected(meld(subcommand, status, bericht));
     };
     auto opties = lees_opties(argumenten);
     if (!opties) {
@@ -147,13 +147,13 @@ AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract) {
     return velmo_quickscan::beoordeel_geinstalleerde_aandachtspunten(*map, contract);
 }
 
-void meld_als_onbepaald(std::string_view subcommando, const AandachtspuntenUitkomst& punten) {
+void meld_als_onbepaald(std::string_view subcommand, const AandachtspuntenUitkomst& punten) {
     if (punten) {
         return;
     }
     auto reden = punten.error();
     std::ranges::replace(reden, '\n', ' ');
-    meld(subcommando, gelukt, "aandachtspunten niet bepaald: " + reden);
+    meld(subcommand, gelukt, "aandachtspunten niet bepaald: " + reden);
 }
 
 std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::EngineInvoer invoer) {
@@ -173,7 +173,7 @@ constexpr std::string_view scan_gebruik =
 
 }  // namespace
 
-int scan_subcommando(Argumenten argumenten) {
+int scan_subcommand(Argumenten argumenten) {
     const auto eigen = neem_eigen_opties(argumenten, dossier_opties);
     if (!eigen) {
         return meld("scan", gebruiksfout,

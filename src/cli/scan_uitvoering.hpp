@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/subcommandos.hpp"
+#include "cli/subcommands.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
 
@@ -15,8 +15,8 @@
 namespace cli {
 
 // Reads the scan options and INVOER and finds the files: the engine's whole input. Messages
-// name `subcommando`; usage errors repeat `gebruik`.
-std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommando,
+// name `subcommand`; usage errors repeat `gebruik`.
+std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommand,
                                                                   std::string_view gebruik,
                                                                   Argumenten argumenten);
 
@@ -29,7 +29,7 @@ using AandachtspuntenUitkomst = std::expected<scan_engine_qs::AandachtspuntenOor
 AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract);
 
 // A points file that cannot be used never fails the command: the reason goes to standard error
-// on one line, naming `subcommando`, and there are no points.
-void meld_als_onbepaald(std::string_view subcommando, const AandachtspuntenUitkomst& punten);
+// on one line, naming `subcommand`, and there are no points.
+void meld_als_onbepaald(std::string_view subcommand, const AandachtspuntenUitkomst& punten);
 
 }  // namespace cli

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "cli/subcommandos.hpp"
+#include "cli/subcommands.hpp"
 #include "velmo_quickscan/commands/update_command.hpp"
 
 namespace cli {
@@ -11,7 +11,7 @@ constexpr int update_mislukt = 1;
 
 }  // namespace
 
-int update_subcommando(Argumenten argumenten) {
+int update_subcommand(Argumenten argumenten) {
     if (!argumenten.empty()) {
         std::cerr << "velmo_quickscan_cli controleer-update: geen argumenten verwacht\n"
                      "gebruik: velmo_quickscan_cli controleer-update\n";

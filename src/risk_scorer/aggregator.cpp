@@ -12,8 +12,9 @@ std::vector<std::string> verzamel_bevonden_artikelen(
             artikelen.push_back(resultaat.artikel);
         }
     }
-    // std::string compares by char_traits<char>, which compares as unsigned bytes.
-    std::ranges::stable_sort(artikelen);
+    // std::string compares by char_traits<char>, which compares as unsigned bytes. Equal texts
+    // are alike, so a plain sort does (and spares clang libstdc++'s deprecated temporary buffer).
+    std::ranges::sort(artikelen);
     const auto dubbel = std::ranges::unique(artikelen);
     artikelen.erase(dubbel.begin(), dubbel.end());
     return artikelen;

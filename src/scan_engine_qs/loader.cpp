@@ -207,13 +207,16 @@ Gelezen<Parameters> lees_parameters_json(const json& wortel) {
     return Parameters{{maanden.waarde, dagen.waarde}};
 }
 
+std::string utf8_fout(std::size_t byte) {
+    return "geen geldige UTF-8-tekst (byte " + std::to_string(byte) + ")";
+}
+
 // Reads the text as UTF-8 JSON, then as the record; every failure gets the one error kind.
 template <class T>
 ScanUitkomst<T> lees_document(std::string_view tekst, ScanFout::Soort soort,
                               Gelezen<T> (*als_record)(const json&)) {
     if (const auto fout = util::utf8::eerste_ongeldige_byte(tekst)) {
-        return std::unexpected(
-            ScanFout{soort, "geen geldige UTF-8-tekst (byte " + std::to_string(*fout) + ")"});
+        return std::unexpected(ScanFout{soort, utf8_fout(*fout)});
     }
     auto document = util::lees_strikte_json(tekst);
     if (!document) {
@@ -275,8 +278,18 @@ ScanUitkomst<ParameterWaarden> parameters_uit_tekst(std::string_view tekst) {
     return gelezen->parameters;
 }
 
+std::expected<std::string, std::string> lees_ruleset_tekst(const std::filesystem::path& pad) {
+    auto tekst = util::lees_bestand(pad);
+    if (tekst) {
+        if (const auto fout = util::utf8::eerste_ongeldige_byte(*tekst)) {
+            return std::unexpected(utf8_fout(*fout));
+        }
+    }
+    return tekst;
+}
+
 ScanUitkomst<Ruleset> laad_ruleset(const std::filesystem::path& pad) {
-    const auto tekst = util::lees_bestand(pad);
+    const auto tekst = lees_ruleset_tekst(pad);
     if (!tekst) {
         return std::unexpected(ScanFout{ScanFout::Soort::RulesetLaadfout, tekst.error()});
     }

@@ -10,6 +10,7 @@
 #include "cli/contracten.hpp"
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
+#include "support/verschil.hpp"
 
 using testsupport::lees_alles;
 using testsupport::schrijf_contract;
@@ -151,7 +152,9 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
         std::ranges::count(resultaten, json("goed"), [](const json& r) { return r["status"]; });
     ASSERT_EQ(uit["documentcontroles"].size(), 1U);
     const auto& controle = uit["documentcontroles"][0];
-    EXPECT_EQ(sleutels(controle).size(), 7U);
+    EXPECT_EQ(sleutels(controle),
+              (std::vector<std::string>{"bestandsnaam", "bestandspad", "document_type",
+                                        "gewijzigd_op", "rule_id", "sha256", "status"}));
     EXPECT_EQ(controle["document_type"], "dpia");
     EXPECT_EQ(controle["bestandsnaam"], "dpia.txt");
     EXPECT_EQ(controle["bestandspad"], document.string());
@@ -228,6 +231,31 @@ TEST_F(ScanCli, EngineFoutGeeftStatusEenEnDeTekstvormOpEenRegel) {
         EXPECT_EQ(afloop.fout, fout);
         EXPECT_EQ(afloop.uit, "");
     }
+}
+
+testsupport::Namen treffers(const std::string& tekst, const std::regex& patroon) {
+    testsupport::Namen namen;
+    for (auto it = std::sregex_iterator(tekst.begin(), tekst.end(), patroon);
+         it != std::sregex_iterator(); ++it) {
+        namen.insert(std::regex_replace((*it)[1].str(), std::regex(R"(\\-)"), "-"));
+    }
+    return namen;
+}
+
+// The usage text lists the subcommand table; the manual page names each subcommand in its
+// synopsis and describes it under COMMANDS.
+TEST(CliHandleiding, ElkSubcommandStaatInGebruikEnHandleiding) {
+    const auto gebruik = voer_uit(cli, {}).fout;
+    const auto in_gebruik = treffers(gebruik, std::regex(R"(\n  velmo_quickscan_cli ([a-z-]+))"));
+    ASSERT_FALSE(in_gebruik.empty()) << gebruik;
+    const auto man = lees_alles(VELMO_CLI_HANDLEIDING);
+    const auto commands = man.substr(man.find(".SH COMMANDS"));
+    EXPECT_TRUE(testsupport::zelfde_namen(
+        "the usage text", in_gebruik, "the manual's SYNOPSIS",
+        treffers(man, std::regex(R"(\n\.B velmo_quickscan_cli ([a-z\\-]+))"))));
+    EXPECT_TRUE(testsupport::zelfde_namen("the usage text", in_gebruik, "the manual's COMMANDS",
+                                          treffers(commands.substr(0, commands.find("\n.SH ", 1)),
+                                                   std::regex(R"(\n\.TP\n\.B ([a-z\\-]+))"))));
 }
 
 TEST_F(ScanCli, GebruiksfoutenGevenStatusTwee) {

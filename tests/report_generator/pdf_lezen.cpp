@@ -14,7 +14,8 @@ namespace pdf_lezen {
 namespace {
 
 std::string aangehaald(const std::filesystem::path& pad) {
-    return "'" + pad.string() + "'";
+    // Appended rather than prefixed: GCC 12 at -O3 warns (-Wrestrict) on "'" + temporary.
+    return std::string{"'"}.append(pad.string()).append("'");
 }
 
 std::string veld(const std::string& uitvoer, const std::string& naam) {

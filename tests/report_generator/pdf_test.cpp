@@ -498,8 +498,12 @@ RapportInvoer acties_met_regels(const std::vector<int>& regels) {
     int nummer = 0;
     for (const int n : regels) {
         std::string aanbeveling;
-        for (int i = 1; i < n; ++i) aanbeveling += (i > 1 ? " " : "") + herhaal("x", 100);
-        invoer.resultaten.push_back({"A" + std::to_string(++nummer),
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a literal + temporary.
+        for (int i = 1; i < n; ++i) {
+            if (i > 1) aanbeveling += ' ';
+            aanbeveling += herhaal("x", 100);
+        }
+        invoer.resultaten.push_back({std::string{"A"}.append(std::to_string(++nummer)),
                                      "Art. 5",
                                      "Actie",
                                      "deels",

@@ -27,8 +27,10 @@ TEST(Afbreking, TekensBlijvenBehoudenEnRegelsPassen) {
     EXPECT_EQ(tekenafbreking("a  b", 18, 9), (std::vector<std::string>{"a ", " b"}));
     EXPECT_EQ(tekenafbreking("Pad: /srv/documenten/" + herhaal("p", 40) + ".pdf", 467, 9),
               (std::vector<std::string>{"Pad: /srv/documenten/", herhaal("p", 40) + ".pdf"}));
-    EXPECT_EQ(tekenafbreking("/" + herhaal("q", 60), 467, 9),
-              (std::vector<std::string>{"/" + herhaal("q", 50), herhaal("q", 10)}));
+    // Appended rather than prefixed: GCC 12 at -O3 warns (-Wrestrict) on "/" + temporary.
+    EXPECT_EQ(
+        tekenafbreking(std::string{"/"}.append(herhaal("q", 60)), 467, 9),
+        (std::vector<std::string>{std::string{"/"}.append(herhaal("q", 50)), herhaal("q", 10)}));
     EXPECT_EQ(tekenafbreking(herhaal(e_acuut, 5), 1, 9), (std::vector<std::string>(5, e_acuut)));
     EXPECT_TRUE(tekenafbreking("", 467, 9).empty());
 

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <set>
@@ -13,6 +11,7 @@
 
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/ruleset.hpp"
+#include "support/engine_afdrukken.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace {
@@ -49,17 +48,11 @@ class InstalledRuleset : public testing::Test {
         auto geladen = scan_engine_qs::laad_ruleset(ruleset_pad);
         ASSERT_TRUE(geladen.has_value()) << scan_engine_qs::tekstvorm(geladen.error());
         ruleset_ = std::move(*geladen);
-        std::ifstream in(ruleset_pad);
-        ruw_ = nlohmann::json::parse(in);
-        ASSERT_EQ(ruw_.at("regels").size(), ruleset_.regels.size());
     }
     const std::vector<Regel>& regels() const { return ruleset_.regels; }
-    // The report's texts, which the engine's record does not carry.
-    const nlohmann::json& ruw(std::size_t i) const { return ruw_.at("regels").at(i); }
 
   private:
     scan_engine_qs::Ruleset ruleset_;
-    nlohmann::json ruw_;
 };
 
 TEST_F(InstalledRuleset, LoadsWithUniqueIds) {
@@ -78,8 +71,7 @@ TEST_F(InstalledRuleset, ParametersLoadWithTwelveMonthWindow) {
 
 TEST_F(InstalledRuleset, EveryRuleFitsTheReportAndItsFineBracket) {
     const std::regex artikel_vorm(R"(Art\. ([0-9]{1,2}))");
-    for (std::size_t i = 0; i < regels().size(); ++i) {
-        const Regel& regel = regels()[i];
+    for (const Regel& regel : regels()) {
         SCOPED_TRACE(regel.rule_id);
         std::smatch m;
         ASSERT_TRUE(std::regex_match(regel.artikel, m, artikel_vorm)) << regel.artikel;
@@ -88,11 +80,10 @@ TEST_F(InstalledRuleset, EveryRuleFitsTheReportAndItsFineBracket) {
         EXPECT_FALSE(regel.titel.empty());
         EXPECT_LE(tekens(regel.titel), 45U) << regel.titel;
 
-        const auto toelichting = ruw(i).value("toelichting", std::string{});
-        const auto aanbeveling = ruw(i).value("aanbeveling", std::string{});
-        EXPECT_FALSE(toelichting.empty());
-        EXPECT_LE(tekens(toelichting), 95U) << toelichting;
-        EXPECT_GE(tekens(aanbeveling), 40U) << "aanbeveling too thin to act on: " << aanbeveling;
+        EXPECT_FALSE(regel.toelichting.empty());
+        EXPECT_LE(tekens(regel.toelichting), 95U) << regel.toelichting;
+        EXPECT_GE(tekens(regel.aanbeveling), 40U)
+            << "aanbeveling too thin to act on: " << regel.aanbeveling;
     }
 }
 

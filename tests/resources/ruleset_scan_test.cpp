@@ -20,6 +20,7 @@
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/ruleset.hpp"
 #include "scan_engine_qs/toepasselijkheid.hpp"
+#include "support/score_afdrukken.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scan_engine_qs/check_taal.hpp"
+#include "scan_engine_qs/ruleset.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace {
@@ -127,13 +128,14 @@ void vergelijking(std::string_view tekst, std::string& pad, std::vector<std::str
 }
 
 TEST_F(Vragentabel, ElkeRegelLeestEenGesteldeVraagMetEenMogelijkAntwoord) {
-    const auto ruleset = lees(bron / velmo::configuratie::ruleset_bestand);
-    for (const auto& regel : ruleset["regels"]) {
-        if (regel.contains("vereist_document_type") && !regel["vereist_document_type"].is_null()) {
+    const auto ruleset = scan_engine_qs::laad_ruleset(bron / velmo::configuratie::ruleset_bestand);
+    ASSERT_TRUE(ruleset.has_value()) << scan_engine_qs::tekstvorm(ruleset.error());
+    for (const auto& regel : ruleset->regels) {
+        if (regel.vereist_document_type) {
             continue;
         }
-        const auto id = regel["rule_id"].get<std::string>();
-        std::string check = regel["check"];
+        const auto& id = regel.rule_id;
+        std::string check = regel.check;
         std::string voorvoegsel;
         if (check.starts_with(taal::voor_elk_item_in)) {
             const auto kop = check.find(taal::kop_einde);

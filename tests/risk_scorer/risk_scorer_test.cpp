@@ -7,6 +7,7 @@
 
 #include "risk_scorer/aggregator.hpp"
 #include "risk_scorer/boete.hpp"
+#include "support/score_afdrukken.hpp"
 
 namespace {
 

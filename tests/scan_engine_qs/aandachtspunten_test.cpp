@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/engine_afdrukken.hpp"
 #include "support/tijdelijke_map.hpp"
 
 namespace scan_engine_qs {

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "scan_engine_qs/afdrukken.hpp"
+#include "support/engine_afdrukken.hpp"
 #include "support/tijdelijke_map.hpp"
 
 namespace scan_engine_qs {

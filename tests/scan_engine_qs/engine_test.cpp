@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "scan_engine_qs/afdrukken.hpp"
+#include "support/engine_afdrukken.hpp"
 #include "support/tijdelijke_map.hpp"
 
 namespace scan_engine_qs {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <variant>
 
-#include "scan_engine_qs/afdrukken.hpp"
+#include "support/engine_afdrukken.hpp"
 #include "util/moment.hpp"
 
 namespace scan_engine_qs {

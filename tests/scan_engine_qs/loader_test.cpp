@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scan_engine_qs/afdrukken.hpp"
 #include "scan_engine_qs/ruleset.hpp"
+#include "support/engine_afdrukken.hpp"
 #include "support/tijdelijke_map.hpp"
 
 namespace scan_engine_qs {
@@ -287,6 +287,16 @@ TEST(LaadBestanden, LeesfoutenNoemenPadEnReden) {
     EXPECT_EQ(laad_parameters(waarden), (ParameterWaarden{12, 365}));
     // Each file is checked against its own format.
     EXPECT_EQ(laad_parameters(regels).error().soort, Soort::ParametersLaadfout);
+
+    // Reading ends at the text: bad UTF-8 fails it, bad JSON is the parser's to refuse.
+    const auto latin1 = map.schrijf("latin1.json", "{\"regels\": \"caf\xe9\"}");
+    EXPECT_EQ(lees_ruleset_tekst(latin1).error(), "geen geldige UTF-8-tekst (byte 15)");
+    EXPECT_EQ(laad_ruleset(latin1).error(),
+              (ScanFout{Soort::RulesetLaadfout, "geen geldige UTF-8-tekst (byte 15)"}));
+    const auto half = map.schrijf("half.json", "{\"regels\": [");
+    EXPECT_EQ(lees_ruleset_tekst(half), "{\"regels\": [");
+    EXPECT_EQ(lees_ruleset_tekst(ontbreekt).error(),
+              ontbreekt.string() + ": No such file or directory");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/engine_afdrukken.hpp"
 namespace scan_engine_qs {
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/engine_afdrukken.hpp"
 #include "util/utf8.hpp"
 
 namespace scan_engine_qs {
@@ -10,34 +11,53 @@ namespace {
 using Soort = ScanFout::Soort;
 
 TEST(Tekstvorm, NaamEnBerichtMetEscapes) {
+    using namespace std::string_view_literals;
+    // Views, not strings: GCC 12 at -O3 takes the destruction of a table of strings for a read
+    // of uninitialised memory.
     struct Geval {
-        ScanFout fout;
-        std::string verwacht;
+        Soort soort;
+        std::string_view bericht;
+        std::string_view verwacht;
     };
     const Geval gevallen[] = {
-        {{Soort::Geannuleerd, ""}, "Geannuleerd"},
-        {{Soort::OngekendeSyntax, "Veld dataopslag is geen array"},
+        {Soort::Geannuleerd, "", "Geannuleerd"},
+        {Soort::OngekendeSyntax, "Veld dataopslag is geen array",
          R"(OngekendeSyntax("Veld dataopslag is geen array"))"},
-        {{Soort::RulesetLaadfout, "a\"b\\c\nd"}, R"(RulesetLaadfout("a\"b\\c\nd"))"},
-        {{Soort::ParametersLaadfout, "tab\tcr\rnul" + std::string(1, '\0')},
-         R"(ParametersLaadfout("tab\tcr\rnul\0"))"},
-        {{Soort::PadOnbereikbaar, "café ünïcode € 日本 😀"},
+        {Soort::RulesetLaadfout, "a\"b\\c\nd", R"(RulesetLaadfout("a\"b\\c\nd"))"},
+        {Soort::ParametersLaadfout, "tab\tcr\rnul\0"sv, R"(ParametersLaadfout("tab\tcr\rnul\0"))"},
+        {Soort::PadOnbereikbaar, "café ünïcode € 日本 😀",
          R"(PadOnbereikbaar("café ünïcode € 日本 😀"))"},
         // Controls, format characters, separators other than the ASCII space, private use
         // and unassigned code points are not printable.
-        {{Soort::PadOnbereikbaar, "\x01\x7f\u0085|\u00a0|\u200b|\u2028|\u3000|\ue000|\U000e0001"},
+        {Soort::PadOnbereikbaar, "\x01\x7f\u0085|\u00a0|\u200b|\u2028|\u3000|\ue000|\U000e0001",
          R"(PadOnbereikbaar("\u{1}\u{7f}\u{85}|\u{a0}|\u{200b}|\u{2028}|\u{3000}|\u{e000}|\u{e0001}"))"},
-        {{Soort::PadOnbereikbaar, "\U0010ffff"}, R"(PadOnbereikbaar("\u{10ffff}"))"},
+        {Soort::PadOnbereikbaar, "\U0010ffff", R"(PadOnbereikbaar("\u{10ffff}"))"},
         // Bytes that are not UTF-8 cannot be shown as they are.
-        {{Soort::PadOnbereikbaar,
-          "a\xff"
-          "b\xc3"},
+        {Soort::PadOnbereikbaar,
+         "a\xff"
+         "b\xc3",
          R"(PadOnbereikbaar("a\u{fffd}b\u{fffd}"))"},
-        {{Soort::OngekendeSyntax, ""}, R"(OngekendeSyntax(""))"},
+        {Soort::OngekendeSyntax, "", R"(OngekendeSyntax(""))"},
     };
-    for (const auto& [fout, verwacht] : gevallen) {
-        EXPECT_EQ(tekstvorm(fout), verwacht);
+    for (const auto& [soort, bericht, verwacht] : gevallen) {
+        EXPECT_EQ(tekstvorm(ScanFout{soort, std::string{bericht}}), verwacht);
     }
+}
+
+// A failing comparison names values as the JSON does, not as raw bytes.
+TEST(Tekstvorm, TestsDrukkenWaardenAfInHunTekstvorm) {
+    using testing::PrintToString;
+    EXPECT_EQ(PrintToString(RegelStatus::Deels), "deels");
+    EXPECT_EQ(PrintToString(RisicoNiveau::Hoog), "hoog");
+    EXPECT_EQ(PrintToString(std::vector{BoeteCategorie::Categorie2}), "{ categorie2 }");
+    EXPECT_EQ(PrintToString(RegelResultaat{"Titel",
+                                           "V2",
+                                           "Art. 32",
+                                           RegelStatus::Deels,
+                                           RisicoNiveau::Midden,
+                                           BoeteCategorie::Categorie1,
+                                           {"CRM", "Archief"}}),
+              "V2 deels/midden/categorie1 [CRM, Archief] (Art. 32: Titel)");
 }
 
 TEST(Utf8, TrimVerwijdertAlleUnicodeWitruimteAanDeRanden) {

@@ -20,7 +20,8 @@ TEST(StrikteJson, NestingBeyondTheLimitIsRefusedWhileReading) {
     EXPECT_FALSE(util::lees_strikte_json(genest(514, '[', ']'), 513));
     std::string objecten;
     for (int i = 0; i < 4; ++i) objecten += R"({"a":)";
-    objecten += "1" + std::string(4, '}');
+    objecten += '1';
+    objecten.append(4, '}');
     EXPECT_TRUE(util::lees_strikte_json(objecten, 4));
     EXPECT_FALSE(util::lees_strikte_json(objecten, 3));
 }

@@ -288,10 +288,12 @@ TEST(Beoordelingsbestand, ResultaatNeemtScoreEnDeBevindingenOver) {
         resultaat.status = status;
         return resultaat;
     };
-    risk_scorer::ScorerUitvoer score{
-        .risico_score = {{}, {}, 40.0, 4, 5, 6, ScoreKlasse::Rood},
-        .resultaten = {regel("R1", RegelStatus::Verkeerd), regel("R2", RegelStatus::Goed),
-                       regel("R3", RegelStatus::Deels)}};
+    // Filled member by member: GCC 12 at -O3 takes the nested initialiser for a read of
+    // uninitialised memory (-Wmaybe-uninitialized).
+    risk_scorer::ScorerUitvoer score;
+    score.risico_score = {{}, {}, 40.0, 4, 5, 6, ScoreKlasse::Rood};
+    score.resultaten = {regel("R1", RegelStatus::Verkeerd), regel("R2", RegelStatus::Goed),
+                        regel("R3", RegelStatus::Deels)};
     const auto r = maak_resultaat("2026-12-15T00:00:00+00:00", score, {}, std::nullopt);
     EXPECT_EQ(r.uitslag,
               (Scanuitslag{"2026-12-15T00:00:00+00:00", 40.0, ScoreKlasse::Rood, 6, 5, 4}));

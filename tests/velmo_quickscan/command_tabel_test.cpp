@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hulp.hpp"
+#include "support/verschil.hpp"
 #include "test_app_handle.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 
@@ -48,11 +49,11 @@ std::set<std::string, std::less<>> namen_in_tabel() {
 }
 
 TEST_F(CommandTabel, HoldsEveryCommandOnce) {
-    EXPECT_EQ(namen_in_tabel(),
-              (std::set<std::string, std::less<>>{
-                  std::string(scan_command_naam), std::string(stop_scan_naam),
-                  std::string(rapport_command_naam), std::string(controleer_update_naam),
-                  std::string(open_rapport_naam)}));
+    EXPECT_TRUE(testsupport::zelfde_namen(
+        "the command table", namen_in_tabel(), "the names this test expects",
+        {std::string(scan_command_naam), std::string(stop_scan_naam),
+         std::string(rapport_command_naam), std::string(controleer_update_naam),
+         std::string(open_rapport_naam)}));
 }
 
 TEST_F(CommandTabel, UnknownNameIsAnsweredWithNotFound) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/score_afdrukken.hpp"
 #include "support/tijdelijke_map.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
@@ -109,7 +110,8 @@ inline void schrijf_resources(const std::filesystem::path& map, const nlohmann::
 inline nlohmann::json veldregels(int aantal) {
     auto regels = nlohmann::json::array();
     for (int i = 1; i <= aantal; ++i) {
-        regels.push_back(veldregel("R" + std::to_string(i)));
+        // Appended: GCC 12 at -O3 warns (-Wrestrict) on "R" + temporary.
+        regels.push_back(veldregel(std::string{"R"}.append(std::to_string(i))));
     }
     return regels;
 }

@@ -2,21 +2,20 @@
 // document types. These tests fail when one side changes without the other.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <set>
 #include <string>
 
 #include "scan_engine_qs/ruleset.hpp"
+#include "support/verschil.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/command_tabel.hpp"
 
 namespace velmo_quickscan {
 namespace {
 
-using Namen = std::set<std::string, std::less<>>;
+using testsupport::Namen;
 
 std::string lees(const std::filesystem::path& pad) {
     std::ifstream bestand(pad, std::ios::binary);
@@ -43,9 +42,8 @@ TEST(PaginaAfspraken, EveryCommandThePageCallsIsInTheTable) {
     for (const auto& command : commands()) {
         in_tabel.emplace(command.naam);
     }
-    for (const auto& naam : aangeroepen) {
-        EXPECT_TRUE(in_tabel.contains(naam)) << naam;
-    }
+    EXPECT_TRUE(
+        testsupport::alle_in("the page's calls", aangeroepen, "the command table", in_tabel));
 }
 
 TEST(PaginaAfspraken, ThePageOffersEveryDocumentTypeTheRulesetAsksForAndOverig) {
@@ -67,7 +65,8 @@ TEST(PaginaAfspraken, ThePageOffersEveryDocumentTypeTheRulesetAsksForAndOverig) 
     // "overig" is the page's choice for a document no rule asks for; the page may offer more
     // contract types than the ruleset asks for, but never miss one it asks for.
     EXPECT_TRUE(op_pagina.contains("overig"));
-    EXPECT_TRUE(std::ranges::includes(op_pagina, vereist));
+    EXPECT_TRUE(testsupport::alle_in("the ruleset's document types", vereist,
+                                     "the page's DOCUMENT_TYPES", op_pagina));
 }
 
 }  // namespace

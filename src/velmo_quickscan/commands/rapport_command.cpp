@@ -109,12 +109,9 @@ CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
 }
 
 CommandUitkomst<scan_engine_qs::Ruleset> lees_ruleset(const std::filesystem::path& ruleset_pad) {
-    auto tekst = util::lees_bestand(ruleset_pad);
+    const auto tekst = scan_engine_qs::lees_ruleset_tekst(ruleset_pad);
     if (!tekst) {
         return command_fout(CommandFoutSoort::RapportRulesetLezen, tekst.error());
-    }
-    if (!is_utf8(*tekst)) {
-        return command_fout(CommandFoutSoort::RapportRulesetLezen, "geen geldige UTF-8-tekst");
     }
     auto ruleset = scan_engine_qs::ruleset_uit_tekst(*tekst);
     if (!ruleset) {

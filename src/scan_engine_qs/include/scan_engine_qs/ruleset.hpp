@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ struct Parameters {
     ParameterWaarden parameters;
 };
 
+// The ruleset file's text, or why it cannot be read as UTF-8 text. laad_ruleset is this followed
+// by ruleset_uit_tekst; the report uses the two steps apart because it answers each with its own
+// code.
+std::expected<std::string, std::string> lees_ruleset_tekst(const std::filesystem::path& pad);
 ScanUitkomst<Ruleset> laad_ruleset(const std::filesystem::path& pad);
 ScanUitkomst<ParameterWaarden> laad_parameters(const std::filesystem::path& pad);
 
