@@ -6,9 +6,11 @@
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "util/moment.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/commands/beoordeling_command.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 
@@ -131,6 +133,13 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     auto scorer_uitvoer = risk_scorer::bereken_score(resultaten);
     const Meetpunt scoring_eind = std::chrono::steady_clock::now();
     auto antwoord = antwoord_van(scorer_uitvoer.risico_score, oordeel, uitkomst->documentcontroles);
+    antwoord.update(leg_scan_vast(
+        sessie, contract_kopie,
+        maak_resultaat(
+            util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now())),
+            scorer_uitvoer, uitkomst->documentcontroles,
+            oordeel ? std::optional{oordeel->punten} : std::nullopt),
+        resultaten));
 
     sessie.sla_resultaten_op(
         {std::move(resultaten), std::move(uitkomst->documentcontroles),

@@ -91,11 +91,13 @@ function toonResultaat(antwoord) {
         resultaatRij("Hoog risico", uitvoer.hoog),
         resultaatRij("Midden risico", uitvoer.midden),
         resultaatRij("Laag risico", uitvoer.laag))),
+    ...vergelijkingDeel(antwoord),
     ...openAntwoordenDeel(),
     ...aandachtspuntenDeel(antwoord),
     ...documentcontrolesDeel(antwoord));
   focusKop("schermResultaat");
   $("aankondiging").textContent = "Scan voltooid. Compliance " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
+  naScan(antwoord);
 }
 
 // The asked questions answered "Weet ik niet": the scan read them as unanswered, the user
