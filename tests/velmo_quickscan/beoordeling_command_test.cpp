@@ -18,6 +18,7 @@
 #include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/commands/tussenstand_command.hpp"
+#include "velmo_quickscan/rapport_voortgang.hpp"
 
 namespace velmo_quickscan {
 namespace {
@@ -332,6 +333,40 @@ TEST_F(Tussenstand, IsWrittenReadIntoTheSessionAndRemoved) {
     // A damaged copy is not offered.
     schrijf_tekst(kopie, "{\"formaat\": \"velmo-quickscan-beoordeling\", ");
     EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+}
+
+}  // namespace
+}  // namespace velmo_quickscan
+
+namespace velmo_quickscan {
+namespace {
+
+TEST(RapportVoortgang, ComparesWithTheScanBeforeAndListsEveryEarlierScan) {
+    const auto uitslag = [](std::string datum, double procent) {
+        return Scanuitslag{std::move(datum), procent, risk_scorer::ScoreKlasse::Oranje, 1, 2, 3};
+    };
+    Beoordeling beoordeling;
+    const std::vector<report_generator::RegelResultaat> regels = {
+        {"R1", "Art. 5", "Titel R1", "goed", "hoog", "", "", {}},
+        {"R3", "Art. 5", "Titel R3", "verkeerd", "hoog", "", "", {}}};
+    EXPECT_EQ(rapport_voortgang(beoordeling, regels), std::nullopt) << "no result";
+    beoordeling.resultaat =
+        BeoordelingResultaat{uitslag("2026-06-01T00:00:00Z", 80), {{"R3", {}}}, {}, {}};
+    EXPECT_EQ(rapport_voortgang(beoordeling, regels), std::nullopt) << "no earlier scan";
+
+    beoordeling.geschiedenis = {{uitslag("2026-01-01T00:00:00Z", 40), {"R1", "R2", "R3"}},
+                                {uitslag("2026-03-01T00:00:00Z", 60), {"R1", "R2"}}};
+    const auto voortgang = rapport_voortgang(beoordeling, regels);
+    ASSERT_TRUE(voortgang);
+    EXPECT_EQ(voortgang->vorige,
+              (report_generator::Scanstand{"2026-03-01T00:00:00Z", 60, "Oranje", 1, 2, 3}));
+    EXPECT_EQ(voortgang->huidige.compliance_percentage, 80);
+    EXPECT_EQ(voortgang->opgelost,
+              (std::vector<report_generator::Voortgangsbevinding>{{"R1", "Titel R1"}, {"R2", ""}}));
+    EXPECT_EQ(voortgang->nieuw,
+              (std::vector<report_generator::Voortgangsbevinding>{{"R3", "Titel R3"}}));
+    ASSERT_EQ(voortgang->eerdere_scans.size(), 2u);
+    EXPECT_EQ(voortgang->eerdere_scans[0].datum, "2026-01-01T00:00:00Z");
 }
 
 }  // namespace

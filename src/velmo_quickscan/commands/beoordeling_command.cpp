@@ -130,6 +130,8 @@ void open_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer,
                }
                auto antwoord = naam_van(*pad);
                antwoord.update(paginaweergave(*gelezen));
+               // The last scan was of another assessment: no report of it from here on.
+               sessie.reset();
                sessie.beoordeling.zet(HuidigeBeoordeling{std::move(*gelezen), *pad});
                beantwoord(std::move(antwoord));
            });
@@ -144,6 +146,7 @@ nlohmann::ordered_json paginaweergave(const Beoordeling& beoordeling) {
 }
 
 void nieuwe_beoordeling(ScanSessie& sessie) {
+    sessie.reset();
     sessie.beoordeling.zet(std::nullopt);
 }
 

@@ -71,6 +71,7 @@ CommandUitkomst<nlohmann::ordered_json> lees_tussenstand(ScanSessie& sessie) {
         return nlohmann::ordered_json(nullptr);
     }
     auto antwoord = paginaweergave(*gelezen);
+    sessie.reset();
     sessie.beoordeling.zet(HuidigeBeoordeling{std::move(*gelezen), std::nullopt});
     return antwoord;
 }
