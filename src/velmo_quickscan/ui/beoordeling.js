@@ -29,8 +29,12 @@ function heeftWijzigingen() {
   return laatstBewaard !== null && antwoordenTekst(paginastatus()) !== laatstBewaard;
 }
 
+// Saving is no scan: the contract's scan id does not use up the one the next scan gets.
 function teBewaren() {
-  return { paginastatus: paginastatus(), invoercontract: bouwInvoercontract() };
+  const idMoment = laatsteIdMoment;
+  const invoercontract = bouwInvoercontract();
+  laatsteIdMoment = idMoment;
+  return { paginastatus: paginastatus(), invoercontract };
 }
 
 // Asked by the window when it closes: null when nothing is unsaved, else what to save.
