@@ -128,6 +128,7 @@ Sluitvrager sluitvraag_dialoog(GtkWindow* ouder) {
         GtkWidget* dialoog =
             gtk_message_dialog_new(ouder, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
                                    "Wil je de wijzigingen in deze beoordeling opslaan?");
+        gtk_window_set_title(GTK_WINDOW(dialoog), "Beoordeling sluiten");
         gtk_message_dialog_format_secondary_text(
             GTK_MESSAGE_DIALOG(dialoog), "Als je niet opslaat, gaan je wijzigingen verloren.");
         gtk_dialog_add_buttons(GTK_DIALOG(dialoog), "_Niet opslaan", GTK_RESPONSE_REJECT,
