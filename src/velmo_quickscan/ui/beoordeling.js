@@ -187,7 +187,8 @@ async function openBeoordeling() {
   }
 }
 
-// A blank assessment without a file; for "Nieuwe scan".
+// A blank assessment without a file, for "Nieuwe scan": call it once the answers are blank, which
+// it takes as saved.
 async function nieuweBeoordeling() {
   try {
     await brug().core.invoke("nieuwe_beoordeling");
@@ -196,6 +197,7 @@ async function nieuweBeoordeling() {
     return false;
   }
   toonBeoordelingNaam("");
+  markeerBewaard();
   return true;
 }
 
