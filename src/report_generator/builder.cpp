@@ -95,6 +95,13 @@ Rapport bouw_rapport(const RapportInvoer& invoer) {
     rapport.aandachtspunten = invoer.aandachtspunten;
     sorteer_op_artikel(rapport.aandachtspunten);
     rapport.documenten = invoer.documenten;
+    if (invoer.voortgang) {
+        rapport.voortgang = invoer.voortgang;
+        auto& voortgang = *rapport.voortgang;
+        for (auto* stand : {&voortgang.vorige, &voortgang.huidige})
+            stand->datum = datum_nl(stand->datum);
+        for (auto& stand : voortgang.eerdere_scans) stand.datum = datum_nl(stand.datum);
+    }
     return rapport;
 }
 

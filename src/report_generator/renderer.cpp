@@ -200,6 +200,25 @@ class Renderer {
         return {};
     }
 
+    Resultaat voortgang(const Voortgang& voortgang) {
+        if (auto begonnen = nieuwe_sectie("Voortgang sinds de vorige scan"); !begonnen) {
+            return begonnen;
+        }
+        float y = inleiding(
+            "De uitkomst van deze scan naast die van de vorige scan van dezelfde beoordeling, en "
+            "alle eerdere scans.");
+        y = teken_blok({{"Toen en nu"},
+                        {standregel("Vorige scan", voortgang.vorige),
+                         standregel("Deze scan", voortgang.huidige)}},
+                       y);
+        y = teken_blok(
+            bevindingenblok("Opgelost", voortgang.opgelost, "Geen bevindingen opgelost."), y);
+        y = teken_blok(bevindingenblok("Nieuw", voortgang.nieuw, "Geen nieuwe bevindingen."), y);
+        eerdere_scans(voortgang.eerdere_scans, y);
+        teken_footer(*laag_, fonts_->regulier, paginateller_);
+        return {};
+    }
+
     std::expected<std::vector<std::uint8_t>, std::string> opslaan(std::string_view titel) {
         auto bytes = document_.save(titel, laag_naam);
         if (!bytes) {
@@ -353,6 +372,62 @@ class Renderer {
         return y - actie_ruimte_na;
     }
 
+    static std::string standregel(std::string_view wanneer, const Scanstand& stand) {
+        return std::string{wanneer} + " (" + stand.datum +
+               "): " + procent_nl(stand.compliance_percentage) + ", " + stand.score_klasse;
+    }
+
+    static Blok bevindingenblok(std::string_view kop, const std::vector<Voortgangsbevinding>& lijst,
+                                std::string_view leeg) {
+        Blok blok{{std::string{kop}}, {}};
+        for (const auto& bevinding : lijst) {
+            std::ranges::move(afbreking_binnen_marge(bevinding.rule_id + " | " + bevinding.titel,
+                                                     actie_max_breedte, blok_grootte),
+                              std::back_inserter(blok.inhoud));
+        }
+        if (lijst.empty()) blok.inhoud.emplace_back(leeg);
+        return blok;
+    }
+
+    // One row per earlier scan under a header that repeats on every page the table reaches.
+    void eerdere_scans(const std::vector<Scanstand>& scans, float y) {
+        constexpr std::array<float, 6> kolom_x = {marge_links, 250, 330, 400, 450, 500};
+        constexpr std::array<std::string_view, 6> koppen = {"Datum", "Conformiteit", "Klasse",
+                                                            "Hoog",  "Midden",       "Laag"};
+        constexpr float regel = 14.0F;
+        y = houd_bij_elkaar(actie_item_regel + 3 * regel, y);
+        tekst(*laag_, "Eerdere scans", fonts_->vet, kleur_kop, 12, marge_links, y);
+        y -= 18;
+        const auto koprij = [&] {
+            for (std::size_t i = 0; i < koppen.size(); ++i) {
+                tekst(*laag_, koppen[i], fonts_->vet, kleur_tekst, cel_grootte, kolom_x[i], y);
+            }
+            y -= regel;
+        };
+        koprij();
+        for (const auto& scan : scans) {
+            if (y < laagste_y) {
+                vervolgpagina();
+                y = vervolg_y;
+                koprij();
+            }
+            const auto& font = fonts_->regulier;
+            const std::array<std::string, 6> cellen = {
+                inkorten(scan.datum, kolom_x[1] - kolom_x[0] - 6),
+                procent_nl(scan.compliance_percentage),
+                scan.score_klasse,
+                std::to_string(scan.hoog),
+                std::to_string(scan.midden),
+                std::to_string(scan.laag)};
+            for (std::size_t i = 0; i < cellen.size(); ++i) {
+                tekst(*laag_, cellen[i], font,
+                      i == 2 ? kleur_klasse(scan.score_klasse) : kleur_tekst, cel_grootte,
+                      kolom_x[i], y);
+            }
+            y -= regel;
+        }
+    }
+
     static bool aanwezig(const GecontroleerdDocument& document) {
         return document.status == "goed";
     }
@@ -469,6 +544,7 @@ std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(
     if (klaar && !rapport.aandachtspunten.empty())
         klaar = renderer.aandachtspunten(rapport.aandachtspunten);
     if (klaar && !rapport.documenten.empty()) klaar = renderer.documenten(rapport.documenten);
+    if (klaar && rapport.voortgang) klaar = renderer.voortgang(*rapport.voortgang);
     if (!klaar) return std::unexpected(std::move(klaar.error()));
     return renderer.opslaan(rapport.voorblad.organisatie_naam);
 }

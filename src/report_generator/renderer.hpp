@@ -12,7 +12,8 @@
 namespace report_generator {
 
 // The report as PDF bytes: the four sections, then the attention points and the checked
-// documents when there are any; the cover logo from its usual places.
+// documents when there are any, and the progress since the previous scan when there was one; the
+// cover logo from its usual places.
 // Writes one line about the logo to standard error.
 std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(const Rapport& rapport);
 

@@ -190,7 +190,36 @@ std::expected<void, std::string> controleer_leden(const json& object, std::strin
     return {};
 }
 
+bool neemt_null(Soort soort) {
+    return soort == Soort::TekstOfNull || soort == Soort::JaNeeOfNull || soort == Soort::Null;
+}
+
+void laat_leden_weg(json& object, std::span<const Veld> velden) {
+    if (!object.is_object()) {
+        return;
+    }
+    for (const auto& veld : velden) {
+        const auto gevonden = object.find(veld.naam);
+        if (gevonden == object.end()) {
+            continue;
+        }
+        if (gevonden->is_null() && !neemt_null(veld.soort)) {
+            object.erase(gevonden);
+        } else if (veld.soort == Soort::Object) {
+            laat_leden_weg(*gevonden, veld.leden);
+        } else if (veld.soort == Soort::Records && gevonden->is_array()) {
+            for (auto& record : *gevonden) {
+                laat_leden_weg(record, veld.leden);
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void laat_open_antwoorden_weg(json& contract) {
+    laat_leden_weg(contract, contract_velden);
+}
 
 std::expected<void, std::string> controleer_contractvorm(const json& contract,
                                                          std::string_view naam) {

@@ -331,6 +331,35 @@ TEST(Applicatie, ClosingDuringAScanEndsTheProcessWithoutAnAnswer) {
         << "the scan answered although the window was closed";
 }
 
+// The close question is the desktop's own dialog: cancelling it keeps the window, and so does
+// saving with a cancelled chooser; "Niet opslaan" closes it.
+TEST(Applicatie, UnsavedChangesAskBeforeClosing) {
+    Scherm scherm;
+    const TijdelijkeMap map;
+    auto env = omgeving(scherm.naam());
+    env["XDG_DATA_HOME"] = map.pad().string();
+    testsupport::Proces app{
+        {VELMO_TESTVENSTER, std::string{VELMO_E2E_DIR} + "/onbewaard_page.html"}, env};
+    ASSERT_TRUE(app.wacht_op_regel("KLAAR", ruim));
+    const auto id = venster_id(scherm.naam(), titel);
+    ASSERT_FALSE(id.empty());
+    const auto druk = [&](const std::string& venster, const std::string& toets) {
+        ASSERT_FALSE(venster.empty());
+        xdotool(scherm.naam(), "windowfocus --sync " + venster + " key " + toets);
+    };
+    const auto vraag = [&] {
+        sluit_venster(scherm.naam(), id);
+        return venster_id(scherm.naam(), "Beoordeling sluiten");
+    };
+    druk(vraag(), "Escape");
+    EXPECT_FALSE(app.wacht_op_einde(2s)) << "cancelled";
+    druk(vraag(), "alt+o");
+    druk(venster_id(scherm.naam(), "Beoordeling opslaan"), "Escape");
+    EXPECT_FALSE(app.wacht_op_einde(2s)) << "saving cancelled in the chooser";
+    druk(vraag(), "alt+n");
+    EXPECT_EQ(app.wacht_op_einde(ruim), 0);
+}
+
 TEST(Applicatie, WithoutADisplayExitsWith101) {
     testsupport::Proces app{
         {VELMO_APP}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, true};

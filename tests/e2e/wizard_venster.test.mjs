@@ -5,11 +5,11 @@
 // VELMO_E2E_UIT (folder for screenshots and reports).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
-import { readFileSync, writeFileSync, mkdirSync, rmSync, existsSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { readFileSync, mkdirSync, rmSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
-import { createInterface } from "node:readline";
+import { startXvfb, paginaMetBestuurders, draaiHarnas } from "./venster.mjs";
 
 const hier = dirname(fileURLToPath(import.meta.url));
 const HARNAS = process.env.VELMO_TESTVENSTER;
@@ -43,48 +43,31 @@ function scenario(fixture, { registerDatum, rapportMap }) {
   };
 }
 
-function startXvfb() {
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1200x800x24", "-nolisten", "tcp"], { stdio: ["ignore", "ignore", "inherit", "pipe"] });
-  return new Promise((ok, fout) => {
-    let tekst = "";
-    xvfb.stdio[3].on("data", (d) => {
-      tekst += d;
-      if (tekst.includes("\n")) ok({ proces: xvfb, scherm: ":" + tekst.trim() });
-    });
-    xvfb.on("exit", (code) => fout(new Error("Xvfb stopte met " + code)));
-  });
-}
-
 // Runs the harness with the page plus the driver and answers its screenshot requests.
 async function rijDoor(naam, invoer) {
   const map = join(UIT, naam);
   rmSync(map, { recursive: true, force: true });
   mkdirSync(map, { recursive: true });
   const bestuurder = readFileSync(join(hier, "wizard_bestuurder.js"), "utf8").replace("__SCENARIO__", () => JSON.stringify(invoer));
-  const html = readFileSync(PAGINA, "utf8").replace("</body>", () => "<script>\n" + bestuurder + "\n</script>\n</body>");
-  assert.notEqual(html.indexOf(bestuurder), -1);
-  const paginaBestand = join(map, "pagina.html");
-  writeFileSync(paginaBestand, html);
+  const paginaBestand = paginaMetBestuurders(PAGINA, map, bestuurder);
 
   const x = await startXvfb();
-  const venster = spawn(HARNAS, [paginaBestand], {
-    env: { ...process.env, DISPLAY: x.scherm, WEBKIT_DISABLE_COMPOSITING_MODE: "1", GDK_BACKEND: "x11" },
-    stdio: ["ignore", "pipe", "inherit"],
-  });
+  let venster;
   try {
     return await new Promise((ok, fout) => {
       const klok = setTimeout(() => fout(new Error("geen einde binnen 240 s")), 240000);
-      venster.on("exit", (code) => fout(new Error("het venster stopte met " + code)));
-      createInterface({ input: venster.stdout }).on("line", (regel) => {
-        const [soort, ...rest] = regel.split(" ");
-        const data = rest.join(" ");
-        if (soort === "foto") execFileSync("import", ["-display", x.scherm, "-window", "root", join(map, data + ".png")]);
-        else if (soort === "klaar") { clearTimeout(klok); ok(JSON.parse(data)); }
-        else if (soort === "fout") { clearTimeout(klok); fout(new Error(JSON.parse(data))); }
+      const harnas = draaiHarnas({
+        harnas: HARNAS, pagina: paginaBestand, scherm: x.scherm, map,
+        bijRegel: (soort, data) => {
+          if (soort === "klaar") { clearTimeout(klok); ok(JSON.parse(data)); }
+          else if (soort === "fout") { clearTimeout(klok); fout(new Error(JSON.parse(data))); }
+        },
       });
+      venster = harnas.venster;
+      harnas.einde.then((code) => fout(new Error("het venster stopte met " + code)));
     });
   } finally {
-    venster.kill("SIGTERM");
+    venster?.kill("SIGTERM");
     x.proces.kill("SIGTERM");
   }
 }

@@ -695,6 +695,56 @@ TEST(RapportPdf, GecontroleerdeDocumentenMetVingerafdrukNaDeAandachtspunten) {
     EXPECT_NE(aaneen.find("Pad:" + lang_pad + "Gewijzigd"), std::string::npos) << aaneen;
 }
 
+Scanstand stand(const std::string& datum, double procent, const std::string& klasse,
+                std::uint64_t hoog) {
+    return {datum, procent, klasse, hoog, 2, 1};
+}
+
+// Progress comes last, after the documents; the earlier scans' table breaks over pages with its
+// header on each. Without it there is no such section.
+TEST(RapportPdf, VoortgangSindsDeVorigeScanAlsLaatsteSectie) {
+    auto invoer = basis();
+    invoer.documenten = {{"dpia", "dpia.pdf", "/docs/dpia.pdf", "", "verkeerd", ""}};
+    EXPECT_EQ(PdfBestand(render(invoer).pdf).paginas(), 5);
+
+    Voortgang voortgang{stand("2026-03-01T09:30:00+00:00", 62.5, "Rood", 4),
+                        stand("2026-12-15T10:00:00+00:00", 81.3, "Oranje", 1),
+                        {{"AVG-ART30-001", "Verwerkingsregister ontbreekt"}, {"AVG-ART32-002", ""}},
+                        {},
+                        {}};
+    for (int i = 0; i < 60; ++i) {
+        const auto datum = i == 0    ? "2025-01-02T08:00:00+00:00"
+                           : i == 59 ? "2026-11-30T12:00:00+00:00"
+                                     : "2026-03-01T09:30:00+00:00";
+        voortgang.eerdere_scans.push_back(stand(datum, 50.0 + i * 0.25, i % 2 ? "Rood" : "Oranje",
+                                                static_cast<std::uint64_t>(i)));
+    }
+    invoer.voortgang = voortgang;
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_EQ(pdf.paginas(), 7);
+    EXPECT_NE(pdf.tekst(5).find("Gecontroleerde documenten"), std::string::npos);
+    const auto tekst = pdf.tekst(6);
+    for (const std::string& deel : std::vector<std::string>{
+             "Voortgang sinds de vorige scan", "Toen en nu",
+             "Vorige scan (1 maart 2026, 10:30): 62,5 %, Rood",
+             "Deze scan (15 december 2026, 11:00): 81,3 %, Oranje", "Opgelost",
+             "AVG-ART30-001 | Verwerkingsregister ontbreekt", "AVG-ART32-002 |", "Nieuw",
+             "Geen nieuwe bevindingen.", "Eerdere scans", "2 januari 2025, 09:00", "50,0 %"}) {
+        EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
+    }
+    // Each row: date, conformity, class and the three counts in their columns.
+    const auto woorden = pdf.woorden(6);
+    const auto eerste = vind(woorden, "50,0");
+    const auto op_rij = [&](const std::string& inhoud) {
+        return std::ranges::any_of(woorden, [&](const Woord& w) {
+            return w.tekst == inhoud && std::abs(w.basislijn - eerste.basislijn) < 0.05;
+        });
+    };
+    for (const auto* inhoud : {"Oranje", "0", "2", "1"}) EXPECT_TRUE(op_rij(inhoud)) << inhoud;
+    EXPECT_EQ(aantal(pdf.tekst(6) + pdf.tekst(7), "Conformiteit"), 2U);
+    EXPECT_NE(pdf.tekst(7).find("30 november 2026, 13:00"), std::string::npos) << pdf.tekst(7);
+}
+
 TEST(RapportPdf, VoorbladLogoUitHetEersteBestaandeBestand) {
     const std::vector<std::filesystem::path> kandidaten{"/nonexistent/logo.png", VELMO_TEST_LOGO};
     const auto uitkomst = render(basis(), kandidaten);

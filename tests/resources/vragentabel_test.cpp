@@ -145,8 +145,8 @@ TEST_F(Vragentabel, ElkeRegelLeestEenGesteldeVraagMetEenMogelijkAntwoord) {
             check = check.substr(kop + taal::kop_einde.size());
         }
         // The result screen leads from the finding back to this question.
-        if (regel.contains("gekoppeld_veld") && regel["gekoppeld_veld"].is_string()) {
-            veld(regel["gekoppeld_veld"].get<std::string>(), "rule " + id + " (gekoppeld_veld)");
+        if (regel.gekoppeld_veld) {
+            veld(*regel.gekoppeld_veld, "rule " + id + " (gekoppeld_veld)");
         }
         // A date window reads its field as a date; only its first part compares a value.
         check = check.substr(0, check.find(taal::en));

@@ -81,12 +81,14 @@ export async function startBrowser() {
 }
 
 // A fresh page with the test bridge; collects script errors so tests can assert there were none.
-export async function openPagina(context, { klok } = {}) {
+// `gedrag` sets the bridge's answers before the page's own script runs.
+export async function openPagina(context, { klok, gedrag } = {}) {
   const page = await context.newPage();
   const fouten = [];
   page.on("pageerror", (e) => fouten.push(String(e)));
   if (klok) await page.clock.setFixedTime(klok);
   await page.addInitScript(installeerBrug);
+  if (gedrag) await page.addInitScript((g) => Object.assign(window.__test.gedrag, g), gedrag);
   await page.goto(pathToFileURL(PAGINA).href);
   page.scriptFouten = fouten;
   return page;

@@ -53,7 +53,9 @@ TEST_F(CommandTabel, HoldsEveryCommandOnce) {
         "the command table", namen_in_tabel(), "the names this test expects",
         {std::string(scan_command_naam), std::string(stop_scan_naam),
          std::string(rapport_command_naam), std::string(controleer_update_naam),
-         std::string(open_rapport_naam)}));
+         std::string(open_rapport_naam), std::string(bewaar_beoordeling_naam),
+         std::string(open_beoordeling_naam), std::string(nieuwe_beoordeling_naam),
+         std::string(bewaar_tussenstand_naam), std::string(lees_tussenstand_naam)}));
 }
 
 TEST_F(CommandTabel, UnknownNameIsAnsweredWithNotFound) {

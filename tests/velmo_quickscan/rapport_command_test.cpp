@@ -277,7 +277,8 @@ TEST_F(RapportCommand, WritesTheReportIntoNewFoldersAndLogsOneLine) {
     EXPECT_EQ(json::parse(log).size(), 9u);
 }
 
-// A report made later in the same run still has the scan's documents and attention points.
+// A report made later in the same run still has the scan's documents and attention points, and
+// its progress since the set-up's scan.
 TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocuments) {
     test::schrijf_resources(resources.pad(),
                             json::array({test::veldregel("R1"), test::documentregel("D1", "dpia"),
@@ -307,7 +308,9 @@ TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocument
     EXPECT_THAT(tekst, HasSubstr("SHA-256: " + sha));
     EXPECT_THAT(tekst, HasSubstr("privacybeleid | privacy.pdf"));
     EXPECT_THAT(tekst, HasSubstr("Status: Niet gevonden"));
-    EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), ContainsRegex("Pages: +6\n"));
+    // The set-up's scan came first in this session's assessment: progress closes the report.
+    EXPECT_LT(documenten, tekst.find("Voortgang sinds de vorige scan"));
+    EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), ContainsRegex("Pages: +7\n"));
 }
 
 // An existing file is never replaced: each report takes the first free numbered name, and the

@@ -38,6 +38,14 @@ std::string_view voorvoegsel(CommandFoutSoort soort) {
             return "VELMO-RAPPORT-009: ";
         case CommandFoutSoort::RapportOpenen:
             return "Rapport openen mislukt: ";
+        case CommandFoutSoort::BeoordelingOpenen:
+            return "Beoordeling openen mislukt: ";
+        case CommandFoutSoort::BeoordelingOpslaan:
+            return "Beoordeling opslaan mislukt: ";
+        case CommandFoutSoort::BeoordelingVergrendeling:
+            return "Beoordeling niet beschikbaar: state vergrendeling mislukt";
+        case CommandFoutSoort::Tussenstand:
+            return "Tussenstand bewaren mislukt: ";
         case CommandFoutSoort::UpdateVerificatie:
             return "VELMO-UPDATE-001: ";
         case CommandFoutSoort::UpdateManifestOphalen:

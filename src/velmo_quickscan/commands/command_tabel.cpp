@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/commands/open_rapport_command.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
+#include "velmo_quickscan/commands/tussenstand_command.hpp"
 #include "velmo_quickscan/commands/update_command.hpp"
 
 namespace velmo_quickscan {
@@ -59,11 +61,57 @@ void controleer(CommandOmgeving&, const nlohmann::json&, CommandBeantwoorder bea
                       : std::unexpected(status.error()));
 }
 
+void bewaar(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
+            CommandBeantwoorder beantwoord) {
+    auto invoer = lees_pagina_beoordeling(argumenten, bewaar_beoordeling_naam);
+    if (!invoer) {
+        beantwoord(std::unexpected(std::move(invoer.error())));
+        return;
+    }
+    const auto& velden = argumenten.at("invoer");
+    const auto als = velden.find("opslaan_als");
+    const bool opslaan_als = als != velden.end() && *als == true;
+    bewaar_beoordeling(omgeving.sessie, omgeving.kies_bestand, std::move(*invoer), opslaan_als,
+                       std::move(beantwoord));
+}
+
+void open(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwoorder beantwoord) {
+    open_beoordeling(omgeving.sessie, omgeving.kies_bestand, std::move(beantwoord));
+}
+
+void nieuw(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwoorder beantwoord) {
+    nieuwe_beoordeling(omgeving.sessie);
+    beantwoord(nullptr);
+}
+
+void bewaar_kopie(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
+                  CommandBeantwoorder beantwoord) {
+    auto invoer = lees_pagina_beoordeling(argumenten, bewaar_tussenstand_naam);
+    if (!invoer) {
+        beantwoord(std::unexpected(std::move(invoer.error())));
+        return;
+    }
+    auto bewaard = bewaar_tussenstand(omgeving.sessie, std::move(*invoer));
+    beantwoord(bewaard ? CommandAntwoord{nlohmann::ordered_json(nullptr)}
+                       : std::unexpected(std::move(bewaard.error())));
+}
+
+void lees_kopie(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwoorder beantwoord) {
+    beantwoord(lees_tussenstand(omgeving.sessie));
+}
+
 // Add a command here, with its name in command_namen.hpp.
 constexpr Command alle_commands[] = {
-    {scan_command_naam, voer_scan_uit},       {stop_scan_naam, stop},
-    {rapport_command_naam, genereer_rapport}, {controleer_update_naam, controleer},
+    {scan_command_naam, voer_scan_uit},
+    {stop_scan_naam, stop},
+    {rapport_command_naam, genereer_rapport},
+    {controleer_update_naam, controleer},
     {open_rapport_naam, open_rapport},
+    {bewaar_beoordeling_naam, bewaar},
+    {open_beoordeling_naam, open},
+    {nieuwe_beoordeling_naam, nieuw},
+    {bewaar_tussenstand_naam, bewaar_kopie},
+    {lees_tussenstand_naam, lees_kopie},
 };
 
 }  // namespace

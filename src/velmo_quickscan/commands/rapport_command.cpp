@@ -11,6 +11,7 @@
 #include "util/utf8.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/rapport_voortgang.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 
 namespace velmo_quickscan {
@@ -236,7 +237,8 @@ CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesy
 CommandUitkomst<std::filesystem::path> maak_rapport(
     const RapportCommandInvoer& invoer, ScanResultaten resultaten,
     risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad,
-    const nlohmann::json& invoercontract, const Sectoren& sectoren, BestaandBestand bestaand) {
+    const nlohmann::json& invoercontract, const Sectoren& sectoren, BestaandBestand bestaand,
+    const std::optional<Beoordeling>& beoordeling) {
     const auto ruleset = lees_ruleset(ruleset_pad);
     if (!ruleset) {
         return std::unexpected(ruleset.error());
@@ -244,6 +246,9 @@ CommandUitkomst<std::filesystem::path> maak_rapport(
     auto rapport_invoer =
         naar_rapport_invoer(invoer, std::move(resultaten), std::move(scorer_uitvoer), *ruleset);
     vul_scope(rapport_invoer, invoercontract, sectoren);
+    if (beoordeling) {
+        rapport_invoer.voortgang = rapport_voortgang(*beoordeling, rapport_invoer.resultaten);
+    }
     const auto pdf = report_generator::genereer_rapport(rapport_invoer);
     if (!pdf) {
         return command_fout(CommandFoutSoort::RapportPdf, pdf.error());
@@ -279,6 +284,10 @@ CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app, Scan
     if (!invoercontract) {
         return command_fout(CommandFoutSoort::RapportVergrendeling);
     }
+    auto beoordeling = sessie.beoordeling.lees();
+    if (!beoordeling) {
+        return command_fout(CommandFoutSoort::RapportVergrendeling);
+    }
 
     const auto resource_dir = app.resource_dir();
     if (!resource_dir) {
@@ -293,10 +302,12 @@ CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app, Scan
     if (auto toegestaan = weiger_programmabestand(doel.rapport_pad, *resource_dir); !toegestaan) {
         return std::unexpected(std::move(toegestaan.error()));
     }
-    auto geschreven = maak_rapport(doel, std::move(**resultaten), std::move(**scorer_uitvoer),
-                                   *resource_dir / velmo::configuratie::ruleset_bestand,
-                                   invoercontract->value_or(nlohmann::json::object()),
-                                   sectoren_of_melding(*resource_dir), BestaandBestand::Nummeren);
+    auto geschreven =
+        maak_rapport(doel, std::move(**resultaten), std::move(**scorer_uitvoer),
+                     *resource_dir / velmo::configuratie::ruleset_bestand,
+                     invoercontract->value_or(nlohmann::json::object()),
+                     sectoren_of_melding(*resource_dir), BestaandBestand::Nummeren,
+                     *beoordeling ? std::optional{(*beoordeling)->beoordeling} : std::nullopt);
     if (!geschreven) {
         return std::unexpected(std::move(geschreven.error()));
     }

@@ -7,9 +7,11 @@
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "scan_engine_qs/ruleset.hpp"
+#include "util/moment.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/commands/beoordeling_command.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
 #include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
@@ -157,6 +159,13 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     auto antwoord =
         antwoord_van(scorer_uitvoer.risico_score, resultaten_json(resultaten, ruleset_pad, oordeel),
                      oordeel, uitkomst->documentcontroles);
+    antwoord.update(leg_scan_vast(
+        sessie, contract_kopie,
+        maak_resultaat(
+            util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now())),
+            scorer_uitvoer, uitkomst->documentcontroles,
+            oordeel ? std::optional{oordeel->punten} : std::nullopt),
+        resultaten));
 
     sessie.sla_resultaten_op(
         {std::move(resultaten), std::move(uitkomst->documentcontroles),

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "velmo_quickscan/commands/command_tabel.hpp"
+#include "velmo_quickscan/shell/afsluiten.hpp"
 #include "velmo_quickscan/shell/bestand_openen.hpp"
+#include "velmo_quickscan/shell/bestandskiezer.hpp"
 #include "velmo_quickscan/shell/bridge.hpp"
-#include "velmo_quickscan/shell/folder_dialog.hpp"
 #include "velmo_quickscan/shell/glib_eigendom.hpp"
 #include "velmo_quickscan/shell/main_thread.hpp"
 #include "velmo_quickscan/shell/page.hpp"
@@ -43,14 +45,26 @@ void bij_webproces_einde(WebKitWebView*, WebKitWebProcessTerminationReason reden
     beeindig(startfout_status);
 }
 
+// The title of a chooser the commands ask for.
+std::string titel_van(Keuzesoort soort) {
+    switch (soort) {
+        case Keuzesoort::Map:
+            return "Map kiezen";
+        case Keuzesoort::OpenBestand:
+            return "Beoordeling openen";
+        case Keuzesoort::BewaarBestand:
+            return "Beoordeling opslaan";
+    }
+    return {};
+}
+
 }  // namespace
 
 void start_applicatie(const Opstartopties& opties) {
     start_applicatie(opties, {});
 }
 
-void start_applicatie(const Opstartopties& opties,
-                      const std::function<void(WebKitWebView*)>& bij_view) {
+void start_applicatie(const Opstartopties& opties, const Testhaken& haken) {
     g_set_prgname("com.orlenta.velmo-quickscan");
     g_set_application_name(venster_titel);
     if (!gtk_init_check(nullptr, nullptr))
@@ -68,6 +82,15 @@ void start_applicatie(const Opstartopties& opties,
     util::TaakPool pool;
     const GObjectRef<WebKitUserContentManager> inhoud{webkit_user_content_manager_new()};
     GtkWindow* hoofdvenster = nullptr;
+    const Kiezer kiezer =
+        haken.kiezer ? haken.kiezer
+                     : Kiezer{[&hoofdvenster](Keuzesoort soort, const std::string& titel,
+                                              KeuzeAntwoord antwoord) {
+                           kies_met_dialoog(hoofdvenster, soort, titel, std::move(antwoord));
+                       }};
+    const BestandKiezer command_kiezer = [&kiezer](Keuzesoort soort, KeuzeAntwoord antwoord) {
+        kiezer(soort, titel_van(soort), std::move(antwoord));
+    };
     CommandOmgeving* omgeving = nullptr;
     Bridge bridge(
         inhoud.get(),
@@ -79,12 +102,12 @@ void start_applicatie(const Opstartopties& opties,
                                                 : std::unexpected(tekstvorm(antwoord.error())));
                              });
         },
-        [&hoofdvenster](const nlohmann::json& dialoog_opties, Beantwoorder beantwoord) {
-            open_map_dialoog(hoofdvenster, dialoog_opties, std::move(beantwoord));
+        [&kiezer](const nlohmann::json& dialoog_opties, Beantwoorder beantwoord) {
+            beantwoord_pagina_dialoog(kiezer, dialoog_opties, std::move(beantwoord));
         });
     VensterAppHandle app(bridge, opties.resource_dir);
-    CommandOmgeving command_omgeving{app, sessie, pool, op_hoofdthread,
-                                     open_met_standaardprogramma};
+    CommandOmgeving command_omgeving{
+        app, sessie, pool, op_hoofdthread, open_met_standaardprogramma, command_kiezer};
     omgeving = &command_omgeving;
 
     const Venster venster = maak_venster(inhoud.get());
@@ -93,7 +116,10 @@ void start_applicatie(const Opstartopties& opties,
     g_signal_connect(venster.view, "web-process-terminated", G_CALLBACK(bij_webproces_einde),
                      nullptr);
     g_signal_connect(venster.venster, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    if (bij_view) bij_view(venster.view);
+    Afsluiten afsluiten{venster.venster, venster.view, sessie, command_kiezer,
+                        haken.sluitvraag ? haken.sluitvraag : sluitvraag_dialoog(venster.venster)};
+    koppel_afsluiten(afsluiten);
+    if (haken.bij_view) haken.bij_view(venster.view);
     laad_pagina(venster);
 
     gtk_main();

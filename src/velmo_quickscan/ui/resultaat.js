@@ -101,12 +101,14 @@ function toonResultaat(antwoord) {
         resultaatRij("Hoog risico", uitvoer.hoog),
         resultaatRij("Midden risico", uitvoer.midden),
         resultaatRij("Laag risico", uitvoer.laag))),
+    ...vergelijkingDeel(antwoord),
     ...bevindingenDeel(antwoord),
     ...openAntwoordenDeel(),
     ...aandachtspuntenDeel(antwoord),
     ...documentcontrolesDeel(antwoord));
   focusKop("schermResultaat");
   $("aankondiging").textContent = "Scan voltooid. Conformiteit " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
+  naScan(antwoord);
 }
 
 const RESULTAAT_VELDEN = ["rule_id", "artikel", "titel", "status", "risico_niveau", "toelichting", "aanbeveling"];
@@ -298,22 +300,13 @@ function annuleerNieuweScan() {
   $("knop_nieuwe_scan").focus();
 }
 
-// The wizard as at start-up: no scan type, no answers, one empty system, no documents, no
-// report folder.
-function nieuweScan() {
+// The wizard as at start-up (no scan type, no answers, one empty system, no documents, no report
+// folder) and a new assessment without a file.
+async function nieuweScan() {
   $("bevestig_nieuwe_scan").hidden = true;
-  kiesScanModus(null);
-  for (const vraag of VRAGEN.filter((v) => !v.reeks)) antwoorden[vraag.id] = beginWaarde(vraag);
-  dataopslagItems.splice(0, dataopslagItems.length, leegSysteem());
-  documentItems.splice(0);
-  bouwVragen();
-  renderDataopslagItems();
-  renderDocumentItems();
-  $("rapport_opslag_locatie").value = "";
-  $("rapport_bestandsnaam").textContent = RAPPORTNAAM_NOG_NIET_GEKOZEN;
   $("resultaat_inhoud").replaceChildren();
-  toonWizardBalken(true);
-  toonStap(0);
+  zetPaginastatus(statusUitPagina({}));
+  await nieuweBeoordeling();
 }
 
 /* ---------- report ---------- */

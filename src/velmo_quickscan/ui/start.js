@@ -27,7 +27,10 @@ function koppelBediening() {
 }
 
 koppelBediening();
+koppelBeoordeling();
 bouwVragen();
 voegDataopslagToe();
 toonStap(0);
+markeerBewaard();
 brug().event.listen("scan_voortgang", verwerkVoortgang);
+biedTussenstandAan();

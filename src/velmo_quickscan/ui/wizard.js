@@ -261,6 +261,7 @@ function toonStap(stap) {
   huidigeStap = index;
   window.scrollTo(0, 0);
   focusKop("scherm" + index);
+  bewaarTussenstand();
 }
 
 function navigeer(richting) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,36 @@ struct GecontroleerdDocument {
     bool operator==(const GecontroleerdDocument&) const = default;
 };
 
+// One scan's outcome in the progress section: its date, conformity, class and counts.
+struct Scanstand {
+    std::string datum;  // RFC 3339 in the input, Dutch words in the report
+    double compliance_percentage = 100.0;
+    std::string score_klasse;
+    std::uint64_t hoog = 0;
+    std::uint64_t midden = 0;
+    std::uint64_t laag = 0;
+
+    bool operator==(const Scanstand&) const = default;
+};
+
+struct Voortgangsbevinding {
+    std::string rule_id;
+    std::string titel;
+
+    bool operator==(const Voortgangsbevinding&) const = default;
+};
+
+// Progress since the previous scan of the same assessment.
+struct Voortgang {
+    Scanstand vorige;
+    Scanstand huidige;
+    std::vector<Voortgangsbevinding> opgelost;
+    std::vector<Voortgangsbevinding> nieuw;
+    std::vector<Scanstand> eerdere_scans;  // every earlier scan, oldest first
+
+    bool operator==(const Voortgang&) const = default;
+};
+
 struct RapportInvoer {
     std::string organisatie_naam;
     std::string kvk_nummer;
@@ -69,6 +100,8 @@ struct RapportInvoer {
     // Each list gets a final section of its own when it is not empty.
     std::vector<Aandachtspunt> aandachtspunten;
     std::vector<GecontroleerdDocument> documenten;
+    // Nothing without an earlier scan: then the report has no progress section.
+    std::optional<Voortgang> voortgang;
 };
 
 struct Voorblad {
@@ -108,6 +141,7 @@ struct Rapport {
     std::vector<RegelResultaat> actielijst;
     std::vector<Aandachtspunt> aandachtspunten;
     std::vector<GecontroleerdDocument> documenten;
+    std::optional<Voortgang> voortgang;
 
     bool operator==(const Rapport&) const = default;
 };

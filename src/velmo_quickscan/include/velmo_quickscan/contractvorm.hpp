@@ -16,4 +16,8 @@ namespace velmo_quickscan {
 std::expected<void, std::string> controleer_contractvorm(const nlohmann::json& contract,
                                                          std::string_view naam);
 
+// Removes the null answers of known fields whose kind has no null: the questions a wizard in
+// progress has not answered yet. Absent, they read as null all the same.
+void laat_open_antwoorden_weg(nlohmann::json& contract);
+
 }  // namespace velmo_quickscan

@@ -15,6 +15,7 @@
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/document_check.hpp"
 #include "scan_engine_qs/types.hpp"
+#include "velmo_quickscan/beoordelingsbestand.hpp"
 
 namespace velmo_quickscan {
 
@@ -89,9 +90,18 @@ struct ScanResultaten {
     bool operator==(const ScanResultaten&) const = default;
 };
 
+// The assessment in the window and the file it was opened from or saved to, if any; kept under
+// one lock so a scan never records into the file of another assessment.
+struct HuidigeBeoordeling {
+    Beoordeling beoordeling;
+    std::optional<std::filesystem::path> pad;
+
+    bool operator==(const HuidigeBeoordeling&) const = default;
+};
+
 // The state kept between command calls: the last successful scan, its timings and contract,
-// the last report written and the stop request. Eight independent locks; no code path holds two
-// at once.
+// the last report written, the assessment and the stop request. Nine independent locks; no code
+// path holds two at once.
 struct ScanSessie {
     Slot<ScanResultaten> resultaten;
     Slot<risk_scorer::ScorerUitvoer> scorer_uitvoer;
@@ -102,6 +112,8 @@ struct ScanSessie {
     Slot<nlohmann::json> invoercontract;
     // Written by the report command; the only file open_rapport opens. A new scan keeps it.
     Slot<std::filesystem::path> laatste_rapport;
+    // Outlives scans: reset() leaves it, a new assessment clears it.
+    Slot<HuidigeBeoordeling> beoordeling;
     std::atomic<bool> stop_verzocht{false};
 
     // Clears the scan and the stop request.

@@ -9,6 +9,7 @@
 
 #include "util/taak_pool.hpp"
 #include "velmo_quickscan/app_handle.hpp"
+#include "velmo_quickscan/commands/beoordeling_command.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/open_rapport_command.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
@@ -25,13 +26,15 @@ using CommandAntwoord = CommandUitkomst<nlohmann::ordered_json>;
 using CommandBeantwoorder = std::function<void(CommandAntwoord)>;
 
 // What a command may use. `naar_hoofdthread` carries a worker's answer back to the thread that
-// dispatched the call; `open_bestand` is the shell's, so this library needs no desktop types.
+// dispatched the call; `open_bestand` and `kies_bestand` are the shell's, so this library needs
+// no desktop types.
 struct CommandOmgeving {
     AppHandle& app;
     ScanSessie& sessie;
     util::TaakPool& pool;
     std::function<void(std::function<void()>)> naar_hoofdthread;
     BestandOpener open_bestand{};
+    BestandKiezer kies_bestand{};
 };
 
 struct Command {

@@ -13,6 +13,7 @@
 #include "scan_engine_qs/ruleset.hpp"
 #include "scan_engine_qs/types.hpp"
 #include "velmo_quickscan/app_handle.hpp"
+#include "velmo_quickscan/beoordelingsbestand.hpp"
 #include "velmo_quickscan/commands/benchmark_log.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
@@ -77,11 +78,13 @@ CommandUitkomst<std::filesystem::path> schrijf_rapport_bestand(const std::filesy
                                                                BestaandBestand bestaand);
 
 // From the ruleset to the written PDF file: what the report command and the CLI share once
-// they hold the results. The contract gives the report its scope. Answers the path written.
+// they hold the results. The contract gives the report its scope, the assessment (when there is
+// one) its progress since the previous scan. Answers the path written.
 CommandUitkomst<std::filesystem::path> maak_rapport(
     const RapportCommandInvoer& invoer, ScanResultaten resultaten,
     risk_scorer::ScorerUitvoer scorer_uitvoer, const std::filesystem::path& ruleset_pad,
-    const nlohmann::json& invoercontract, const Sectoren& sectoren, BestaandBestand bestaand);
+    const nlohmann::json& invoercontract, const Sectoren& sectoren, BestaandBestand bestaand,
+    const std::optional<Beoordeling>& beoordeling = std::nullopt);
 
 // Writes the report of the stored scan under a free name at the path as rapport_doelpad reads
 // it, remembers that name in the session for open_rapport and answers it (absolute); one of the

@@ -1,0 +1,186 @@
+#include "velmo_quickscan/commands/beoordeling_command.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/contractvorm.hpp"
+#include "velmo_quickscan/vergelijking.hpp"
+
+namespace velmo_quickscan {
+
+namespace {
+
+CommandUitkomst<HuidigeBeoordeling> lees_huidige(const ScanSessie& sessie) {
+    auto huidige = sessie.beoordeling.lees();
+    if (!huidige) {
+        return command_fout(CommandFoutSoort::BeoordelingVergrendeling);
+    }
+    return std::move(*huidige).value_or(HuidigeBeoordeling{});
+}
+
+CommandUitkomst<void> schrijf_naar(ScanSessie& sessie, const std::filesystem::path& pad,
+                                   PaginaBeoordeling invoer) {
+    auto huidige = lees_huidige(sessie);
+    if (!huidige) {
+        return std::unexpected(huidige.error());
+    }
+    // A file chosen anew keeps the result and history of the assessment on screen.
+    huidige->beoordeling.paginastatus = std::move(invoer.paginastatus);
+    huidige->beoordeling.invoercontract = std::move(invoer.invoercontract);
+    huidige->pad = pad;
+    if (auto geschreven = schrijf_beoordelingsbestand(pad, huidige->beoordeling); !geschreven) {
+        return command_fout(CommandFoutSoort::BeoordelingOpslaan, geschreven.error());
+    }
+    sessie.beoordeling.zet(std::move(*huidige));
+    return {};
+}
+
+nlohmann::ordered_json titels_van(const Vergelijking& vergelijking,
+                                  const std::vector<scan_engine_qs::RegelResultaat>& regels) {
+    auto titels = nlohmann::ordered_json::object();
+    for (const auto* ids : {&vergelijking.opgelost, &vergelijking.nieuw}) {
+        for (const auto& id : *ids) {
+            const auto regel =
+                std::ranges::find(regels, id, &scan_engine_qs::RegelResultaat::rule_id);
+            titels[id] = regel == regels.end() ? std::string{} : regel->titel;
+        }
+    }
+    return titels;
+}
+
+nlohmann::ordered_json naam_van(const std::filesystem::path& pad) {
+    return nlohmann::ordered_json{{"naam", pad.filename().string()}};
+}
+
+}  // namespace
+
+CommandUitkomst<PaginaBeoordeling> lees_pagina_beoordeling(const nlohmann::json& argumenten,
+                                                           std::string_view command) {
+    auto invoer = neem_invoer(argumenten, command);
+    if (!invoer) {
+        return std::unexpected(std::move(invoer.error()));
+    }
+    PaginaBeoordeling gelezen;
+    for (auto [naam, doel] : {std::pair{"paginastatus", &gelezen.paginastatus},
+                              std::pair{"invoercontract", &gelezen.invoercontract}}) {
+        const auto waarde = (*invoer)->find(naam);
+        if (waarde == (*invoer)->end() || !waarde->is_object()) {
+            return std::unexpected(argumentfout(naam, command, "geen object"));
+        }
+        if (is_te_diep(*waarde)) {
+            return std::unexpected(argumentfout(naam, command, "te diep genest"));
+        }
+        *doel = *waarde;
+    }
+    laat_open_antwoorden_weg(gelezen.invoercontract);
+    if (auto vorm = controleer_contractvorm(gelezen.invoercontract, "invoercontract"); !vorm) {
+        return std::unexpected(argumentfout("invoercontract", command, vorm.error()));
+    }
+    return gelezen;
+}
+
+void bewaar_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer, PaginaBeoordeling invoer,
+                        bool opslaan_als, BeoordelingAntwoord beantwoord) {
+    auto huidige = lees_huidige(sessie);
+    if (!huidige) {
+        beantwoord(std::unexpected(huidige.error()));
+        return;
+    }
+    auto schrijf = [&sessie, beantwoord,
+                    invoer = std::move(invoer)](const std::filesystem::path& pad) mutable {
+        auto geschreven = schrijf_naar(sessie, pad, std::move(invoer));
+        beantwoord(geschreven ? CommandUitkomst<nlohmann::ordered_json>{naam_van(pad)}
+                              : std::unexpected(std::move(geschreven.error())));
+    };
+    if (huidige->pad && !opslaan_als) {
+        schrijf(*huidige->pad);
+        return;
+    }
+    if (!kiezer) {
+        beantwoord(command_fout(CommandFoutSoort::BeoordelingOpslaan, "geen bestandskeuze"));
+        return;
+    }
+    kiezer(Keuzesoort::BewaarBestand, [schrijf = std::move(schrijf), beantwoord](
+                                          std::optional<std::filesystem::path> pad) mutable {
+        if (pad) {
+            schrijf(*pad);
+        } else {
+            beantwoord(nlohmann::ordered_json(nullptr));
+        }
+    });
+}
+
+void open_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer,
+                      BeoordelingAntwoord beantwoord) {
+    if (!kiezer) {
+        beantwoord(command_fout(CommandFoutSoort::BeoordelingOpenen, "geen bestandskeuze"));
+        return;
+    }
+    kiezer(Keuzesoort::OpenBestand,
+           [&sessie, beantwoord](std::optional<std::filesystem::path> pad) {
+               if (!pad) {
+                   beantwoord(nlohmann::ordered_json(nullptr));
+                   return;
+               }
+               auto gelezen = lees_beoordelingsbestand(*pad);
+               if (!gelezen) {
+                   beantwoord(command_fout(CommandFoutSoort::BeoordelingOpenen, gelezen.error()));
+                   return;
+               }
+               auto antwoord = naam_van(*pad);
+               antwoord.update(paginaweergave(*gelezen));
+               // The last scan was of another assessment: no report of it from here on.
+               sessie.reset();
+               sessie.beoordeling.zet(HuidigeBeoordeling{std::move(*gelezen), *pad});
+               beantwoord(std::move(antwoord));
+           });
+}
+
+nlohmann::ordered_json paginaweergave(const Beoordeling& beoordeling) {
+    return {{"paginastatus", beoordeling.paginastatus
+                                 ? nlohmann::ordered_json(*beoordeling.paginastatus)
+                                 : nlohmann::ordered_json(nullptr)},
+            {"invoercontract", nlohmann::ordered_json(beoordeling.invoercontract)},
+            {"heeft_resultaat", beoordeling.resultaat.has_value()}};
+}
+
+void nieuwe_beoordeling(ScanSessie& sessie) {
+    sessie.reset();
+    sessie.beoordeling.zet(std::nullopt);
+}
+
+nlohmann::ordered_json leg_scan_vast(ScanSessie& sessie, const nlohmann::json& invoercontract,
+                                     BeoordelingResultaat resultaat,
+                                     const std::vector<scan_engine_qs::RegelResultaat>& regels) {
+    auto extra = nlohmann::ordered_json::object();
+    sessie.beoordeling.wijzig([&](std::optional<HuidigeBeoordeling>& huidige) {
+        if (!huidige) {
+            huidige.emplace();
+        }
+        auto& beoordeling = huidige->beoordeling;
+        if (beoordeling.resultaat) {
+            const auto vergelijking = vergelijk(beoordeling.resultaat, resultaat);
+            extra["vergelijking"] = naar_json(vergelijking);
+            extra["vergelijking"]["titels"] = titels_van(vergelijking, regels);
+        }
+        beoordeling.invoercontract = invoercontract;
+        laat_open_antwoorden_weg(beoordeling.invoercontract);
+        voeg_resultaat_toe(beoordeling, std::move(resultaat));
+        if (huidige->pad) {
+            // A file that could not be opened again is not written.
+            auto geschreven = controleer_contractvorm(beoordeling.invoercontract, "invoercontract");
+            if (geschreven) {
+                geschreven = schrijf_beoordelingsbestand(*huidige->pad, beoordeling);
+            }
+            if (geschreven) {
+                extra["beoordeling_bestand"] = huidige->pad->filename().string();
+            } else {
+                extra["beoordeling_fout"] = geschreven.error();
+            }
+        }
+    });
+    return extra;
+}
+
+}  // namespace velmo_quickscan

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan_engine_qs/types.hpp"
+#include "velmo_quickscan/beoordelingsbestand.hpp"
+#include "velmo_quickscan/commands/command_fout.hpp"
+#include "velmo_quickscan/scan_sessie.hpp"
+
+// Saving and opening the assessment in the window. Files are only ever named by the user in the
+// desktop's chooser; the page sends its state and learns no more than the chosen file's name.
+namespace velmo_quickscan {
+
+enum class Keuzesoort { Map, OpenBestand, BewaarBestand };
+
+// Answers the chosen path, or nothing when the user cancels.
+using KeuzeAntwoord = std::function<void(std::optional<std::filesystem::path>)>;
+// The shell's native chooser; asynchronous, answers on the main thread.
+using BestandKiezer = std::function<void(Keuzesoort, KeuzeAntwoord)>;
+
+// What the page sends of the assessment: its own state and the contract as the scan would get it.
+struct PaginaBeoordeling {
+    nlohmann::json paginastatus;
+    nlohmann::json invoercontract;
+};
+
+// {"paginastatus": object, "invoercontract": object} under `invoer`. Questions not answered yet
+// are left out of the contract; what is answered must have the kinds an assessment file holds.
+CommandUitkomst<PaginaBeoordeling> lees_pagina_beoordeling(const nlohmann::json& argumenten,
+                                                           std::string_view command);
+
+using BeoordelingAntwoord = std::function<void(CommandUitkomst<nlohmann::ordered_json>)>;
+
+// Writes the page's state into the assessment's file, asking for one first when there is none
+// or `opslaan_als`. Answers {"naam": file name}, or null when the user cancels.
+void bewaar_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer, PaginaBeoordeling invoer,
+                        bool opslaan_als, BeoordelingAntwoord beantwoord);
+
+// Asks for a file and reads it. Answers {"naam", "paginastatus" (null for a file without one),
+// "invoercontract", "heeft_resultaat"}, or null when the user cancels; a file that cannot be used
+// leaves the session as it was.
+void open_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer,
+                      BeoordelingAntwoord beantwoord);
+
+// What the page restores from: {"paginastatus" (null for a file without one), "invoercontract",
+// "heeft_resultaat"}.
+nlohmann::ordered_json paginaweergave(const Beoordeling& beoordeling);
+
+// A blank assessment without a file.
+void nieuwe_beoordeling(ScanSessie& sessie);
+
+// Takes a scan's result into the assessment, and into its file if it has one. Gives what the
+// scan's answer gains: "vergelijking" with the earlier result if there was one, plus "titels",
+// the title of each rule it names (from `regels`); "beoordeling_bestand", the file's name, once
+// written, or "beoordeling_fout" when it could not be.
+nlohmann::ordered_json leg_scan_vast(ScanSessie& sessie, const nlohmann::json& invoercontract,
+                                     BeoordelingResultaat resultaat,
+                                     const std::vector<scan_engine_qs::RegelResultaat>& regels);
+
+}  // namespace velmo_quickscan

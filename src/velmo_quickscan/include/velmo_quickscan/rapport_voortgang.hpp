@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "report_generator/types.hpp"
+#include "velmo_quickscan/beoordelingsbestand.hpp"
+
+namespace velmo_quickscan {
+
+// The report's progress section for an assessment: its result against the scan before it, and
+// every earlier scan. Nothing without a result or an earlier scan. Rule titles come from the
+// report's `regels`.
+std::optional<report_generator::Voortgang> rapport_voortgang(
+    const Beoordeling& beoordeling, const std::vector<report_generator::RegelResultaat>& regels);
+
+}  // namespace velmo_quickscan

@@ -1,0 +1,161 @@
+// Keeping the assessment in the real window under Xvfb with the real backend, over four starts of
+// the program sharing one data folder: the wizard is walked and saved (the chooser answered by
+// the runner), closed with the question asked; opened again with every answer and the step;
+// scanned twice with the comparison on screen, in the file and in the report read back with
+// pdftotext; the copy in progress survives kill -9 and is offered at the next start.
+// Environment: VELMO_TESTVENSTER, VELMO_UI_PAGE, VELMO_FIXTURES, VELMO_E2E_UIT.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readFileSync, mkdirSync, rmSync, existsSync } from "node:fs";
+import { join, resolve, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { startXvfb, paginaMetBestuurders, draaiHarnas } from "./venster.mjs";
+
+const hier = dirname(fileURLToPath(import.meta.url));
+const HARNAS = process.env.VELMO_TESTVENSTER;
+const PAGINA = process.env.VELMO_UI_PAGE ?? join(hier, "../../build/ui/index.html");
+const FIXTURES = process.env.VELMO_FIXTURES ?? join(hier, "../fixtures");
+const UIT = resolve(process.env.VELMO_E2E_UIT ?? "wizard_e2e", "beoordeling");
+
+const GEGEVENS = join(UIT, "gegevens");
+const KOPIE = join(GEGEVENS, "velmo-quickscan", "tussenstand.json");
+const BESTAND = join(UIT, "korenschoof.json");
+
+// The wizard driver's whole road with the answers of a fixture contract.
+function wizardScenario() {
+  const c = JSON.parse(readFileSync(join(FIXTURES, "contract_midden.json"), "utf8"));
+  const datum = new Date(Date.now() - 400 * 86400000).toISOString().slice(0, 10);
+  return {
+    scan_modus: c.metadata.scan_modus, organisatie: c.organisatie, dataopslag: c.dataopslag,
+    toegangsrechten: c.toegangsrechten,
+    organisatorisch: { ...c.organisatorisch, verwerkingsregister_laatst_bijgewerkt: datum },
+    documenten: [], rapport_map: join(UIT, "rapporten"),
+  };
+}
+
+// One start of the program in phase `fase`. `antwoorden` answers the harness's questions
+// ("kiezer bewaar", "sluitvraag", ...) in order; `bij` handles the driver's reports. Resolves
+// with every report by kind and the exit code.
+async function start(scherm, fase, { antwoorden = {}, bij = () => {}, wizard = false } = {}) {
+  const map = join(UIT, fase);
+  mkdirSync(map, { recursive: true });
+  const bestuurders = [];
+  if (wizard) bestuurders.push(readFileSync(join(hier, "wizard_bestuurder.js"), "utf8").replace("__SCENARIO__", () => JSON.stringify(wizardScenario())));
+  bestuurders.push(readFileSync(join(hier, "beoordeling_bestuurder.js"), "utf8").replace("__FASE__", () => JSON.stringify(fase)));
+  const pagina = paginaMetBestuurders(PAGINA, map, ...bestuurders);
+  const meldingen = {};
+  let venster;
+  const fout = new Promise((_, weiger) => {
+    const harnas = draaiHarnas({
+      harnas: HARNAS, pagina, scherm, map, env: { XDG_DATA_HOME: GEGEVENS, VELMO_KEUZES_VIA_STDIN: "1" },
+      bijRegel: (soort, data, v) => {
+        if (soort === "fout") weiger(new Error(JSON.parse(data)));
+        (meldingen[soort] ??= []).push(data);
+        const vraag = soort === "kiezer" ? soort + " " + data : soort;
+        if (vraag in antwoorden) v.stdin.write(antwoorden[vraag].shift() + "\n");
+        else if (soort !== "foto" && soort !== "klaar") bij(soort, data === "" ? null : JSON.parse(data), v);
+      },
+    });
+    venster = harnas.venster;
+    harnas.einde.then((code) => { meldingen.einde = code; });
+  });
+  const klok = new Promise((_, weiger) => setTimeout(() => weiger(new Error(fase + ": geen einde binnen 300 s")), 300000).unref());
+  try {
+    await Promise.race([new Promise((ok) => venster.on("exit", ok)), fout, klok]);
+  } finally {
+    venster.kill("SIGKILL");
+  }
+  return meldingen;
+}
+
+const json = (tekst) => JSON.parse(tekst);
+const leesBestand = (pad) => JSON.parse(readFileSync(pad, "utf8"));
+
+test("an assessment is saved, closed with the question, opened, scanned twice and its copy survives kill -9",
+  { skip: !HARNAS && "VELMO_TESTVENSTER not set" }, async () => {
+    rmSync(UIT, { recursive: true, force: true });
+    mkdirSync(UIT, { recursive: true });
+    const x = await startXvfb();
+    try {
+      // 1. The whole road, a hidden answer, Ctrl+S into the chosen file; an unsaved change; the
+      // close question cancelled once, then answered with save.
+      const een = await start(x.scherm, "opslaan", {
+        wizard: true,
+        antwoorden: { "kiezer bewaar": [BESTAND], sluitvraag: ["annuleren", "opslaan"] },
+      });
+      assert.equal(een.einde, 0);
+      assert.equal(een.sluitvraag.length, 2);
+      assert.deepEqual(een.nog_open, [""], "cancel keeps the window open");
+      const bewaard = json(een.bewaard[0]);
+      const gewijzigd = json(een.gewijzigd[0]);
+      assert.equal(bewaard.naam, "korenschoof.json");
+      assert.equal(bewaard.status.antwoorden.sbi_code_handmatig_omschrijving, "Kaasmakerij op Texel");
+      assert.equal(bewaard.status.stap, "toegangsrechten");
+      let bestand = leesBestand(BESTAND);
+      assert.equal(bestand.formaat, "velmo-quickscan-beoordeling");
+      assert.deepEqual(bestand.paginastatus, gewijzigd, "saved on closing, with the change");
+      assert.equal(bestand.invoercontract.organisatie.organisatie_naam, gewijzigd.antwoorden.organisatie_naam);
+      assert.equal(bestand.invoercontract.organisatie.sbi_code_handmatig_omschrijving, null, "hidden: sent unanswered");
+      assert.notEqual(bestand.resultaat, null, "the wizard's scan came with it");
+      assert.deepEqual(bestand.geschiedenis, []);
+      assert.equal(existsSync(KOPIE), false, "a clean close leaves no copy");
+
+      // 2. Open it again: every answer and the step; scan, change an answer, scan again.
+      const twee = await start(x.scherm, "openen", { antwoorden: { "kiezer open": [BESTAND] } });
+      assert.equal(twee.einde, 0);
+      assert.equal(twee.sluitvraag, undefined, "everything was saved");
+      assert.equal(json(twee.start[0]).scherm, "scherm0", "no copy offered");
+      const geopend = json(twee.geopend[0]);
+      assert.deepEqual(geopend.status, gewijzigd);
+      assert.equal(geopend.scherm, "scherm3");
+      assert.equal(geopend.omschrijving, "Kaasmakerij op Texel");
+      assert.equal(geopend.omschrijvingVerborgen, true);
+
+      const eerste = bestand.resultaat;
+      const scan1 = json(twee.scan1[0]);
+      assert.ok(scan1, "the first scan of an opened assessment is compared with its result");
+      assert.match(scan1.rijen[0][1], new RegExp("^" + eerste.compliance_percentage.toFixed(1) + "% \\(" + eerste.score_klasse + "\\)$"));
+
+      bestand = leesBestand(BESTAND);
+      assert.equal(bestand.geschiedenis.length, 2);
+      const ids = (lijst) => lijst.map((b) => b.rule_id ?? b);
+      const vorige = new Set(bestand.geschiedenis[1].bevindingen);
+      const nu = new Set(ids(bestand.resultaat.bevindingen));
+      const opgelost = [...vorige].filter((id) => !nu.has(id)).sort();
+      const nieuw = [...nu].filter((id) => !vorige.has(id)).sort();
+      assert.ok(opgelost.length + nieuw.length > 0, "changing the MFA answer changes a finding");
+      const scan2 = json(twee.scan2[0]);
+      const opScherm = (lijst) => lijst.map((regel) => regel.split(" ")[0]);
+      assert.deepEqual(opScherm(scan2.lijsten[0] ?? []), opgelost);
+      assert.deepEqual(opScherm(scan2.lijsten[1] ?? []), nieuw);
+      for (const regel of [...scan2.lijsten[0], ...scan2.lijsten[1]]) assert.match(regel, /^\S+ \S/, "id with title: " + regel);
+      assert.equal(scan2.rijen[1][1], bestand.resultaat.compliance_percentage.toFixed(1) + "% (" + bestand.resultaat.score_klasse + ")");
+      assert.notEqual(bestand.paginastatus.antwoorden.mfa_verplicht, geopend.status.antwoorden.mfa_verplicht);
+
+      const rapport = json(twee.rapport[0]).replace(/^Rapport opgeslagen: /, "");
+      const pdf = execFileSync("pdftotext", ["-layout", rapport, "-"], { encoding: "utf8" });
+      const sectie = pdf.slice(pdf.indexOf("Voortgang sinds de vorige scan"));
+      assert.notEqual(pdf.indexOf("Voortgang sinds de vorige scan"), -1);
+      for (const id of [...opgelost, ...nieuw]) assert.ok(sectie.includes(id + " | "), id + " in the report");
+      const tabel = sectie.slice(sectie.indexOf("Eerdere scans"));
+      assert.equal(tabel.split("\n").filter((r) => /\d+,\d %/.test(r)).length, 2, tabel);
+
+      // 3. Typing, then kill -9: the copy was written a second after the typing stopped.
+      const drie = start(x.scherm, "typen", { bij: (soort, _, v) => { if (soort === "getypt") v.kill("SIGKILL"); } });
+      const gedood = await drie;
+      assert.equal(gedood.einde, "SIGKILL");
+      assert.equal(leesBestand(KOPIE).paginastatus.antwoorden.organisatie_naam, "Bakkerij Halverwege");
+
+      // 4. The next start offers it; going on restores it; discarding on closing removes it.
+      const vier = await start(x.scherm, "hervatten", { antwoorden: { sluitvraag: ["weggooien"] } });
+      assert.equal(vier.einde, 0);
+      assert.deepEqual(vier.aanbod.map(json), ["Verder waar je was gebleven?"]);
+      assert.deepEqual(json(vier.hervat[0]), { naam: "Bakkerij Halverwege", scherm: "scherm1" });
+      assert.equal(vier.sluitvraag.length, 1);
+      assert.equal(existsSync(KOPIE), false);
+      assert.deepEqual(leesBestand(BESTAND).paginastatus, bestand.paginastatus, "discarding leaves the file alone");
+    } finally {
+      x.proces.kill("SIGTERM");
+    }
+  });

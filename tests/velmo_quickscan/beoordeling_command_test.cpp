@@ -1,0 +1,373 @@
+// Saving and opening the assessment as the window does, through the command table, with a chooser
+// that answers as the user would; the files are real and read back with the program's reader.
+#include "velmo_quickscan/commands/beoordeling_command.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hulp.hpp"
+#include "test_app_handle.hpp"
+#include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/commands/command_tabel.hpp"
+#include "velmo_quickscan/commands/scan_command.hpp"
+#include "velmo_quickscan/commands/tussenstand_command.hpp"
+#include "velmo_quickscan/rapport_voortgang.hpp"
+
+namespace velmo_quickscan {
+namespace {
+
+using nlohmann::json;
+using test::inhoud;
+using test::lees_tekst;
+using test::schrijf_tekst;
+using test::TestAppHandle;
+using test::TijdelijkeMap;
+namespace fs = std::filesystem;
+
+// What the user does in the chooser: a path, or cancel; `ervoor` runs before the answer.
+struct Keuze {
+    std::optional<fs::path> pad;
+    std::function<void()> ervoor{};
+};
+
+const json paginastatus = {{"stap", "toegangsrechten"},
+                           {"antwoorden", {{"sbi_code_handmatig_omschrijving", "Kaasmakerij"}}}};
+
+// A wizard half way: answered yes/no and text, unanswered yes/no sent as null.
+json half_contract() {
+    return {
+        {"metadata", {{"scan_modus", nullptr}}},
+        {"organisatie",
+         {{"organisatie_naam", "Korenschoof"},
+          {"verwerkingen_buiten_eer", nullptr},
+          {"sbi_code_handmatig_omschrijving", nullptr}}},
+        {"toegangsrechten", {{"mfa_verplicht", true}}},
+        {"dataopslag", json::array({{{"systeem_naam", "Exact"}, {"encryptie_at_rest", nullptr}}})}};
+}
+
+class BeoordelingCommands : public ::testing::Test {
+  protected:
+    std::optional<CommandAntwoord> roep(std::string_view naam, const json& argumenten = nullptr) {
+        std::optional<CommandAntwoord> antwoord;
+        roep_command_aan(omgeving_, naam, argumenten,
+                         [&](CommandAntwoord uitkomst) { antwoord = std::move(uitkomst); });
+        return antwoord;
+    }
+
+    std::optional<CommandAntwoord> bewaar(bool opslaan_als = false,
+                                          json contract = half_contract()) {
+        return roep(bewaar_beoordeling_naam, {{"invoer",
+                                               {{"paginastatus", paginastatus},
+                                                {"invoercontract", std::move(contract)},
+                                                {"opslaan_als", opslaan_als}}}});
+    }
+
+    HuidigeBeoordeling huidige() {
+        return inhoud(sessie_.beoordeling).value_or(HuidigeBeoordeling{});
+    }
+
+    TijdelijkeMap map_;
+    TestAppHandle app_{map_.pad()};
+    ScanSessie sessie_;
+    util::TaakPool pool_;
+    std::deque<Keuze> keuzes_;
+    std::vector<Keuzesoort> gevraagd_;
+    CommandOmgeving omgeving_{app_,
+                              sessie_,
+                              pool_,
+                              [](std::function<void()> taak) { taak(); },
+                              {},
+                              [this](Keuzesoort soort, KeuzeAntwoord antwoord) {
+                                  gevraagd_.push_back(soort);
+                                  ASSERT_FALSE(keuzes_.empty()) << "a chooser nobody expected";
+                                  auto keuze = std::move(keuzes_.front());
+                                  keuzes_.pop_front();
+                                  if (keuze.ervoor) keuze.ervoor();
+                                  antwoord(keuze.pad);
+                              }};
+};
+
+TEST_F(BeoordelingCommands, SavingAsksForAFileOnceThenWritesThereUntilSaveAs) {
+    const auto eerste = map_.pad() / "korenschoof.json";
+    const auto tweede = map_.pad() / "kopie.json";
+    keuzes_ = {{eerste}, {tweede}};
+
+    const auto antwoord = bewaar();
+    ASSERT_TRUE(antwoord && *antwoord) << tekstvorm(antwoord->error());
+    EXPECT_EQ(**antwoord, (nlohmann::ordered_json{{"naam", "korenschoof.json"}}));
+    auto gelezen = lees_beoordelingsbestand(eerste);
+    ASSERT_TRUE(gelezen) << gelezen.error();
+    EXPECT_EQ(gelezen->paginastatus, paginastatus);
+    // Unanswered questions are left out; null stays where the answer may be null.
+    EXPECT_EQ(
+        gelezen->invoercontract,
+        (json{{"metadata", json::object()},
+              {"organisatie",
+               {{"organisatie_naam", "Korenschoof"}, {"sbi_code_handmatig_omschrijving", nullptr}}},
+              {"toegangsrechten", {{"mfa_verplicht", true}}},
+              {"dataopslag",
+               json::array({{{"systeem_naam", "Exact"}, {"encryptie_at_rest", nullptr}}})}}));
+
+    EXPECT_TRUE(bewaar()->has_value());
+    EXPECT_EQ(gevraagd_, std::vector{Keuzesoort::BewaarBestand});
+    EXPECT_TRUE(bewaar(true)->has_value());
+    EXPECT_EQ(gevraagd_.size(), 2u);
+    EXPECT_EQ(huidige().pad, tweede);
+    EXPECT_TRUE(lees_beoordelingsbestand(tweede));
+}
+
+TEST_F(BeoordelingCommands, ACancelledChooserOrARefusedContractWritesNothing) {
+    keuzes_ = {{std::nullopt}};
+    EXPECT_EQ(*bewaar(), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+
+    auto contract = half_contract();
+    contract["toegangsrechten"]["mfa_verplicht"] = "ja";
+    const auto geweigerd = bewaar(false, contract);
+    ASSERT_FALSE(geweigerd->has_value());
+    EXPECT_EQ(geweigerd->error().soort, CommandFoutSoort::OngeldigArgument);
+    EXPECT_NE(tekstvorm(geweigerd->error()).find("invoercontract.toegangsrechten.mfa_verplicht"),
+              std::string::npos);
+    EXPECT_EQ(gevraagd_.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(map_.pad()));
+    EXPECT_EQ(huidige(), HuidigeBeoordeling{});
+}
+
+TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
+    const auto pad = map_.pad() / "b.json";
+    Beoordeling beoordeling;
+    beoordeling.invoercontract = {{"organisatie", {{"organisatie_naam", "K"}}}};
+    beoordeling.paginastatus = paginastatus;
+    ASSERT_TRUE(schrijf_beoordelingsbestand(pad, beoordeling));
+    keuzes_ = {{pad}, {std::nullopt}};
+
+    const auto antwoord = roep(open_beoordeling_naam);
+    ASSERT_TRUE(antwoord && *antwoord) << tekstvorm(antwoord->error());
+    EXPECT_EQ(**antwoord, (nlohmann::ordered_json{{"naam", "b.json"},
+                                                  {"paginastatus", paginastatus},
+                                                  {"invoercontract", beoordeling.invoercontract},
+                                                  {"heeft_resultaat", false}}));
+    EXPECT_EQ(huidige(), (HuidigeBeoordeling{beoordeling, pad}));
+    EXPECT_EQ(gevraagd_, std::vector{Keuzesoort::OpenBestand});
+
+    EXPECT_EQ(*roep(open_beoordeling_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+    EXPECT_EQ(huidige().pad, pad);
+    EXPECT_EQ(*roep(nieuwe_beoordeling_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+    EXPECT_EQ(huidige(), HuidigeBeoordeling{});
+}
+
+TEST_F(BeoordelingCommands, AFileThatCannotBeUsedIsAClearMessageAndChangesNothing) {
+    // An assessment already open stays as it was.
+    const auto open_pad = map_.pad() / "open.json";
+    Beoordeling open;
+    open.invoercontract = {{"organisatie", {{"organisatie_naam", "Open"}}}};
+    ASSERT_TRUE(schrijf_beoordelingsbestand(open_pad, open));
+    keuzes_ = {{open_pad}};
+    ASSERT_TRUE(roep(open_beoordeling_naam)->has_value());
+    const auto voor = huidige();
+
+    auto goed = naar_json(open).dump();
+    auto nieuwer = naar_json(open);
+    nieuwer["formaatversie"] = beoordeling_formaatversie + 1;
+    auto verkeerd = naar_json(open);
+    verkeerd["invoercontract"]["toegangsrechten"] = {{"mfa_verplicht", "ja"}};
+    const auto weg = map_.pad() / "weg.json";
+    struct Geval {
+        const char* naam;
+        std::string inhoud;
+        std::string melding;
+    };
+    const std::vector<Geval> gevallen = {
+        {"geen json", "dit is geen JSON", "geen beoordelingsbestand van Velmo Quickscan"},
+        {"ander programma", R"({"name": "package", "version": "1.0.0"})",
+         "geen beoordelingsbestand van Velmo Quickscan"},
+        {"nieuwer", nieuwer.dump(), "nieuwere versie (formaatversie 2)"},
+        {"afgekapt", goed.substr(0, goed.size() / 2), "beschadigd"},
+        {"verkeerde soort", verkeerd.dump(),
+         "invoercontract.toegangsrechten.mfa_verplicht: verwacht ja/nee-waarde"},
+    };
+    for (const auto& geval : gevallen) {
+        const auto pad = map_.pad() / (std::string{geval.naam} + ".json");
+        schrijf_tekst(pad, geval.inhoud);
+        keuzes_ = {{pad}};
+        const auto antwoord = roep(open_beoordeling_naam);
+        ASSERT_FALSE(antwoord->has_value()) << geval.naam;
+        const auto tekst = tekstvorm(antwoord->error());
+        EXPECT_EQ(tekst.rfind("Beoordeling openen mislukt: " + pad.string() + ": ", 0), 0u)
+            << tekst;
+        EXPECT_NE(tekst.find(geval.melding), std::string::npos) << geval.naam << ": " << tekst;
+        EXPECT_EQ(huidige(), voor) << geval.naam;
+    }
+    schrijf_tekst(weg, goed);
+    keuzes_ = {{weg, [&] { fs::remove(weg); }}};
+    const auto antwoord = roep(open_beoordeling_naam);
+    ASSERT_FALSE(antwoord->has_value());
+    EXPECT_NE(tekstvorm(antwoord->error()).find(weg.string()), std::string::npos);
+    EXPECT_EQ(huidige(), voor);
+}
+
+// Two scans of one assessment saved to a file: the second is compared with the first, and the
+// file holds the latest result with the first in its history.
+TEST_F(BeoordelingCommands, AScanIsRecordedInTheFileAndComparedWithTheOneBefore) {
+    test::schrijf_resources(map_.pad(),
+                            json::array({test::veldregel("R1"), test::veldregel("R2", "a == c"),
+                                         test::veldregel("R3", "a == d")}));
+    const auto pad = map_.pad() / "b.json";
+    keuzes_ = {{pad}};
+    ASSERT_TRUE(bewaar()->has_value());
+
+    const auto scan = [&](const json& contract) {
+        auto antwoord = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{contract});
+        EXPECT_TRUE(antwoord) << tekstvorm(antwoord.error());
+        return antwoord.value_or(nlohmann::ordered_json{});
+    };
+    const auto eerste = scan({{"a", "b"}});
+    EXPECT_FALSE(eerste.contains("vergelijking"));
+    EXPECT_EQ(eerste["beoordeling_bestand"], "b.json");
+    auto bewaard = lees_beoordelingsbestand(pad);
+    ASSERT_TRUE(bewaard) << bewaard.error();
+    ASSERT_TRUE(bewaard->resultaat);
+    EXPECT_EQ(bevinding_ids(*bewaard->resultaat), (std::vector<std::string>{"R2", "R3"}));
+    EXPECT_EQ(bewaard->paginastatus, paginastatus);
+
+    // Now R2 holds and R1 fails.
+    const auto tweede = scan({{"a", "c"}});
+    ASSERT_TRUE(tweede.contains("vergelijking")) << tweede.dump();
+    const auto& v = tweede["vergelijking"];
+    EXPECT_EQ(v["vorige"]["compliance_percentage"],
+              bewaard->resultaat->uitslag.compliance_percentage);
+    EXPECT_EQ(v["opgelost"], json::array({"R2"}));
+    EXPECT_EQ(v["nieuw"], json::array({"R1"}));
+    EXPECT_EQ(v["titels"], (nlohmann::ordered_json{{"R2", "Titel R2"}, {"R1", "Titel R1"}}));
+    bewaard = lees_beoordelingsbestand(pad);
+    ASSERT_TRUE(bewaard) << bewaard.error();
+    EXPECT_EQ(bevinding_ids(*bewaard->resultaat), (std::vector<std::string>{"R1", "R3"}));
+    ASSERT_EQ(bewaard->geschiedenis.size(), 1u);
+    EXPECT_EQ(bewaard->geschiedenis[0].bevindingen, (std::vector<std::string>{"R2", "R3"}));
+    EXPECT_EQ(bewaard->invoercontract, (json{{"a", "c"}}));
+}
+
+TEST_F(BeoordelingCommands, AScanWithoutAFileIsComparedButWritesNothing) {
+    test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1", "a == c")}));
+    const auto eerste = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{json{{"a", "b"}}});
+    ASSERT_TRUE(eerste);
+    EXPECT_FALSE(eerste->contains("beoordeling_bestand"));
+    const auto tweede = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{json{{"a", "c"}}});
+    ASSERT_TRUE(tweede);
+    EXPECT_EQ((*tweede)["vergelijking"]["opgelost"], json::array({"R1"}));
+    EXPECT_EQ(huidige().beoordeling.geschiedenis.size(), 1u);
+    EXPECT_EQ(huidige().pad, std::nullopt);
+}
+
+// The copy in progress lives under XDG_DATA_HOME, else under HOME; the environment is the
+// test's own for the length of one case.
+class Tussenstand : public BeoordelingCommands {
+  protected:
+    void SetUp() override {
+        for (const char* naam : {"XDG_DATA_HOME", "HOME"}) {
+            if (const char* waarde = std::getenv(naam)) bewaard_[naam] = waarde;
+        }
+    }
+    void TearDown() override {
+        for (const char* naam : {"XDG_DATA_HOME", "HOME"}) {
+            if (bewaard_.contains(naam))
+                setenv(naam, bewaard_[naam].c_str(), 1);
+            else
+                unsetenv(naam);
+        }
+    }
+    std::map<std::string, std::string> bewaard_;
+};
+
+TEST_F(Tussenstand, ThePlaceFollowsTheBaseDirectoryRules) {
+    struct Geval {
+        const char* xdg;
+        const char* home;
+        std::optional<fs::path> pad;
+    };
+    for (const auto& geval : std::vector<Geval>{
+             {"/data", "/home/anna", fs::path{"/data/velmo-quickscan/tussenstand.json"}},
+             {nullptr, "/home/anna",
+              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
+             {"relatief", "/home/anna",
+              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
+             {"", "/home/anna",
+              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
+             {nullptr, nullptr, std::nullopt},
+         }) {
+        geval.xdg ? setenv("XDG_DATA_HOME", geval.xdg, 1) : unsetenv("XDG_DATA_HOME");
+        geval.home ? setenv("HOME", geval.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(tussenstand_pad(), geval.pad) << (geval.xdg ? geval.xdg : "-");
+    }
+}
+
+TEST_F(Tussenstand, IsWrittenReadIntoTheSessionAndRemoved) {
+    setenv("XDG_DATA_HOME", map_.pad().c_str(), 1);
+    EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+
+    ASSERT_TRUE(
+        roep(bewaar_tussenstand_naam,
+             {{"invoer", {{"paginastatus", paginastatus}, {"invoercontract", half_contract()}}}})
+            ->has_value());
+    const auto kopie = map_.pad() / "velmo-quickscan" / "tussenstand.json";
+    ASSERT_TRUE(lees_beoordelingsbestand(kopie));
+    EXPECT_EQ(huidige(), HuidigeBeoordeling{}) << "the copy is no save";
+
+    const auto antwoord = roep(lees_tussenstand_naam);
+    ASSERT_TRUE(antwoord && *antwoord);
+    EXPECT_EQ((**antwoord)["paginastatus"], paginastatus);
+    EXPECT_EQ((**antwoord)["heeft_resultaat"], false);
+    EXPECT_EQ(huidige().beoordeling.paginastatus, paginastatus);
+    EXPECT_EQ(huidige().pad, std::nullopt);
+
+    EXPECT_TRUE(verwijder_tussenstand());
+    EXPECT_FALSE(fs::exists(kopie));
+    EXPECT_TRUE(verwijder_tussenstand()) << "gone already is fine";
+
+    // A damaged copy is not offered.
+    schrijf_tekst(kopie, "{\"formaat\": \"velmo-quickscan-beoordeling\", ");
+    EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+}
+
+}  // namespace
+}  // namespace velmo_quickscan
+
+namespace velmo_quickscan {
+namespace {
+
+TEST(RapportVoortgang, ComparesWithTheScanBeforeAndListsEveryEarlierScan) {
+    const auto uitslag = [](std::string datum, double procent) {
+        return Scanuitslag{std::move(datum), procent, risk_scorer::ScoreKlasse::Oranje, 1, 2, 3};
+    };
+    Beoordeling beoordeling;
+    const std::vector<report_generator::RegelResultaat> regels = {
+        {"R1", "Art. 5", "Titel R1", "goed", "hoog", "", "", {}},
+        {"R3", "Art. 5", "Titel R3", "verkeerd", "hoog", "", "", {}}};
+    EXPECT_EQ(rapport_voortgang(beoordeling, regels), std::nullopt) << "no result";
+    beoordeling.resultaat =
+        BeoordelingResultaat{uitslag("2026-06-01T00:00:00Z", 80), {{"R3", {}}}, {}, {}};
+    EXPECT_EQ(rapport_voortgang(beoordeling, regels), std::nullopt) << "no earlier scan";
+
+    beoordeling.geschiedenis = {{uitslag("2026-01-01T00:00:00Z", 40), {"R1", "R2", "R3"}},
+                                {uitslag("2026-03-01T00:00:00Z", 60), {"R1", "R2"}}};
+    const auto voortgang = rapport_voortgang(beoordeling, regels);
+    ASSERT_TRUE(voortgang);
+    EXPECT_EQ(voortgang->vorige,
+              (report_generator::Scanstand{"2026-03-01T00:00:00Z", 60, "Oranje", 1, 2, 3}));
+    EXPECT_EQ(voortgang->huidige.compliance_percentage, 80);
+    EXPECT_EQ(voortgang->opgelost,
+              (std::vector<report_generator::Voortgangsbevinding>{{"R1", "Titel R1"}, {"R2", ""}}));
+    EXPECT_EQ(voortgang->nieuw,
+              (std::vector<report_generator::Voortgangsbevinding>{{"R3", "Titel R3"}}));
+    ASSERT_EQ(voortgang->eerdere_scans.size(), 2u);
+    EXPECT_EQ(voortgang->eerdere_scans[0].datum, "2026-01-01T00:00:00Z");
+}
+
+}  // namespace
+}  // namespace velmo_quickscan
