@@ -45,7 +45,7 @@
     // After the wizard driver's whole road: a hidden answer, save with Ctrl+S, an unsaved
     // change, and closing: cancelled once, then saved.
     async opslaan() {
-      await tot(() => el("melding").textContent.startsWith("Rapport opgeslagen"), "het rapport van de wizard");
+      await tot(() => document.body.dataset.wizardKlaar === "ja", "het einde van de wizard");
       gaNaarVraag("organisatie", "sbi_code");
       const sbi = el("sbi_code").value;
       kies("sbi_code", "overig_handmatig");

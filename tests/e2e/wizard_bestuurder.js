@@ -152,6 +152,8 @@
         blok: document.activeElement.closest(".veld")?.id ?? null,
       };
     }
+    // A driver appended after this one goes on from here.
+    document.body.dataset.wizardKlaar = "ja";
     meld("klaar " + JSON.stringify({ rijen, bevindingen, opOrde, terug, melding, contract, bestandsnaam }));
   }
 
