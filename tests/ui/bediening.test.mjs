@@ -33,37 +33,37 @@ const gevallen = [
     naam: "double click on Verder on a valid step 4 shows step 5 only",
     voor: naarToegangsrechten,
     doe: (p) => p.dblclick("#knop_verder"),
-    scherm: "scherm4", melding: null, commandos: { voer_scan_uit_command: 0 },
+    scherm: "scherm4", melding: null, commands: { voer_scan_uit_command: 0 },
   },
   {
     naam: "held Enter on Verder on step 4 shows step 5 only",
     voor: async (p) => { await naarToegangsrechten(p); await p.focus("#knop_verder"); },
     doe: async (p) => { for (let i = 0; i < 6; i++) await p.keyboard.down("Enter"); await p.keyboard.up("Enter"); },
-    scherm: "scherm4", melding: null, commandos: { voer_scan_uit_command: 0 },
+    scherm: "scherm4", melding: null, commands: { voer_scan_uit_command: 0 },
   },
   {
     naam: "double click on Verder on step 5 with a folder filled shows the overview without scanning",
     voor: async (p) => { await opOverzichtMetMap(p); await terug(p); },
     doe: (p) => p.dblclick("#knop_verder"),
-    scherm: "scherm6", melding: null, commandos: { voer_scan_uit_command: 0 },
+    scherm: "scherm6", melding: null, commands: { voer_scan_uit_command: 0 },
   },
   {
     naam: "double Enter on Scan starten starts one scan",
     voor: async (p) => { await opOverzichtMetMap(p); await p.focus("#knop_verder"); },
     doe: async (p) => { await p.keyboard.press("Enter"); await p.keyboard.press("Enter"); },
-    scherm: "schermVoortgang", melding: null, commandos: { voer_scan_uit_command: 1 },
+    scherm: "schermVoortgang", melding: null, commands: { voer_scan_uit_command: 1 },
   },
   {
     naam: "two activations of Scan starten in one task start one scan",
     voor: opOverzichtMetMap,
     doe: (p) => p.evaluate(() => { const b = document.getElementById("knop_verder"); b.click(); b.click(); }),
-    scherm: "schermVoortgang", melding: null, commandos: { voer_scan_uit_command: 1 },
+    scherm: "schermVoortgang", melding: null, commands: { voer_scan_uit_command: 1 },
   },
   {
     naam: "double click plus a click on Rapport genereren while the report is written sends one command",
     voor: async (p) => { await p.evaluate(() => { window.__test.gedrag.genereer_rapport_command = "wacht"; }); await opResultaat(p); },
     doe: async (p) => { await p.dblclick("#knop_rapport"); await p.click("#knop_rapport", { force: true }); },
-    scherm: "schermResultaat", melding: null, commandos: { genereer_rapport_command: 1 },
+    scherm: "schermResultaat", melding: null, commands: { genereer_rapport_command: 1 },
   },
   ...[
     [null, "het antwoord bevat geen scoreresultaat"],
@@ -76,7 +76,7 @@ const gevallen = [
     naam: "malformed scan reply " + JSON.stringify(antwoord) + " is a failed scan",
     voor: startGescand,
     doe: async (p) => { await beantwoord(p, "voer_scan_uit_command", antwoord); await wachtOpScherm(p, "scherm6"); },
-    scherm: "scherm6", melding: { tekst: "Scan mislukt: " + reden, soort: "fout" }, commandos: { voer_scan_uit_command: 1 },
+    scherm: "scherm6", melding: { tekst: "Scan mislukt: " + reden, soort: "fout" }, commands: { voer_scan_uit_command: 1 },
   })),
   ...[
     [{ code: 5 }, '{"code":5}'],
@@ -85,7 +85,7 @@ const gevallen = [
     naam: "a scan rejection " + JSON.stringify(fout) + " is shown as readable text",
     voor: startGescand,
     doe: async (p) => { await weiger(p, "voer_scan_uit_command", fout); await wachtOpScherm(p, "scherm6"); },
-    scherm: "scherm6", melding: { tekst: "Scan mislukt: " + tekst, soort: "fout" }, commandos: { voer_scan_uit_command: 1 },
+    scherm: "scherm6", melding: { tekst: "Scan mislukt: " + tekst, soort: "fout" }, commands: { voer_scan_uit_command: 1 },
   })),
   {
     naam: "a report answer that is not a path is a failure",
@@ -93,19 +93,19 @@ const gevallen = [
     doe: async (p) => { await p.click("#knop_rapport"); await p.waitForFunction(() => !document.getElementById("melding").hidden); },
     scherm: "schermResultaat",
     melding: { tekst: 'Rapport genereren mislukt: het antwoord bevat geen pad maar {"pad":"/x"}', soort: "fout" },
-    commandos: { genereer_rapport_command: 1 },
+    commands: { genereer_rapport_command: 1 },
   },
   {
     naam: "a report rejection that is an object is shown as readable text",
     voor: async (p) => { await p.evaluate(() => { window.__test.gedrag.genereer_rapport_command = { fout: { message: "schijf vol" } }; }); await opResultaat(p); },
     doe: async (p) => { await p.click("#knop_rapport"); await p.waitForFunction(() => !document.getElementById("melding").hidden); },
-    scherm: "schermResultaat", melding: { tekst: "Rapport genereren mislukt: schijf vol", soort: "fout" }, commandos: { genereer_rapport_command: 1 },
+    scherm: "schermResultaat", melding: { tekst: "Rapport genereren mislukt: schijf vol", soort: "fout" }, commands: { genereer_rapport_command: 1 },
   },
   {
     naam: "a failed stop_scan is shown and the scan screen stays",
     voor: async (p) => { await p.evaluate(() => { window.__test.gedrag.stop_scan = { fout: "bridge weg" }; }); await startGescand(p); },
     doe: async (p) => { await p.click("#knop_stoppen"); await p.waitForFunction(() => !document.getElementById("melding").hidden); },
-    scherm: "schermVoortgang", melding: { tekst: "Scan stoppen mislukt: bridge weg", soort: "fout" }, commandos: { stop_scan: 1 },
+    scherm: "schermVoortgang", melding: { tekst: "Scan stoppen mislukt: bridge weg", soort: "fout" }, commands: { stop_scan: 1 },
   },
   {
     naam: "progress events without a usable payload are ignored",
@@ -115,7 +115,7 @@ const gevallen = [
       window.__test.stuur("scan_voortgang", { verwerkt: "3" });
       window.__test.stuur("scan_voortgang", null);
     }),
-    scherm: "schermVoortgang", melding: null, commandos: { voer_scan_uit_command: 1 },
+    scherm: "schermVoortgang", melding: null, commands: { voer_scan_uit_command: 1 },
   },
 ];
 
@@ -128,7 +128,7 @@ test("repeated presses and bad answers: what the user sees and which commands we
       await rust(page);
       assert.equal(await huidigScherm(page), geval.scherm);
       assert.deepEqual(await melding(page), geval.melding);
-      for (const [cmd, n] of Object.entries(geval.commandos)) assert.equal(await aantal(page, cmd), n, cmd);
+      for (const [cmd, n] of Object.entries(geval.commands)) assert.equal(await aantal(page, cmd), n, cmd);
       assert.deepEqual(page.scriptFouten, []);
     });
   }

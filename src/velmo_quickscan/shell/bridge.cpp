@@ -109,10 +109,10 @@ std::string naar_json_tekst(const Json& waarde) {
 
 }  // namespace
 
-Bridge::Bridge(WebKitUserContentManager* inhoud, CommandoAanroep commando, DialoogAanvraag dialoog)
+Bridge::Bridge(WebKitUserContentManager* inhoud, CommandAanroep command, DialoogAanvraag dialoog)
     : inhoud_{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(inhoud))},
       sleutel_{nieuwe_sleutel()},
-      commando_{std::move(commando)},
+      command_{std::move(command)},
       dialoog_{std::move(dialoog)},
       js_context_{jsc_context_new()} {
     std::string script{bridge_script};
@@ -201,7 +201,7 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
     const std::string naam = cmd == nullptr     ? "null"
                              : cmd->is_string() ? cmd->get<std::string>()
                                                 : naar_json_tekst(*cmd);
-    commando_(naam, waarde_van("args"), std::move(beantwoord));
+    command_(naam, waarde_van("args"), std::move(beantwoord));
 }
 
 void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {

@@ -19,7 +19,7 @@ namespace velmo_quickscan::shell {
 using Antwoord = std::expected<nlohmann::ordered_json, std::string>;
 // Answers one call. Call it on the main thread, at most once; copies may live on any thread.
 using Beantwoorder = std::function<void(Antwoord)>;
-using CommandoAanroep =
+using CommandAanroep =
     std::function<void(const std::string& naam, nlohmann::json args, Beantwoorder)>;
 using DialoogAanvraag = std::function<void(const nlohmann::json& opties, Beantwoorder)>;
 
@@ -33,7 +33,7 @@ struct Event {
 // scan can answer from its worker via the main thread.
 class Bridge {
   public:
-    Bridge(WebKitUserContentManager* inhoud, CommandoAanroep commando, DialoogAanvraag dialoog);
+    Bridge(WebKitUserContentManager* inhoud, CommandAanroep command, DialoogAanvraag dialoog);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -56,7 +56,7 @@ class Bridge {
     GObjectRef<WebKitUserContentManager> inhoud_;
     WebKitWebView* view_{nullptr};
     std::string sleutel_;
-    CommandoAanroep commando_;
+    CommandAanroep command_;
     DialoogAanvraag dialoog_;
     GObjectRef<JSCContext> js_context_;
     std::uint64_t volgende_id_{0};

@@ -1,4 +1,4 @@
-#include "velmo_quickscan/shell/window.hpp"
+#include "velmo_quickscan/shell/venster.hpp"
 
 #include <string>
 

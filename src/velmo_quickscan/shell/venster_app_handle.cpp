@@ -1,4 +1,4 @@
-#include "velmo_quickscan/shell/window_app_handle.hpp"
+#include "velmo_quickscan/shell/venster_app_handle.hpp"
 
 #include "velmo_quickscan/resource_dir.hpp"
 #include "velmo_quickscan/shell/main_thread.hpp"
