@@ -7,6 +7,7 @@
 #include "report_generator/artikelvolgorde.hpp"
 #include "report_generator/conclusie.hpp"
 #include "report_generator/nederlands.hpp"
+#include "util/sorteren.hpp"
 
 namespace report_generator {
 
@@ -24,7 +25,7 @@ std::vector<RegelResultaat> selecteer(const std::vector<RegelResultaat>& resulta
 
 // Highest risk first; within a risk level in article order.
 void sorteer_op_risico(std::vector<RegelResultaat>& lijst) {
-    std::ranges::stable_sort(lijst, [](const RegelResultaat& a, const RegelResultaat& b) {
+    util::sorteer_stabiel(lijst, [](const RegelResultaat& a, const RegelResultaat& b) {
         const int rang_a = risico_rang(a.risico_niveau);
         const int rang_b = risico_rang(b.risico_niveau);
         return rang_a != rang_b ? rang_a < rang_b : artikel_eerder(a.artikel, b.artikel);
@@ -33,7 +34,9 @@ void sorteer_op_risico(std::vector<RegelResultaat>& lijst) {
 
 template <typename Record>
 void sorteer_op_artikel(std::vector<Record>& lijst) {
-    std::ranges::stable_sort(lijst, artikel_eerder, &Record::artikel);
+    util::sorteer_stabiel(lijst, [](const Record& a, const Record& b) {
+        return artikel_eerder(a.artikel, b.artikel);
+    });
 }
 
 std::string of_niet_opgegeven(const std::string& waarde) {

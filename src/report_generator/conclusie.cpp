@@ -7,6 +7,7 @@
 #include "report_generator/artikelvolgorde.hpp"
 #include "report_generator/builder.hpp"
 #include "report_generator/nederlands.hpp"
+#include "util/sorteren.hpp"
 
 namespace report_generator {
 
@@ -50,7 +51,7 @@ std::vector<std::string> eerst_aanpakken(const std::vector<RegelResultaat>& acti
         if (std::ranges::find(artikelen, actie.artikel) == artikelen.end())
             artikelen.push_back(actie.artikel);
     }
-    std::ranges::stable_sort(artikelen, artikel_eerder);
+    util::sorteer_stabiel(artikelen, artikel_eerder);
     if (artikelen.size() > max_genoemde_artikelen) artikelen.resize(max_genoemde_artikelen);
     return artikelen;
 }
