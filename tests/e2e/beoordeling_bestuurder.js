@@ -4,16 +4,7 @@
 // window as the window manager would.
 (() => {
   const FASE = __FASE__;
-  const meld = (tekst) => window.webkit.messageHandlers.testuitslag.postMessage(tekst);
-  const wacht = (ms) => new Promise((r) => setTimeout(r, ms));
-  const el = (id) => document.getElementById(id);
-  async function tot(voorwaarde, wat) {
-    for (let i = 0; i < 1200; i++) {
-      if (voorwaarde()) return;
-      await wacht(100);
-    }
-    throw new Error("wachten op " + wat + " duurde te lang");
-  }
+  const { meld, wacht, el, tot } = window.bestuurderHulp;
   const typ = (id, tekst) => {
     el(id).value = tekst;
     el(id).dispatchEvent(new Event("input", { bubbles: true }));

@@ -18,8 +18,12 @@ export function startXvfb() {
   });
 }
 
-// The page with the given scripts appended after its own, written into `map`; gives its path.
-export function paginaMetBestuurders(pagina, map, ...bestuurders) {
+const BESTUURDER_HULP = readFileSync(new URL("./bestuurder_hulp.js", import.meta.url), "utf8");
+
+// The page with the drivers' helpers and the given scripts appended after its own, written into
+// `map`; gives its path.
+export function paginaMetBestuurders(pagina, map, ...eigenBestuurders) {
+  const bestuurders = [BESTUURDER_HULP, ...eigenBestuurders];
   const scripts = bestuurders.map((b) => "<script>\n" + b + "\n</script>\n").join("");
   const html = readFileSync(pagina, "utf8").replace("</body>", () => scripts + "</body>");
   for (const b of bestuurders) assert.notEqual(html.indexOf(b), -1);

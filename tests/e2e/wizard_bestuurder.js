@@ -4,22 +4,13 @@
 (() => {
   const SCENARIO = __SCENARIO__;
   const FOTO_PAUZE_MS = 1200;
-  const meld = (tekst) => window.webkit.messageHandlers.testuitslag.postMessage(tekst);
-  const wacht = (ms) => new Promise((r) => setTimeout(r, ms));
-  const el = (id) => document.getElementById(id);
+  const { meld, wacht, el, tot } = window.bestuurderHulp;
 
   async function foto(naam) {
     window.scrollTo(0, 0);
     await wacht(300);
     meld("foto " + naam);
     await wacht(FOTO_PAUZE_MS);
-  }
-  async function tot(voorwaarde, wat) {
-    for (let i = 0; i < 1200; i++) {
-      if (voorwaarde()) return;
-      await wacht(100);
-    }
-    throw new Error("wachten op " + wat + " duurde te lang");
   }
   const typ = (id, tekst) => {
     const veld = el(id);
