@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "velmo_quickscan/beoordelingsbestand.hpp"
-#include "velmo_quickscan/vergelijking.hpp"
+#include "beoordeling/beoordelingsbestand.hpp"
+#include "beoordeling/vergelijking.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view tekst{reinterpret_cast<const char*>(data), size};

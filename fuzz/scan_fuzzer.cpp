@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "beoordeling/json_vorm.hpp"
 #include "cli/json_uitvoer.hpp"
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/toepasselijkheid.hpp"
-#include "velmo_quickscan/json_vorm.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto aandachtspunten = scan_engine_qs::laad_aandachtspunten(VELMO_AANDACHTSPUNTEN);

@@ -1,10 +1,10 @@
-#include "cli/dossier.hpp"
+#include "dossier.hpp"
 
 #include <system_error>
 #include <utility>
 
-#include "velmo_quickscan/contractvorm.hpp"
-#include "velmo_quickscan/vergelijking.hpp"
+#include "beoordeling/contractvorm.hpp"
+#include "beoordeling/vergelijking.hpp"
 
 namespace cli {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "cli/eigen_opties.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
+#include "beoordeling/beoordelingsbestand.hpp"
+#include "eigen_opties.hpp"
 
 // The assessment files `scan` is given with --vorige (compare with its result) and --bewaar
 // (save the result into it).

@@ -1,4 +1,4 @@
-#include "cli/eigen_opties.hpp"
+#include "eigen_opties.hpp"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/subcommands.hpp"
+#include "subcommands.hpp"
 
 namespace cli {
 

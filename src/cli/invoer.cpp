@@ -1,11 +1,11 @@
-#include "cli/invoer.hpp"
+#include "invoer.hpp"
 
 #include <string>
 #include <utility>
 
+#include "beoordeling/beoordelingsbestand.hpp"
 #include "util/bestand.hpp"
 #include "util/strikte_json.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
-#include "cli/json_uitvoer.hpp"
+#include "json_uitvoer.hpp"
 
-#include "velmo_quickscan/json_vorm.hpp"
+#include "beoordeling/json_vorm.hpp"
 
 namespace cli {
 

@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/subcommands.hpp"
+#include "subcommands.hpp"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "cli/eigen_opties.hpp"
-#include "cli/scan_uitvoering.hpp"
-#include "cli/subcommands.hpp"
+#include "beoordeling/aandachtspunten_bepalen.hpp"
+#include "eigen_opties.hpp"
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
-#include "velmo_quickscan/aandachtspunten_bepalen.hpp"
+#include "scan_uitvoering.hpp"
+#include "subcommands.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 

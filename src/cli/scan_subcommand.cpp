@@ -7,19 +7,19 @@
 #include <string>
 #include <utility>
 
-#include "cli/dossier.hpp"
-#include "cli/eigen_opties.hpp"
-#include "cli/invoer.hpp"
-#include "cli/json_uitvoer.hpp"
-#include "cli/scan_uitvoering.hpp"
-#include "cli/subcommands.hpp"
+#include "beoordeling/aandachtspunten_bepalen.hpp"
+#include "beoordeling/json_vorm.hpp"
+#include "dossier.hpp"
+#include "eigen_opties.hpp"
+#include "invoer.hpp"
+#include "json_uitvoer.hpp"
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
+#include "scan_uitvoering.hpp"
+#include "subcommands.hpp"
 #include "util/moment.hpp"
 #include "velmo/configuratie.hpp"
-#include "velmo_quickscan/aandachtspunten_bepalen.hpp"
-#include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 
 namespace cli {

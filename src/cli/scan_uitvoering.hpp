@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/subcommands.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/engine.hpp"
+#include "subcommands.hpp"
 
 // The scan as `scan` and `rapport` both run it. On failure the user has been told on
 // standard error and the error is the exit status.

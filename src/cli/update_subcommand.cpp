@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "cli/subcommands.hpp"
+#include "subcommands.hpp"
 #include "velmo_quickscan/commands/update_command.hpp"
 
 namespace cli {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "velmo_quickscan/vergelijking.hpp"
+#include "beoordeling/vergelijking.hpp"
 
 namespace velmo_quickscan {
 

@@ -1,4 +1,4 @@
-#include "velmo_quickscan/beoordelingsbestand.hpp"
+#include "beoordeling/beoordelingsbestand.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "beoordeling/contractvorm.hpp"
+#include "beoordeling/vergelijking.hpp"
 #include "hulp.hpp"
-#include "velmo_quickscan/contractvorm.hpp"
-#include "velmo_quickscan/vergelijking.hpp"
 
 namespace velmo_quickscan {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "beoordeling/contractvorm.hpp"
+#include "beoordeling/vergelijking.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
-#include "velmo_quickscan/contractvorm.hpp"
-#include "velmo_quickscan/vergelijking.hpp"
 
 namespace velmo_quickscan {
 

@@ -3,17 +3,17 @@
 #include <exception>
 #include <memory>
 
+#include "beoordeling/aandachtspunten_bepalen.hpp"
+#include "beoordeling/json_vorm.hpp"
 #include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "scan_engine_qs/ruleset.hpp"
 #include "util/moment.hpp"
 #include "velmo/configuratie.hpp"
-#include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/commands/beoordeling_command.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
-#include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 
 namespace velmo_quickscan {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "beoordeling/beoordelingsbestand.hpp"
 #include "report_generator/types.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
 
 namespace velmo_quickscan {
 

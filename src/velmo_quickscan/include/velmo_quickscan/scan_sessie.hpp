@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "beoordeling/beoordelingsbestand.hpp"
 #include "risk_scorer/types.hpp"
 #include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/document_check.hpp"
 #include "scan_engine_qs/types.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
 
 namespace velmo_quickscan {
 

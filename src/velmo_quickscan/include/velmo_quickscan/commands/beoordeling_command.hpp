@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "beoordeling/beoordelingsbestand.hpp"
 #include "scan_engine_qs/types.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
 

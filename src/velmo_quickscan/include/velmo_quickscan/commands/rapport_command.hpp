@@ -8,16 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "beoordeling/beoordelingsbestand.hpp"
+#include "beoordeling/json_vorm.hpp"
 #include "report_generator/types.hpp"
 #include "risk_scorer/types.hpp"
 #include "scan_engine_qs/ruleset.hpp"
 #include "scan_engine_qs/types.hpp"
 #include "velmo_quickscan/app_handle.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
 #include "velmo_quickscan/commands/benchmark_log.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
-#include "velmo_quickscan/json_vorm.hpp"
 #include "velmo_quickscan/rapport_scope.hpp"
 #include "velmo_quickscan/scan_sessie.hpp"
 

@@ -1,10 +1,10 @@
-#include "velmo_quickscan/beoordelingsbestand.hpp"
+#include "beoordeling/beoordelingsbestand.hpp"
 
 #include <utility>
 
+#include "beoordeling/json_vorm.hpp"
+#include "beoordeling_inhoud.hpp"
 #include "util/bestand.hpp"
-#include "velmo_quickscan/beoordeling_inhoud.hpp"
-#include "velmo_quickscan/json_vorm.hpp"
 
 namespace velmo_quickscan {
 

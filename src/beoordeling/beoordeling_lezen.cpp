@@ -3,13 +3,13 @@
 #include <span>
 #include <utility>
 
+#include "beoordeling/beoordelingsbestand.hpp"
+#include "beoordeling/contractvorm.hpp"
+#include "beoordeling_inhoud.hpp"
 #include "util/bestand.hpp"
 #include "util/gelezen.hpp"
 #include "util/moment.hpp"
 #include "util/strikte_json.hpp"
-#include "velmo_quickscan/beoordeling_inhoud.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
-#include "velmo_quickscan/contractvorm.hpp"
 
 namespace velmo_quickscan {
 

@@ -1,4 +1,4 @@
-#include "velmo_quickscan/json_vorm.hpp"
+#include "beoordeling/json_vorm.hpp"
 
 namespace velmo_quickscan {
 

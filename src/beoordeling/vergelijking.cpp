@@ -1,4 +1,4 @@
-#include "velmo_quickscan/vergelijking.hpp"
+#include "beoordeling/vergelijking.hpp"
 
 #include <algorithm>
 #include <iterator>

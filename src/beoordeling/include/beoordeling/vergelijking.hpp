@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "velmo_quickscan/beoordelingsbestand.hpp"
+#include "beoordeling/beoordelingsbestand.hpp"
 
 // Progress between two scans of one assessment.
 namespace velmo_quickscan {

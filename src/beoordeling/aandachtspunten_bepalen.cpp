@@ -1,4 +1,4 @@
-#include "velmo_quickscan/aandachtspunten_bepalen.hpp"
+#include "beoordeling/aandachtspunten_bepalen.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "velmo_quickscan/contractvorm.hpp"
+#include "beoordeling/contractvorm.hpp"
 
 #include <algorithm>
 #include <cstdint>
