@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "scan_engine_qs/engine.hpp"
+#include "support/contract_aanvullen.hpp"
 #include "util/moment.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -32,9 +33,10 @@ fs::path schrijf(const std::string& naam, const json& inhoud) {
     return pad;
 }
 
-// The well-organised office, with its register updated last month so the date rule runs fully.
+// The well-organised office, completed as the page sends it, with its register updated last month so the date rule runs fully.
 json realistisch_contract() {
-    auto contract = lees(fs::path{VELMO_TEST_FIXTURES} / "contract_goed.json");
+    auto contract =
+        testsupport::volledig_contract(lees(fs::path{VELMO_TEST_FIXTURES} / "contract_goed.json"));
     const auto nu = util::moment_van(std::chrono::system_clock::now());
     contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] =
         util::schrijf_rfc3339_utc(*util::maanden_eerder(nu, 1));

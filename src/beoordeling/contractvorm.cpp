@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
+#include <string>
+#include <vector>
 
+#include "scan_engine_qs/vragentabel.hpp"
 #include "util/strikte_json.hpp"
 
 namespace velmo_quickscan {
@@ -23,96 +25,70 @@ enum class Soort : std::uint8_t {
     Records,  // a list of objects, each with the members in `leden`
 };
 
+// A member of the contract with its kind; an object's or a list's members in `leden`.
 struct Veld {
-    std::string_view naam;
+    std::string naam;
     Soort soort;
-    std::span<const Veld> leden{};
+    std::vector<Veld> leden{};
 };
 
-constexpr Veld metadata[] = {
-    {"scan_id", Soort::Tekst},
-    {"product", Soort::Tekst},
-    {"scan_modus", Soort::Tekst},
-    {"datum_tijd", Soort::Tekst},
-};
+Soort soort_van(const scan_engine_qs::Contractveld& veld) {
+    using scan_engine_qs::Veldsoort;
+    const bool neemt_null = veld.onbeantwoord && veld.onbeantwoord->is_null();
+    switch (veld.soort) {
+        case Veldsoort::Tekst:
+        case Veldsoort::Keuze:
+        case Veldsoort::Datum:
+            return neemt_null ? Soort::TekstOfNull : Soort::Tekst;
+        case Veldsoort::JaNee:
+            return neemt_null ? Soort::JaNeeOfNull : Soort::JaNee;
+        case Veldsoort::Chips:
+            return Soort::Teksten;
+        case Veldsoort::Null:
+            return Soort::Null;
+    }
+    return Soort::Null;
+}
 
-constexpr Veld document[] = {
-    {"document_type", Soort::Tekst},
-    {"bestandsnaam", Soort::Tekst},
-    {"bestandspad", Soort::Tekst},
-};
+// The member `naam` of `ouder`, added as `soort` when it is not there yet.
+Veld& lid(Veld& ouder, std::string_view naam, Soort soort) {
+    const auto gevonden =
+        std::ranges::find_if(ouder.leden, [&](const Veld& veld) { return veld.naam == naam; });
+    if (gevonden != ouder.leden.end()) {
+        return *gevonden;
+    }
+    return ouder.leden.emplace_back(std::string{naam}, soort);
+}
 
-constexpr Veld scan_configuratie[] = {
-    {"scan_modus", Soort::Tekst},
-    {"geschatte_doorlooptijd", Soort::Null},
-    {"deep_dive_documenten", Soort::Records, document},
-};
+// The member at a dotted path; the steps before the last are objects.
+Veld& op_pad(Veld& ouder, std::string_view pad, Soort soort) {
+    Veld* huidig = &ouder;
+    for (auto punt = pad.find('.'); punt != std::string_view::npos; punt = pad.find('.')) {
+        huidig = &lid(*huidig, pad.substr(0, punt), Soort::Object);
+        pad.remove_prefix(punt + 1);
+    }
+    return lid(*huidig, pad, soort);
+}
 
-constexpr Veld organisatie[] = {
-    {"organisatie_naam", Soort::Tekst},   {"kvk_nummer", Soort::Tekst},
-    {"sbi_code", Soort::Tekst},           {"sbi_code_handmatig_omschrijving", Soort::TekstOfNull},
-    {"aantal_medewerkers", Soort::Tekst}, {"verwerkingen_buiten_eer", Soort::JaNee},
-};
+// Every field the question table describes, in its place; empty when the built-in table
+// cannot be read, which its own test reports.
+Veld lees_contract_velden() {
+    Veld contract{"", Soort::Object};
+    const auto& velden = scan_engine_qs::contractvelden();
+    if (!velden) {
+        return contract;
+    }
+    for (const auto& veld : *velden) {
+        auto& ouder = veld.reeks ? op_pad(contract, *veld.reeks, Soort::Records) : contract;
+        op_pad(ouder, veld.veld, soort_van(veld));
+    }
+    return contract;
+}
 
-constexpr Veld systeem[] = {
-    {"systeem_naam", Soort::Tekst},
-    {"locatie_land", Soort::Tekst},
-    {"opslagtype", Soort::Tekst},
-    {"cloud_provider", Soort::Tekst},
-    {"verwerker_naam", Soort::Tekst},
-    {"verwerkersovereenkomst_aanwezig", Soort::JaNeeOfNull},
-    {"categorie_gegevens", Soort::Teksten},
-    {"bewaartermijn", Soort::Tekst},
-    {"encryptie_at_rest", Soort::JaNeeOfNull},
-    {"encryptie_in_transit", Soort::JaNeeOfNull},
-    {"verwerkingsgrondslag", Soort::Tekst},
-    {"toestemming_aantoonbaar", Soort::JaNeeOfNull},
-};
-
-constexpr Veld toegangsrechten[] = {
-    {"rbac_geimplementeerd", Soort::JaNee},
-    {"least_privilege_toegepast", Soort::JaNee},
-    {"mfa_verplicht", Soort::JaNee},
-    {"toegangslog_aanwezig", Soort::JaNee},
-    {"periodieke_toegangsreview", Soort::Tekst},
-};
-
-constexpr Veld organisatorisch[] = {
-    {"dpo_aangesteld", Soort::JaNee},
-    {"verwerkingsregister_aanwezig", Soort::JaNee},
-    {"verwerkingsregister_laatst_bijgewerkt", Soort::TekstOfNull},
-    {"privacybeleid_aanwezig", Soort::JaNee},
-    {"datalekprocedure_aanwezig", Soort::JaNee},
-    {"dpia_uitgevoerd_indien_nodig", Soort::TekstOfNull},
-    {"leverancier_beveiligingsbeoordeling", Soort::JaNee},
-    {"verwijderprocedure_aanwezig", Soort::JaNee},
-    {"verwijderprocedure_gedocumenteerd", Soort::JaNeeOfNull},
-    {"inzageprocedure_aanwezig", Soort::JaNee},
-    {"inzageprocedure_gedocumenteerd", Soort::JaNeeOfNull},
-    {"rectificatieprocedure_aanwezig", Soort::JaNee},
-    {"rectificatieprocedure_gedocumenteerd", Soort::JaNeeOfNull},
-    {"beperkingsprocedure_aanwezig", Soort::JaNee},
-    {"beperkingsprocedure_gedocumenteerd", Soort::JaNeeOfNull},
-    {"kennisgevingsplicht_nagekomen", Soort::JaNeeOfNull},
-    {"overdraagbaarheidsprocedure_aanwezig", Soort::JaNee},
-    {"overdraagbaarheidsprocedure_gedocumenteerd", Soort::JaNeeOfNull},
-    {"bezwaarprocedure_aanwezig", Soort::JaNee},
-    {"bezwaarprocedure_gedocumenteerd", Soort::JaNeeOfNull},
-    {"geautomatiseerde_besluitvorming_van_toepassing", Soort::JaNee},
-    {"geautomatiseerde_besluitvorming_procedure_aanwezig", Soort::JaNeeOfNull},
-    {"geautomatiseerde_besluitvorming_gedocumenteerd", Soort::JaNeeOfNull},
-};
-
-constexpr Veld contract_velden[] = {
-    {"metadata", Soort::Object, metadata},
-    {"scan_configuratie", Soort::Object, scan_configuratie},
-    {"organisatie", Soort::Object, organisatie},
-    {"dataopslag", Soort::Records, systeem},
-    {"toegangsrechten", Soort::Object, toegangsrechten},
-    {"organisatorisch", Soort::Object, organisatorisch},
-    {"rapport_opslag_locatie", Soort::Tekst},
-    {"rapport_bestandsnaam", Soort::Tekst},
-};
+const std::vector<Veld>& contract_velden() {
+    static const auto contract = lees_contract_velden();
+    return contract.leden;
+}
 
 std::string_view soortnaam(Soort soort) {
     switch (soort) {
@@ -161,7 +137,7 @@ bool past(const json& waarde, Soort soort) {
 }
 
 std::expected<void, std::string> controleer_leden(const json& object, std::string_view pad,
-                                                  std::span<const Veld> velden) {
+                                                  const std::vector<Veld>& velden) {
     for (const auto& veld : velden) {
         const auto gevonden = object.find(veld.naam);
         if (gevonden == object.end()) {
@@ -194,7 +170,7 @@ bool neemt_null(Soort soort) {
     return soort == Soort::TekstOfNull || soort == Soort::JaNeeOfNull || soort == Soort::Null;
 }
 
-void laat_leden_weg(json& object, std::span<const Veld> velden) {
+void laat_leden_weg(json& object, const std::vector<Veld>& velden) {
     if (!object.is_object()) {
         return;
     }
@@ -218,7 +194,7 @@ void laat_leden_weg(json& object, std::span<const Veld> velden) {
 }  // namespace
 
 void laat_open_antwoorden_weg(json& contract) {
-    laat_leden_weg(contract, contract_velden);
+    laat_leden_weg(contract, contract_velden());
 }
 
 std::expected<void, std::string> controleer_contractvorm(const json& contract,
@@ -227,7 +203,7 @@ std::expected<void, std::string> controleer_contractvorm(const json& contract,
         return std::unexpected(std::string{naam} + ": verwacht object, gevonden " +
                                std::string{util::soortnaam(contract)});
     }
-    return controleer_leden(contract, naam, contract_velden);
+    return controleer_leden(contract, naam, contract_velden());
 }
 
 }  // namespace velmo_quickscan

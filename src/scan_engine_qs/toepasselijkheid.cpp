@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "scan_engine_qs/voorwaarde.hpp"
-#include "scan_engine_qs/vragentabel_tekst.hpp"
-#include "util/strikte_json.hpp"
+#include "scan_engine_qs/vragentabel.hpp"
 
 namespace scan_engine_qs {
 
@@ -26,37 +25,27 @@ struct VoorwaardelijkeVraag {
 using Tabel = std::vector<VoorwaardelijkeVraag>;
 
 std::expected<Tabel, std::string> lees_tabel() {
-    const auto document = util::lees_strikte_json(vragentabel_tekst);
-    if (!document) {
-        return std::unexpected(document.error());
-    }
-    const auto vragen = document->find("vragen");
-    if (vragen == document->end() || !vragen->is_array()) {
-        return std::unexpected("vragentabel: lijst \"vragen\" ontbreekt");
+    const auto& velden = contractvelden();
+    if (!velden) {
+        return std::unexpected(velden.error());
     }
     Tabel tabel;
-    for (const auto& vraag : *vragen) {
-        if (!vraag.is_object() || !vraag.contains("toon")) {
+    for (const auto& veld : *velden) {
+        if (veld.toon.is_null()) {
             continue;
         }
-        const auto id = vraag.value("id", std::string{"?"});
-        const auto waar = "vraag " + id;
-        if (!vraag.contains("veld") || !vraag["veld"].is_string() ||
-            !vraag.contains("onbeantwoord")) {
-            return std::unexpected(waar + ": \"veld\" en \"onbeantwoord\" zijn verplicht");
+        const auto waar = "vraag " + veld.veld;
+        if (!veld.onbeantwoord) {
+            return std::unexpected(waar + ": \"onbeantwoord\" is verplicht");
         }
-        auto toon = lees_voorwaarde(vraag["toon"], waar + ".toon");
+        auto toon = lees_voorwaarde(veld.toon, waar + ".toon");
         if (!toon) {
             return std::unexpected(std::move(toon.error()));
         }
-        VoorwaardelijkeVraag gelezen{.reeks = std::nullopt,
-                                     .veld = vraag["veld"].get<std::string>(),
-                                     .onbeantwoord = vraag["onbeantwoord"],
-                                     .toon = std::move(*toon)};
-        if (const auto reeks = vraag.find("reeks"); reeks != vraag.end() && reeks->is_string()) {
-            gelezen.reeks = reeks->get<std::string>();
-        }
-        tabel.push_back(std::move(gelezen));
+        tabel.push_back({.reeks = veld.reeks,
+                         .veld = veld.veld,
+                         .onbeantwoord = *veld.onbeantwoord,
+                         .toon = std::move(*toon)});
     }
     return tabel;
 }

@@ -5,14 +5,22 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/contract_aanvullen.hpp"
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
 #include "util/moment.hpp"
 
 namespace testsupport {
 
+// The fixture completed from the question table, as the page sends it.
 inline nlohmann::json lees_fixture(const std::string& naam) {
-    return nlohmann::json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} / naam));
+    return volledig_contract(
+        nlohmann::json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} / naam)));
+}
+
+// The completed fixture as it is, in a file to hand to the CLI.
+inline std::filesystem::path schrijf_fixture(const TijdelijkeMap& map, const std::string& naam) {
+    return map.schrijf(naam, lees_fixture(naam).dump());
 }
 
 // The contract as the page sends it, with a recent date for the record of processing (the

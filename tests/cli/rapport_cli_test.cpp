@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "cli/contracten.hpp"
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
 #include "velmo/configuratie.hpp"
@@ -107,8 +108,8 @@ TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
     };
     for (const auto& geval : gevallen) {
         SCOPED_TRACE(geval.contract);
-        const auto invoer = std::filesystem::path{VELMO_TEST_FIXTURES} / geval.contract;
-        const auto contract = json::parse(lees_alles(invoer));
+        const auto invoer = testsupport::schrijf_fixture(map_, geval.contract);
+        const auto contract = testsupport::lees_fixture(geval.contract);
         const auto pdf = map_.pad() / "nieuw" / (std::string{geval.contract} + ".pdf");
 
         const auto afloop = voer_uit(cli, {"rapport", "--pdf", pdf.string(), invoer.string()});
@@ -174,8 +175,7 @@ std::size_t aantal_keer(const std::string& tekst, const std::string& deel) {
 
 // Who did the scan comes from the contract as typed.
 TEST_F(RapportCli, NamesWhoDidTheScan) {
-    auto contract =
-        json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} / "contract_goed.json"));
+    auto contract = testsupport::lees_fixture("contract_goed.json");
     contract["metadata"]["uitgevoerd_door"] = "Ay\u015Fe Do\u011Fan";
     const auto invoer = map_.schrijf("contract.json", contract.dump());
     const auto pdf = map_.pad() / "rapport.pdf";
@@ -194,7 +194,7 @@ std::string sha256sum(const std::filesystem::path& bestand) {
 // file was checked. A quick scan of the same office ends with the action list or its points.
 TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
     const auto fixtures = std::filesystem::path{VELMO_TEST_FIXTURES};
-    auto contract = json::parse(lees_alles(fixtures / "contract_documenten.json"));
+    auto contract = testsupport::lees_fixture("contract_documenten.json");
     std::vector<std::pair<std::string, std::filesystem::path>> aanwezig;
     std::string ontbrekend;
     for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
@@ -241,7 +241,7 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
     EXPECT_EQ(aantal_keer(sectie, "Status: Niet gevonden"), 1U) << sectie;
 
     const auto snel = map_.pad() / "snel.pdf";
-    const auto goed = fixtures / "contract_goed.json";
+    const auto goed = testsupport::schrijf_fixture(map_, "contract_goed.json");
     ASSERT_EQ(voer_uit(cli, {"rapport", "--pdf", snel.string(), goed.string()}).status, 0);
     const auto snel_tekst = pdf_tekst(snel);
     EXPECT_EQ(snel_tekst.find("Gecontroleerde documenten"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/contracten.hpp"
 #include "support/proces.hpp"
 #include "support/tijdelijke_map.hpp"
 
@@ -30,8 +31,9 @@ bool pdf_heel(const std::filesystem::path& pdf) {
 TEST(RapportGedood, ThePreviousReportSurvivesEveryKillAndLeftoversGoNextTime) {
     const TijdelijkeMap map;
     const auto doel = map / "rapport.pdf";
+    const auto contract = testsupport::schrijf_fixture(map, "contract_goed.json");
     const std::string opdracht = cli + " rapport --pdf '" + doel.string() + "' '" +
-                                 VELMO_TEST_FIXTURES + "/contract_goed.json' >/dev/null 2>&1";
+                                 contract.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(shell(opdracht).code, 0);
     ASSERT_TRUE(pdf_heel(doel));
     const auto vorig = lees_alles(doel);

@@ -10,6 +10,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, mkdirSync, rmSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
+import { volledigContract } from "../ui/contract_aanvullen.mjs";
 import { startXvfb, paginaMetBestuurders, draaiHarnas } from "./venster.mjs";
 
 const hier = dirname(fileURLToPath(import.meta.url));
@@ -24,7 +25,7 @@ const BESTAND = join(UIT, "korenschoof.json");
 
 // The wizard driver's whole road with the answers of a fixture contract.
 function wizardScenario() {
-  const c = JSON.parse(readFileSync(join(FIXTURES, "contract_midden.json"), "utf8"));
+  const c = volledigContract(JSON.parse(readFileSync(join(FIXTURES, "contract_midden.json"), "utf8")));
   const datum = new Date(Date.now() - 400 * 86400000).toISOString().slice(0, 10);
   return {
     scan_modus: c.metadata.scan_modus, organisatie: c.organisatie, dataopslag: c.dataopslag,

@@ -9,6 +9,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, mkdirSync, rmSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
+import { volledigContract } from "../ui/contract_aanvullen.mjs";
 import { startXvfb, paginaMetBestuurders, draaiHarnas } from "./venster.mjs";
 
 const hier = dirname(fileURLToPath(import.meta.url));
@@ -23,7 +24,7 @@ function datumGeleden(dagenGeleden) {
 }
 
 function scenario(fixture, { registerDatum, rapportMap }) {
-  const c = JSON.parse(readFileSync(join(FIXTURES, fixture), "utf8"));
+  const c = volledigContract(JSON.parse(readFileSync(join(FIXTURES, fixture), "utf8")));
   const organisatorisch = { ...c.organisatorisch, verwerkingsregister_laatst_bijgewerkt: registerDatum };
   const documenten = c.scan_configuratie.deep_dive_documenten.map((d) => ({ ...d, bestandspad: join(FIXTURES, d.bestandspad) }));
   const verwachtContract = {

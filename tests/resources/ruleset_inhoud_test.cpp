@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <set>
@@ -87,7 +90,9 @@ TEST_F(InstalledRuleset, EveryRuleFitsTheReportAndItsFineBracket) {
     }
 }
 
-// A DPIA document is only expected where a DPIA is required, which no document rule can see.
+// Every document type the question table offers has one rule of the extended scan, except the two
+// no rule can ask for: a DPIA is only expected where one is required, which no document rule can
+// see, and "overig" is any other document.
 TEST_F(InstalledRuleset, OneExtendedScanDocumentRulePerExpectedType) {
     std::map<std::string, int> per_type;
     for (const auto& regel : regels()) {
@@ -96,11 +101,14 @@ TEST_F(InstalledRuleset, OneExtendedScanDocumentRulePerExpectedType) {
         EXPECT_EQ(regel.scan_modus, ScanModusFilter::QuickScanMetDocumentcontroleAlleen)
             << regel.rule_id;
     }
-    const std::map<std::string, int> verwacht{{"verwerkingsregister", 1},
-                                              {"verwerkersovereenkomst", 1},
-                                              {"privacybeleid", 1},
-                                              {"datalekprocedure", 1},
-                                              {"informatiebeveiligingsbeleid", 1}};
+    std::ifstream tabel(std::filesystem::path{VELMO_BRON_RESOURCES} /
+                        velmo::configuratie::vragentabel_bestand);
+    const auto documenttypes = nlohmann::json::parse(tabel).at("documenttypes");
+    std::map<std::string, int> verwacht;
+    for (const auto& type : documenttypes) {
+        const auto code = type.at(0).get<std::string>();
+        if (code != "dpia" && code != "overig") verwacht[code] = 1;
+    }
     EXPECT_EQ(per_type, verwacht);
 }
 

@@ -20,6 +20,7 @@
 #include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/ruleset.hpp"
 #include "scan_engine_qs/toepasselijkheid.hpp"
+#include "support/contract_aanvullen.hpp"
 #include "support/score_afdrukken.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -32,9 +33,10 @@ using scan_engine_qs::ScanModus;
 
 const std::string fixtures = VELMO_TEST_FIXTURES;
 
+// The fixture as the page sends it: every question it leaves out in its unanswered form.
 json lees_fixture(const std::string& naam) {
     std::ifstream in(fixtures + "/" + naam);
-    return json::parse(in);
+    return testsupport::volledig_contract(json::parse(in));
 }
 
 // A fixed date would age out of the twelve-month window, so the well-run fixtures get a

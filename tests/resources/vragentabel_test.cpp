@@ -33,17 +33,6 @@ struct Veld {
     std::set<std::string> codes;  // for keuze and chips
 };
 
-// The contract fields filled by code rather than by a question.
-const std::set<std::string> berekend{"metadata.scan_id",
-                                     "metadata.product",
-                                     "metadata.scan_modus",
-                                     "metadata.datum_tijd",
-                                     "scan_configuratie.scan_modus",
-                                     "scan_configuratie.geschatte_doorlooptijd",
-                                     "scan_configuratie.deep_dive_documenten",
-                                     "rapport_opslag_locatie",
-                                     "rapport_bestandsnaam"};
-
 class Vragentabel : public testing::Test {
   protected:
     void SetUp() override {
@@ -53,6 +42,13 @@ class Vragentabel : public testing::Test {
             sectoren_.insert(sector["code"].get<std::string>());
         }
         sectoren_.insert("overig_handmatig");
+        // The members filled by code rather than by a question, described beside the questions.
+        for (const auto& veld : tabel["velden_zonder_vraag"]) {
+            berekend_.insert(veld.value("reeks", veld["veld"].get<std::string>()));
+        }
+        for (const auto& type : tabel["documenttypes"]) {
+            documenttypes_.insert(type[0].get<std::string>());
+        }
         for (const auto& vraag : tabel["vragen"]) {
             Veld veld{vraag["soort"].get<std::string>(), {}};
             if (vraag.contains("opties")) {
@@ -98,6 +94,8 @@ class Vragentabel : public testing::Test {
     std::map<std::string, Veld> velden_;
     std::vector<json> vragen_;
     std::set<std::string> sectoren_;
+    std::set<std::string> berekend_;
+    std::set<std::string> documenttypes_;
 };
 
 std::string bijgesneden(std::string_view tekst) {
@@ -132,6 +130,9 @@ TEST_F(Vragentabel, ElkeRegelLeestEenGesteldeVraagMetEenMogelijkAntwoord) {
     ASSERT_TRUE(ruleset.has_value()) << scan_engine_qs::tekstvorm(ruleset.error());
     for (const auto& regel : ruleset->regels) {
         if (regel.vereist_document_type) {
+            EXPECT_TRUE(documenttypes_.contains(*regel.vereist_document_type))
+                << regel.rule_id << " asks for document type " << *regel.vereist_document_type
+                << ", which the table's documenttypes lack";
             continue;
         }
         const auto& id = regel.rule_id;
@@ -228,12 +229,12 @@ TEST_F(Vragentabel, ElkVeldVanDeVoorbeeldcontractenStaatInDeTabel) {
             const auto records = deel == "dataopslag" ? inhoud : json::array({inhoud});
             for (const auto& record : records) {
                 if (!record.is_object()) {
-                    EXPECT_TRUE(berekend.contains(deel)) << naam << ": " << deel;
+                    EXPECT_TRUE(berekend_.contains(deel)) << naam << ": " << deel;
                     continue;
                 }
                 for (const auto& [sleutel, waarde] : record.items()) {
                     const auto pad = deel + "." + sleutel;
-                    EXPECT_TRUE(velden_.contains(pad) || berekend.contains(pad))
+                    EXPECT_TRUE(velden_.contains(pad) || berekend_.contains(pad))
                         << naam << " holds " << pad
                         << ", which the question table does not describe";
                 }

@@ -4,6 +4,7 @@ import {
   startBrowser, openPagina, verder, jaNee, kiesModus, vulOrganisatie, vulSysteem, vulToegang,
   naarOverzicht, naarOrganisatorisch, vulOrganisatorisch, kiesChips, aanroepen, huidigScherm, melding, terug,
 } from "./harness.mjs";
+import { VRAGENTABEL, volledigContract } from "./contract_aanvullen.mjs";
 
 let browser;
 before(async () => { browser = await startBrowser(); });
@@ -20,6 +21,9 @@ async function verstuurdContract(page) {
   assert.deepEqual(Object.keys(scans[0].args.invoer), ["invoercontract"]);
   return scans[0].args.invoer.invoercontract;
 }
+
+// The last part of the field of every question of the table that `filter` takes, in table order.
+const veldenVan = (filter) => VRAGENTABEL.vragen.filter(filter).map((v) => v.veld.split(".").pop());
 
 const TOPLEVEL = ["metadata", "scan_configuratie", "organisatie", "dataopslag", "toegangsrechten", "organisatorisch", "rapport_opslag_locatie", "rapport_bestandsnaam"];
 
@@ -80,7 +84,7 @@ test("a fully answered extended wizard gives every field its answer", async () =
   const contract = await verstuurdContract(page);
 
   assert.deepEqual(Object.keys(contract), TOPLEVEL);
-  assert.deepEqual(contract, {
+  assert.deepEqual(contract, volledigContract({
     metadata: {
       scan_id: "QS-" + MOMENT.getTime(),
       product: "orlenta_velmo_quickscan",
@@ -106,19 +110,19 @@ test("a fully answered extended wizard gives every field its answer", async () =
       overheidsinstantie: true,
       rol: "beide",
     },
+    // Hidden and "Weet ik niet" answers go in their unanswered form.
     dataopslag: [
       {
         systeem_naam: "ECD", locatie_land: "de", opslagtype: "eu_cloud", cloud_provider: "hetzner",
         verwerker_naam: "Zorgsoft GmbH", verwerkersovereenkomst_aanwezig: true,
         categorie_gegevens: ["gezondheidsgegevens", "bsn", "naam_adres_woonplaats"], soorten_betrokkenen: ["patienten_clienten", "medewerkers"],
         aantal_betrokkenen: "1000_tot_10000", uitzondering_art9: "zorg", bsn_wettelijke_grondslag: true, bewaartermijn: "10_jaar",
-        encryptie_at_rest: true, encryptie_in_transit: false, doorgifte_waarborg: null, verwerkingsgrondslag: "toestemming", toestemming_aantoonbaar: false,
+        encryptie_at_rest: true, encryptie_in_transit: false, verwerkingsgrondslag: "toestemming", toestemming_aantoonbaar: false,
       },
       {
         systeem_naam: "Salaris", locatie_land: "us", opslagtype: "non_eu_cloud", cloud_provider: "aws",
-        verwerker_naam: "", verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["camerabeelden"], soorten_betrokkenen: ["medewerkers"],
-        aantal_betrokkenen: null, uitzondering_art9: null, bsn_wettelijke_grondslag: null, bewaartermijn: "wettelijke_termijn",
-        encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: null, verwerkingsgrondslag: "wettelijke_verplichting", toestemming_aantoonbaar: null,
+        verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["camerabeelden"], soorten_betrokkenen: ["medewerkers"],
+        bewaartermijn: "wettelijke_termijn", encryptie_at_rest: true, encryptie_in_transit: true, verwerkingsgrondslag: "wettelijke_verplichting",
       },
     ],
     toegangsrechten: {
@@ -154,23 +158,10 @@ test("a fully answered extended wizard gives every field its answer", async () =
     },
     rapport_opslag_locatie: "/home/anna/Rapporten",
     rapport_bestandsnaam: "/home/anna/Rapporten/velmo_quickscan_Zorggroep_t_Anker_20250115_093012.pdf",
-  });
+  }));
   // Key order within the records follows the question table.
-  assert.deepEqual(Object.keys(contract.organisatorisch), [
-    "dpo_aangesteld", "verwerkingsregister_aanwezig", "verwerkingsregister_laatst_bijgewerkt", "privacybeleid_aanwezig",
-    "datalekprocedure_aanwezig", "dpia_uitgevoerd_indien_nodig", "leverancier_beveiligingsbeoordeling",
-    "verwijderprocedure_aanwezig", "verwijderprocedure_gedocumenteerd", "inzageprocedure_aanwezig", "inzageprocedure_gedocumenteerd",
-    "rectificatieprocedure_aanwezig", "rectificatieprocedure_gedocumenteerd", "beperkingsprocedure_aanwezig",
-    "beperkingsprocedure_gedocumenteerd", "overdraagbaarheidsprocedure_aanwezig", "overdraagbaarheidsprocedure_gedocumenteerd",
-    "bezwaarprocedure_aanwezig", "bezwaarprocedure_gedocumenteerd", "kennisgevingsplicht_nagekomen",
-    "geautomatiseerde_besluitvorming_van_toepassing", "geautomatiseerde_besluitvorming_procedure_aanwezig",
-    "geautomatiseerde_besluitvorming_gedocumenteerd", "direct_marketing", "grootschalige_monitoring",
-  ]);
-  assert.deepEqual(Object.keys(contract.dataopslag[0]), [
-    "systeem_naam", "locatie_land", "opslagtype", "cloud_provider", "verwerker_naam", "verwerkersovereenkomst_aanwezig",
-    "categorie_gegevens", "soorten_betrokkenen", "aantal_betrokkenen", "uitzondering_art9", "bsn_wettelijke_grondslag",
-    "bewaartermijn", "encryptie_at_rest", "encryptie_in_transit", "doorgifte_waarborg", "verwerkingsgrondslag", "toestemming_aantoonbaar",
-  ]);
+  assert.deepEqual(Object.keys(contract.organisatorisch), veldenVan((v) => v.veld.startsWith("organisatorisch.")));
+  assert.deepEqual(Object.keys(contract.dataopslag[0]), veldenVan((v) => v.reeks === "dataopslag"));
 });
 
 test("a minimally answered quick scan sends every unanswered field in its fixed form", async () => {
@@ -181,29 +172,28 @@ test("a minimally answered quick scan sends every unanswered field in its fixed 
   assert.deepEqual(Object.keys(c), TOPLEVEL);
   assert.deepEqual(c.scan_configuratie, { scan_modus: "quick_scan", geschatte_doorlooptijd: null, deep_dive_documenten: [] });
   assert.equal(c.metadata.scan_modus, "quick_scan");
-  assert.deepEqual(c.organisatie, {
-    organisatie_naam: "Bakkerij De Korenschoof B.V.", kvk_nummer: "12345678", sbi_code: "10",
-    sbi_code_handmatig_omschrijving: null, aantal_medewerkers: "11_50", verwerkingen_buiten_eer: false,
-    overheidsinstantie: false, rol: "verwerkingsverantwoordelijke",
-  });
-  assert.deepEqual(c.dataopslag, [{
-    systeem_naam: "CRM-systeem", locatie_land: "nl", opslagtype: "saas", cloud_provider: "", verwerker_naam: "",
-    verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["contactgegevens"], soorten_betrokkenen: ["klanten"],
-    aantal_betrokkenen: null, uitzondering_art9: null, bsn_wettelijke_grondslag: null, bewaartermijn: "2_jaar",
-    encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: null, verwerkingsgrondslag: "overeenkomst",
-    toestemming_aantoonbaar: null,
-  }]);
-  // Every shown yes/no answered "Nee"; a follow-up not asked goes in its unanswered form.
+  // Every shown yes/no answered "Nee"; a question not asked goes in its unanswered form.
   const rechten = ["verwijder", "inzage", "rectificatie", "beperkings", "overdraagbaarheids", "bezwaar"];
-  assert.deepEqual(c.organisatorisch, {
-    dpo_aangesteld: false, verwerkingsregister_aanwezig: false, verwerkingsregister_laatst_bijgewerkt: null,
-    privacybeleid_aanwezig: false, datalekprocedure_aanwezig: false, dpia_uitgevoerd_indien_nodig: "niet_van_toepassing",
-    leverancier_beveiligingsbeoordeling: false,
-    ...Object.fromEntries(rechten.flatMap((r) => [[r + "procedure_aanwezig", false], [r + "procedure_gedocumenteerd", null]])),
-    kennisgevingsplicht_nagekomen: false,
-    geautomatiseerde_besluitvorming_van_toepassing: false, geautomatiseerde_besluitvorming_procedure_aanwezig: null,
-    geautomatiseerde_besluitvorming_gedocumenteerd: null, direct_marketing: false, grootschalige_monitoring: null,
+  const verwacht = volledigContract({
+    organisatie: {
+      organisatie_naam: "Bakkerij De Korenschoof B.V.", kvk_nummer: "12345678", sbi_code: "10",
+      aantal_medewerkers: "11_50", verwerkingen_buiten_eer: false, overheidsinstantie: false, rol: "verwerkingsverantwoordelijke",
+    },
+    dataopslag: [{
+      systeem_naam: "CRM-systeem", locatie_land: "nl", opslagtype: "saas", verwerkersovereenkomst_aanwezig: true,
+      categorie_gegevens: ["contactgegevens"], soorten_betrokkenen: ["klanten"], bewaartermijn: "2_jaar",
+      encryptie_at_rest: true, encryptie_in_transit: true, verwerkingsgrondslag: "overeenkomst",
+    }],
+    organisatorisch: {
+      dpo_aangesteld: false, verwerkingsregister_aanwezig: false, privacybeleid_aanwezig: false, datalekprocedure_aanwezig: false,
+      dpia_uitgevoerd_indien_nodig: "niet_van_toepassing", leverancier_beveiligingsbeoordeling: false,
+      ...Object.fromEntries(rechten.map((r) => [r + "procedure_aanwezig", false])),
+      kennisgevingsplicht_nagekomen: false, geautomatiseerde_besluitvorming_van_toepassing: false, direct_marketing: false,
+    },
   });
+  assert.deepEqual(c.organisatie, verwacht.organisatie);
+  assert.deepEqual(c.dataopslag, verwacht.dataopslag);
+  assert.deepEqual(c.organisatorisch, verwacht.organisatorisch);
   // Key order follows the question table.
   assert.deepEqual(Object.keys(c.organisatorisch), await page.evaluate(() =>
     VRAGEN.filter((v) => v.stap === "organisatorisch").map((v) => v.veld.split(".")[1])));

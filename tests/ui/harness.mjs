@@ -155,10 +155,19 @@ export async function vulOrganisatie(page, {
   ], overslaan);
 }
 
-const CLOUD = ["eu_cloud", "non_eu_cloud"];
-const MET_VERWERKER = [...CLOUD, "saas"];
-const GEVOELIG = ["gezondheidsgegevens", "bijzondere_persoonsgegevens", "biometrische_gegevens", "strafrechtelijke_gegevens", "bsn", "locatiegegevens", "gedragsgegevens", "camerabeelden"];
-const ART9 = ["gezondheidsgegevens", "bijzondere_persoonsgegevens", "biometrische_gegevens"];
+// Which system questions these answers ask, from the table's show conditions read by the page's
+// own reading, in table order: a question not asked holds its unanswered form for those after it.
+function gevraagd(page, record) {
+  return page.evaluate((gegeven) => {
+    const r = { ...gegeven };
+    const uit = {};
+    for (const vraag of SYSTEEM_VRAGEN) {
+      uit[vraag.id] = !vraag.toon || geldt(vraag.toon, r);
+      if (!uit[vraag.id]) r[vraag.veld] = vraag.onbeantwoord;
+    }
+    return uit;
+  }, record);
+}
 
 // Step 3, card i (0-based): every question that the given answers ask, answered validly;
 // `overslaan` leaves questions open by id.
@@ -168,25 +177,31 @@ export async function vulSysteem(page, i, {
   bewaartermijn = "2_jaar", waarborg = "scc", grondslag = "overeenkomst", toestemming = true, overslaan = [],
 } = {}) {
   const p = `ds${i}_`;
-  const heeft = (lijst) => categorieen.some((c) => lijst.includes(c));
+  const v = await gevraagd(page, {
+    systeem_naam: naam, locatie_land: land, opslagtype: type, cloud_provider: provider, verwerker_naam: verwerker,
+    verwerkersovereenkomst_aanwezig: overeenkomst, categorie_gegevens: categorieen, soorten_betrokkenen: betrokkenen,
+    aantal_betrokkenen: aantal, uitzondering_art9: art9, bsn_wettelijke_grondslag: bsnWet, bewaartermijn,
+    encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: waarborg, verwerkingsgrondslag: grondslag,
+    toestemming_aantoonbaar: toestemming,
+  });
   await beantwoordAlle([
-    ["systeem_naam", true, () => page.fill(`#${p}systeem_naam`, naam)],
-    ["locatie_land", true, () => page.selectOption(`#${p}locatie_land`, land)],
-    ["opslagtype", true, () => page.selectOption(`#${p}opslagtype`, type)],
-    ["cloud_provider", CLOUD.includes(type), () => page.selectOption(`#${p}cloud_provider`, provider)],
-    ["verwerker_naam", verwerker !== "", () => page.fill(`#${p}verwerker_naam`, verwerker)],
-    ["verwerkersovereenkomst_aanwezig", MET_VERWERKER.includes(type) || verwerker !== "", () => jaNee(page, p + "verwerkersovereenkomst_aanwezig", overeenkomst)],
-    ["categorie_gegevens", true, () => kiesChips(page, p + "categorie_gegevens", categorieen, true)],
-    ["soorten_betrokkenen", true, () => kiesChips(page, p + "soorten_betrokkenen", betrokkenen, true)],
-    ["aantal_betrokkenen", heeft(GEVOELIG), () => page.selectOption(`#${p}aantal_betrokkenen`, aantal)],
-    ["uitzondering_art9", heeft(ART9), () => page.selectOption(`#${p}uitzondering_art9`, art9)],
-    ["bsn_wettelijke_grondslag", heeft(["bsn"]), () => jaNee(page, p + "bsn_wettelijke_grondslag", bsnWet)],
-    ["bewaartermijn", true, () => page.selectOption(`#${p}bewaartermijn`, bewaartermijn)],
-    ["encryptie_at_rest", type !== "papier", () => jaNee(page, p + "encryptie_at_rest", true)],
-    ["encryptie_in_transit", type !== "papier", () => jaNee(page, p + "encryptie_in_transit", true)],
-    ["doorgifte_waarborg", ["us", "overig_niet_eer"].includes(land), () => page.selectOption(`#${p}doorgifte_waarborg`, waarborg)],
-    ["verwerkingsgrondslag", true, () => page.selectOption(`#${p}verwerkingsgrondslag`, grondslag)],
-    ["toestemming_aantoonbaar", grondslag === "toestemming", () => jaNee(page, p + "toestemming_aantoonbaar", toestemming)],
+    ["systeem_naam", v.systeem_naam, () => page.fill(`#${p}systeem_naam`, naam)],
+    ["locatie_land", v.locatie_land, () => page.selectOption(`#${p}locatie_land`, land)],
+    ["opslagtype", v.opslagtype, () => page.selectOption(`#${p}opslagtype`, type)],
+    ["cloud_provider", v.cloud_provider, () => page.selectOption(`#${p}cloud_provider`, provider)],
+    ["verwerker_naam", v.verwerker_naam && verwerker !== "", () => page.fill(`#${p}verwerker_naam`, verwerker)],
+    ["verwerkersovereenkomst_aanwezig", v.verwerkersovereenkomst_aanwezig, () => jaNee(page, p + "verwerkersovereenkomst_aanwezig", overeenkomst)],
+    ["categorie_gegevens", v.categorie_gegevens, () => kiesChips(page, p + "categorie_gegevens", categorieen, true)],
+    ["soorten_betrokkenen", v.soorten_betrokkenen, () => kiesChips(page, p + "soorten_betrokkenen", betrokkenen, true)],
+    ["aantal_betrokkenen", v.aantal_betrokkenen, () => page.selectOption(`#${p}aantal_betrokkenen`, aantal)],
+    ["uitzondering_art9", v.uitzondering_art9, () => page.selectOption(`#${p}uitzondering_art9`, art9)],
+    ["bsn_wettelijke_grondslag", v.bsn_wettelijke_grondslag, () => jaNee(page, p + "bsn_wettelijke_grondslag", bsnWet)],
+    ["bewaartermijn", v.bewaartermijn, () => page.selectOption(`#${p}bewaartermijn`, bewaartermijn)],
+    ["encryptie_at_rest", v.encryptie_at_rest, () => jaNee(page, p + "encryptie_at_rest", true)],
+    ["encryptie_in_transit", v.encryptie_in_transit, () => jaNee(page, p + "encryptie_in_transit", true)],
+    ["doorgifte_waarborg", v.doorgifte_waarborg, () => page.selectOption(`#${p}doorgifte_waarborg`, waarborg)],
+    ["verwerkingsgrondslag", v.verwerkingsgrondslag, () => page.selectOption(`#${p}verwerkingsgrondslag`, grondslag)],
+    ["toestemming_aantoonbaar", v.toestemming_aantoonbaar, () => jaNee(page, p + "toestemming_aantoonbaar", toestemming)],
   ], overslaan);
 }
 

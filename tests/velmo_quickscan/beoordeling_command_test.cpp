@@ -177,6 +177,8 @@ TEST_F(BeoordelingCommands, AFileThatCannotBeUsedIsAClearMessageAndChangesNothin
     nieuwer["formaatversie"] = beoordeling_formaatversie + 1;
     auto verkeerd = naar_json(open);
     verkeerd["invoercontract"]["toegangsrechten"] = {{"mfa_verplicht", "ja"}};
+    auto verkeerd_systeem = naar_json(open);
+    verkeerd_systeem["invoercontract"]["dataopslag"] = {{{"doorgifte_waarborg", true}}};
     const auto weg = map_.pad() / "weg.json";
     struct Geval {
         const char* naam;
@@ -191,6 +193,9 @@ TEST_F(BeoordelingCommands, AFileThatCannotBeUsedIsAClearMessageAndChangesNothin
         {"afgekapt", goed.substr(0, goed.size() / 2), "beschadigd"},
         {"verkeerde soort", verkeerd.dump(),
          "invoercontract.toegangsrechten.mfa_verplicht: verwacht ja/nee-waarde"},
+        {"verkeerde soort bij een systeem", verkeerd_systeem.dump(),
+         "invoercontract.dataopslag[0].doorgifte_waarborg: verwacht tekst of null, gevonden "
+         "ja/nee-waarde"},
     };
     for (const auto& geval : gevallen) {
         const auto pad = map_.pad() / (std::string{geval.naam} + ".json");

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "beoordeling/contractvorm.hpp"
 #include "beoordeling/vergelijking.hpp"
 #include "hulp.hpp"
+#include "scan_engine_qs/vragentabel.hpp"
+#include "support/contract_aanvullen.hpp"
 
 namespace velmo_quickscan {
 namespace {
@@ -21,7 +25,8 @@ using test::lees_tekst;
 using test::schrijf_tekst;
 
 json fixture(const std::string& naam) {
-    return json::parse(lees_tekst(std::filesystem::path{VELMO_TEST_FIXTURES} / naam));
+    return testsupport::volledig_contract(
+        json::parse(lees_tekst(std::filesystem::path{VELMO_TEST_FIXTURES} / naam)));
 }
 
 Scanuitslag uitslag(const std::string& datum, double percentage, ScoreKlasse klasse) {
@@ -306,7 +311,7 @@ TEST(Contractvorm, DeContractenVanDePaginaPassenEnVerkeerdeSoortenNiet) {
     for (const auto& bestand :
          std::filesystem::directory_iterator{std::filesystem::path{VELMO_TEST_FIXTURES}}) {
         if (bestand.path().extension() == ".json") {
-            const auto contract = json::parse(lees_tekst(bestand.path()));
+            const auto contract = fixture(bestand.path().filename().string());
             EXPECT_TRUE(controleer_contractvorm(contract, "c")) << bestand.path();
         }
     }
@@ -351,6 +356,66 @@ TEST(Contractvorm, DeContractenVanDePaginaPassenEnVerkeerdeSoortenNiet) {
     }
     EXPECT_EQ(controleer_contractvorm(json::array(), "INVOER"),
               std::unexpected(std::string{"INVOER: verwacht object, gevonden lijst"}));
+}
+
+// Every field of the question table is checked, whatever its control: a value of another kind is
+// refused with the field's place, a value of its own kind and its unanswered form pass.
+TEST(Contractvorm, ElkVeldVanDeVragentabelWeigertEenVerkeerdeSoort) {
+    using scan_engine_qs::Veldsoort;
+    const auto& velden = scan_engine_qs::contractvelden();
+    ASSERT_TRUE(velden) << velden.error();
+    std::set<Veldsoort> gezien;
+    for (const auto& veld : *velden) {
+        gezien.insert(veld.soort);
+        struct Waarden {
+            json goed;
+            json verkeerd;
+            std::string gevonden;
+        };
+        const auto waarden = [&]() -> Waarden {
+            switch (veld.soort) {
+                case Veldsoort::JaNee:
+                    return {true, "ja", "tekst"};
+                case Veldsoort::Chips:
+                    return {json::array({"a"}), json::array({"a", 1}), "lijst"};
+                case Veldsoort::Null:
+                    return {nullptr, "10 minuten", "tekst"};
+                case Veldsoort::Tekst:
+                case Veldsoort::Keuze:
+                case Veldsoort::Datum:
+                    return {"a", 5, "getal"};
+            }
+            return {};
+        }();
+        // The contract with `waarde` in the field, and the field's place in messages.
+        const auto met = [&](const json& waarde) {
+            json contract = json::object();
+            const auto pointer = [](const std::string& pad) {
+                auto uit = "/" + pad;
+                std::ranges::replace(uit, '.', '/');
+                return json::json_pointer{uit};
+            };
+            if (veld.reeks) {
+                json record = json::object();
+                record[pointer(veld.veld)] = waarde;
+                contract[pointer(*veld.reeks)] = json::array({record});
+                return std::pair{contract, "c." + *veld.reeks + "[0]." + veld.veld};
+            }
+            contract[pointer(veld.veld)] = waarde;
+            return std::pair{contract, "c." + veld.veld};
+        };
+        const auto [verkeerd, plaats] = met(waarden.verkeerd);
+        const auto fout = controleer_contractvorm(verkeerd, "c");
+        ASSERT_FALSE(fout) << plaats << " takes " << waarden.verkeerd;
+        EXPECT_EQ(fout.error().rfind(plaats + ": verwacht ", 0), 0u) << fout.error();
+        EXPECT_TRUE(fout.error().ends_with("gevonden " + waarden.gevonden)) << fout.error();
+        EXPECT_TRUE(controleer_contractvorm(met(waarden.goed).first, "c")) << plaats;
+        if (veld.onbeantwoord) {
+            EXPECT_TRUE(controleer_contractvorm(met(*veld.onbeantwoord).first, "c")) << plaats;
+        }
+    }
+    EXPECT_EQ(gezien, (std::set<Veldsoort>{Veldsoort::Tekst, Veldsoort::Keuze, Veldsoort::JaNee,
+                                           Veldsoort::Chips, Veldsoort::Datum, Veldsoort::Null}));
 }
 
 TEST(Vergelijking, OpgelostEnNieuwZijnGesorteerdEnUniek) {

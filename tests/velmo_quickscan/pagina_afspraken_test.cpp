@@ -1,5 +1,5 @@
-// The page and the backend share facts that live in two languages: the command names and the
-// document types. These tests fail when one side changes without the other.
+// The page and the backend share the command names, which live in the header the command table
+// reads and reach the page as a generated constant. These tests fail when the page strays.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,9 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "scan_engine_qs/ruleset.hpp"
 #include "support/verschil.hpp"
-#include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/command_tabel.hpp"
 
 namespace velmo_quickscan {
@@ -34,39 +32,26 @@ Namen alle_treffers(const std::string& tekst, const std::regex& patroon) {
 
 const std::string pagina = lees(VELMO_UI_PAGE);
 
-TEST(PaginaAfspraken, EveryCommandThePageCallsIsInTheTable) {
-    const auto aangeroepen =
-        alle_treffers(pagina, std::regex(R"re(invoke\(\s*["']([A-Za-z0-9_]+)["'])re"));
-    ASSERT_FALSE(aangeroepen.empty());
+// The page's COMMANDS is generated from the names the table holds; the page calls commands only
+// through it, so a misspelt key would be an undefined name at run time.
+TEST(PaginaAfspraken, ThePageCallsOnlyTheTablesCommandsAndSpellsNone) {
+    const std::regex constante(R"(const COMMANDS = Object\.freeze\(\{([\s\S]*?)\}\);)");
+    std::smatch gevonden;
+    ASSERT_TRUE(std::regex_search(pagina, gevonden, constante));
+    const auto blok = gevonden[1].str();
+    const auto sleutels = alle_treffers(blok, std::regex(R"re(([a-z_]+): ")re"));
+    const auto op_pagina = alle_treffers(blok, std::regex(R"re(: "([a-z_]+)")re"));
     Namen in_tabel;
     for (const auto& command : commands()) {
         in_tabel.emplace(command.naam);
     }
+    EXPECT_TRUE(testsupport::zelfde_namen("the page's COMMANDS", op_pagina, "the command table", in_tabel));
+
+    const auto gebruikt = alle_treffers(pagina, std::regex(R"re(COMMANDS\.([A-Za-z0-9_]+))re"));
+    ASSERT_FALSE(gebruikt.empty());
+    EXPECT_TRUE(testsupport::alle_in("the page's uses", gebruikt, "COMMANDS", sleutels));
     EXPECT_TRUE(
-        testsupport::alle_in("the page's calls", aangeroepen, "the command table", in_tabel));
-}
-
-TEST(PaginaAfspraken, ThePageOffersEveryDocumentTypeTheRulesetAsksForAndOverig) {
-    const std::regex lijst(R"(const DOCUMENT_TYPES = \[([\s\S]*?)\n\];)");
-    std::smatch gevonden;
-    ASSERT_TRUE(std::regex_search(pagina, gevonden, lijst));
-    auto op_pagina = alle_treffers(gevonden[1].str(), std::regex(R"re(\[\s*"([a-z_]+)")re"));
-
-    const auto ruleset = scan_engine_qs::laad_ruleset(
-        std::filesystem::path(VELMO_BUILD_RESOURCE_DIR) / velmo::configuratie::ruleset_bestand);
-    ASSERT_TRUE(ruleset.has_value()) << scan_engine_qs::tekstvorm(ruleset.error());
-    Namen vereist;
-    for (const auto& regel : ruleset->regels) {
-        if (regel.vereist_document_type) {
-            vereist.insert(*regel.vereist_document_type);
-        }
-    }
-    ASSERT_FALSE(vereist.empty());
-    // "overig" is the page's choice for a document no rule asks for; the page may offer more
-    // contract types than the ruleset asks for, but never miss one it asks for.
-    EXPECT_TRUE(op_pagina.contains("overig"));
-    EXPECT_TRUE(testsupport::alle_in("the ruleset's document types", vereist,
-                                     "the page's DOCUMENT_TYPES", op_pagina));
+        alle_treffers(pagina, std::regex(R"re(invoke\(\s*(["'`][^"'`]*))re")).empty());
 }
 
 }  // namespace

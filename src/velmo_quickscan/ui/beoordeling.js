@@ -153,7 +153,7 @@ async function slaBeoordelingOp(opslaanAls) {
   const staat = teBewaren();
   let antwoord;
   try {
-    antwoord = await brug().core.invoke("bewaar_beoordeling", { invoer: { ...staat, opslaan_als: opslaanAls } });
+    antwoord = await brug().core.invoke(COMMANDS.bewaar_beoordeling, { invoer: { ...staat, opslaan_als: opslaanAls } });
   } catch (fout) {
     toonMelding("Opslaan mislukt: " + foutTekst(fout), "fout");
     return;
@@ -168,7 +168,7 @@ async function slaBeoordelingOp(opslaanAls) {
 async function openBeoordeling() {
   let antwoord;
   try {
-    antwoord = await brug().core.invoke("open_beoordeling");
+    antwoord = await brug().core.invoke(COMMANDS.open_beoordeling);
   } catch (fout) {
     toonMelding("Openen mislukt: " + foutTekst(fout), "fout");
     return;
@@ -191,7 +191,7 @@ async function openBeoordeling() {
 // it takes as saved.
 async function nieuweBeoordeling() {
   try {
-    await brug().core.invoke("nieuwe_beoordeling");
+    await brug().core.invoke(COMMANDS.nieuwe_beoordeling);
   } catch (fout) {
     toonMelding("Nieuwe beoordeling mislukt: " + foutTekst(fout), "fout");
     return;
@@ -207,7 +207,7 @@ async function bewaarTussenstand() {
   tussenstandKlok = null;
   if (!heeftWijzigingen()) return;
   try {
-    await brug().core.invoke("bewaar_tussenstand", { invoer: teBewaren() });
+    await brug().core.invoke(COMMANDS.bewaar_tussenstand, { invoer: teBewaren() });
   } catch (fout) {
     console.error("tussenstand: " + foutTekst(fout));
   }
@@ -229,7 +229,7 @@ function verwijderTussenstandNaBewaren() {
 async function biedTussenstandAan() {
   let kopie = null;
   try {
-    kopie = await brug().core.invoke("lees_tussenstand");
+    kopie = await brug().core.invoke(COMMANDS.lees_tussenstand);
   } catch (fout) {
     console.error("tussenstand: " + foutTekst(fout));
   }

@@ -13,7 +13,7 @@ async function startScan() {
   focusKop("schermVoortgang");
   let antwoord;
   try {
-    antwoord = await brug().core.invoke("voer_scan_uit_command", { invoer: { invoercontract } });
+    antwoord = await brug().core.invoke(COMMANDS.scan_command, { invoer: { invoercontract } });
   } catch (fout) {
     const tekst = foutTekst(fout);
     if (tekst.includes("GEANNULEERD")) toonAfgebroken();
@@ -65,7 +65,7 @@ function verwerkVoortgang(gebeurtenis) {
 
 async function stopScan() {
   try {
-    await brug().core.invoke("stop_scan");
+    await brug().core.invoke(COMMANDS.stop_scan);
   } catch (fout) {
     toonMelding("Scan stoppen mislukt: " + foutTekst(fout), "fout");
     return;
@@ -322,7 +322,7 @@ async function genereerRapport() {
   };
   zetBezig(knop, true);
   try {
-    const pad = await brug().core.invoke("genereer_rapport_command", { invoer });
+    const pad = await brug().core.invoke(COMMANDS.rapport_command, { invoer });
     if (typeof pad === "string") {
       toonMelding("Rapport opgeslagen: " + pad, "waarschuwing");
       $("knop_rapport_openen").hidden = false;
@@ -342,7 +342,7 @@ async function openRapport() {
   const knop = $("knop_rapport_openen");
   zetBezig(knop, true);
   try {
-    await brug().core.invoke("open_rapport");
+    await brug().core.invoke(COMMANDS.open_rapport);
   } catch (fout) {
     const tekst = foutTekst(fout);
     toonMelding(tekst.startsWith(RAPPORT_OPENEN_MISLUKT) ? tekst : RAPPORT_OPENEN_MISLUKT + tekst, "fout");

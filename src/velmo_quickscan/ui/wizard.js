@@ -173,11 +173,8 @@ function bouwDataopslagKaart(item, index) {
 
 /* ---------- documents list ---------- */
 
-const DOCUMENT_TYPES = [
-  ["verwerkingsregister", "Verwerkingsregister"], ["verwerkersovereenkomst", "Verwerkersovereenkomst"],
-  ["privacybeleid", "Privacybeleid"], ["datalekprocedure", "Datalekprocedure"], ["dpia", "DPIA"],
-  ["informatiebeveiligingsbeleid", "Informatiebeveiligingsbeleid"], ["overig", "Overig"],
-];
+// [code, label] of every document type; "overig" is any document no rule asks for.
+const DOCUMENT_TYPES = VRAGENTABEL.documenttypes;
 
 function voegDocumentToe() {
   documentItems.push({ document_type: "", bestandsnaam: "", bestandspad: "" });

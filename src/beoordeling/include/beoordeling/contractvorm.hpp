@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-// The kinds of the contract's known answers. The engine reads any shape (a path that runs into
+// The kinds of the contract's known answers, as the question table describes its fields
+// (`scan_engine_qs::contractvelden`): a question's control gives the kind, an unanswered form of
+// null lets it be null. The engine reads any shape (a path that runs into
 // the wrong kind reads as null), so a bare contract is never checked; an assessment file is,
 // so that what it stores is what the page can show again.
 namespace velmo_quickscan {

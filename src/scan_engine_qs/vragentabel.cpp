@@ -1,0 +1,87 @@
+#include "scan_engine_qs/vragentabel.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "scan_engine_qs/vragentabel_tekst.hpp"
+#include "util/strikte_json.hpp"
+
+namespace scan_engine_qs {
+
+using nlohmann::json;
+
+namespace {
+
+std::optional<Veldsoort> veldsoort(std::string_view naam) {
+    constexpr std::pair<std::string_view, Veldsoort> soorten[] = {
+        {"tekst", Veldsoort::Tekst}, {"keuze", Veldsoort::Keuze}, {"janee", Veldsoort::JaNee},
+        {"chips", Veldsoort::Chips}, {"datum", Veldsoort::Datum}, {"null", Veldsoort::Null},
+    };
+    for (const auto& [tekst, soort] : soorten) {
+        if (tekst == naam) {
+            return soort;
+        }
+    }
+    return std::nullopt;
+}
+
+std::expected<Contractveld, std::string> lees_veld(const json& ingang, const std::string& waar,
+                                                   bool vraag) {
+    if (!ingang.is_object() || !ingang.contains("veld") || !ingang["veld"].is_string()) {
+        return std::unexpected(waar + ": \"veld\" ontbreekt");
+    }
+    const auto soort = veldsoort(ingang.value("soort", std::string{}));
+    if (!soort) {
+        return std::unexpected(waar + ": onbekende \"soort\"");
+    }
+    Contractveld veld{.reeks = std::nullopt,
+                      .veld = ingang["veld"].get<std::string>(),
+                      .soort = *soort,
+                      .vraag = vraag,
+                      .onbeantwoord = std::nullopt,
+                      .toon = nullptr};
+    if (const auto reeks = ingang.find("reeks"); reeks != ingang.end() && reeks->is_string()) {
+        veld.reeks = reeks->get<std::string>();
+    }
+    if (const auto leeg = ingang.find("onbeantwoord"); leeg != ingang.end()) {
+        veld.onbeantwoord = *leeg;
+    }
+    if (const auto toon = ingang.find("toon"); toon != ingang.end()) {
+        veld.toon = *toon;
+    }
+    return veld;
+}
+
+std::expected<std::vector<Contractveld>, std::string> lees_velden() {
+    const auto document = util::lees_strikte_json(vragentabel_tekst);
+    if (!document) {
+        return std::unexpected(document.error());
+    }
+    std::vector<Contractveld> velden;
+    for (const auto* lijst : {"vragen", "velden_zonder_vraag"}) {
+        const auto ingangen = document->find(lijst);
+        if (ingangen == document->end() || !ingangen->is_array()) {
+            return std::unexpected("vragentabel: lijst \"" + std::string{lijst} + "\" ontbreekt");
+        }
+        const bool vraag = std::string_view{lijst} == "vragen";
+        for (const auto& ingang : *ingangen) {
+            const auto waar = vraag ? "vraag " + ingang.value("id", std::string{"?"})
+                                    : "veld " + ingang.value("veld", std::string{"?"});
+            auto veld = lees_veld(ingang, waar, vraag);
+            if (!veld) {
+                return std::unexpected(std::move(veld.error()));
+            }
+            velden.push_back(std::move(*veld));
+        }
+    }
+    return velden;
+}
+
+}  // namespace
+
+const std::expected<std::vector<Contractveld>, std::string>& contractvelden() {
+    static const auto gelezen = lees_velden();
+    return gelezen;
+}
+
+}  // namespace scan_engine_qs
