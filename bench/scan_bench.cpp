@@ -33,7 +33,8 @@ fs::path schrijf(const std::string& naam, const json& inhoud) {
     return pad;
 }
 
-// The well-organised office, completed as the page sends it, with its register updated last month so the date rule runs fully.
+// The well-organised office, completed as the page sends it, with its register updated last month
+// so the date rule runs fully.
 json realistisch_contract() {
     auto contract =
         testsupport::volledig_contract(lees(fs::path{VELMO_TEST_FIXTURES} / "contract_goed.json"));

@@ -32,8 +32,8 @@ TEST(RapportGedood, ThePreviousReportSurvivesEveryKillAndLeftoversGoNextTime) {
     const TijdelijkeMap map;
     const auto doel = map / "rapport.pdf";
     const auto contract = testsupport::schrijf_fixture(map, "contract_goed.json");
-    const std::string opdracht = cli + " rapport --pdf '" + doel.string() + "' '" +
-                                 contract.string() + "' >/dev/null 2>&1";
+    const std::string opdracht =
+        cli + " rapport --pdf '" + doel.string() + "' '" + contract.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(shell(opdracht).code, 0);
     ASSERT_TRUE(pdf_heel(doel));
     const auto vorig = lees_alles(doel);

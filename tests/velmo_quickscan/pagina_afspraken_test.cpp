@@ -45,13 +45,13 @@ TEST(PaginaAfspraken, ThePageCallsOnlyTheTablesCommandsAndSpellsNone) {
     for (const auto& command : commands()) {
         in_tabel.emplace(command.naam);
     }
-    EXPECT_TRUE(testsupport::zelfde_namen("the page's COMMANDS", op_pagina, "the command table", in_tabel));
+    EXPECT_TRUE(
+        testsupport::zelfde_namen("the page's COMMANDS", op_pagina, "the command table", in_tabel));
 
     const auto gebruikt = alle_treffers(pagina, std::regex(R"re(COMMANDS\.([A-Za-z0-9_]+))re"));
     ASSERT_FALSE(gebruikt.empty());
     EXPECT_TRUE(testsupport::alle_in("the page's uses", gebruikt, "COMMANDS", sleutels));
-    EXPECT_TRUE(
-        alle_treffers(pagina, std::regex(R"re(invoke\(\s*(["'`][^"'`]*))re")).empty());
+    EXPECT_TRUE(alle_treffers(pagina, std::regex(R"re(invoke\(\s*(["'`][^"'`]*))re")).empty());
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ struct Contractveld {
     std::optional<std::string> reeks;  // the dotted path of the list whose every record has it
     std::string veld;                  // dotted path, relative to the record in a list
     Veldsoort soort{};
-    bool vraag = true;                 // asked by the wizard
+    bool vraag = true;                           // asked by the wizard
     std::optional<nlohmann::json> onbeantwoord;  // what it sends unanswered; none when required
-    nlohmann::json toon;                          // when it is asked; null for always
+    nlohmann::json toon;                         // when it is asked; null for always
 };
 
 // Every field in table order, questions first; the error names the entry that cannot be read.
