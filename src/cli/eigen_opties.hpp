@@ -13,7 +13,7 @@ namespace cli {
 
 // The scan's own options that take a value; their values are never read as anything else.
 inline constexpr std::string_view scan_opties_met_waarde[] = {"--ruleset", "--parameters",
-                                                              "--modus"};
+                                                              "--aandachtspunten", "--modus"};
 
 struct EigenOpties {
     std::map<std::string_view, std::string_view> waarden;  // by option name, each at most once

@@ -14,14 +14,8 @@ struct Subcommand {
 
 // Add a subcommand here and declare it in subcommands.hpp.
 constexpr Subcommand subcommands[] = {
-    {"scan",
-     "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
-     "[--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER",
-     cli::scan_subcommand},
-    {"rapport",
-     "rapport [--ruleset PAD] [--parameters PAD] "
-     "[--modus quick_scan|quick_scan_met_documentcontrole] --pdf UIT.pdf INVOER",
-     cli::rapport_subcommand},
+    {"scan", cli::scan_gebruik, cli::scan_subcommand},
+    {"rapport", cli::rapport_gebruik, cli::rapport_subcommand},
     {"controleer-update", "controleer-update", cli::update_subcommand},
 };
 

@@ -8,9 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "beoordeling/aandachtspunten_bepalen.hpp"
 #include "eigen_opties.hpp"
-#include "risk_scorer/risk_scorer.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "scan_uitvoering.hpp"
 #include "subcommands.hpp"
@@ -20,10 +18,6 @@
 namespace cli {
 
 namespace {
-
-constexpr std::string_view gebruik =
-    "rapport [--ruleset PAD] [--parameters PAD] "
-    "[--modus quick_scan|quick_scan_met_documentcontrole] --pdf UIT.pdf INVOER";
 
 struct Gesplitst {
     std::string pdf;
@@ -46,8 +40,9 @@ std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
 // The report would replace a file the scan reads (INVOER, an option's file, the ruleset or the
 // parameters) or one of the installed files. The name of that file, if so.
 std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst,
-                                        const scan_engine_qs::EngineInvoer& scan) {
-    std::vector<std::filesystem::path> invoer{scan.ruleset_pad, scan.parameters_pad};
+                                        const velmo_quickscan::OordeelInvoer& oordeel) {
+    std::vector<std::filesystem::path> invoer{oordeel.scan.ruleset_pad,
+                                              oordeel.scan.parameters_pad};
     invoer.insert(invoer.end(), gesplitst.scan_argumenten.begin(), gesplitst.scan_argumenten.end());
     if (const auto map = velmo_quickscan::vind_resource_dir()) {
         std::ranges::copy(velmo_quickscan::programmabestanden(*map), std::back_inserter(invoer));
@@ -65,10 +60,10 @@ int rapport_subcommand(Argumenten argumenten) {
     auto gesplitst = neem_pdf_optie(argumenten);
     if (!gesplitst) {
         std::cerr << "velmo_quickscan_cli rapport: " << gesplitst.error()
-                  << "\ngebruik: velmo_quickscan_cli " << gebruik << '\n';
+                  << "\ngebruik: velmo_quickscan_cli " << rapport_gebruik << '\n';
         return gebruiksfout;
     }
-    auto scan_invoer = bereid_scan_voor("rapport", gebruik, gesplitst->scan_argumenten);
+    auto scan_invoer = bereid_scan_voor("rapport", rapport_gebruik, gesplitst->scan_argumenten);
     if (!scan_invoer) {
         return scan_invoer.error();
     }
@@ -77,35 +72,31 @@ int rapport_subcommand(Argumenten argumenten) {
                   << " overschrijven\n";
         return gebruiksfout;
     }
-    // Read, like the attention points, before the engine takes the contract over.
-    auto velden = scan_engine_qs::lees_contract_velden(scan_invoer->invoercontract);
+    // Read before the engine takes the contract over.
+    auto velden = scan_engine_qs::lees_contract_velden(scan_invoer->scan.invoercontract);
     const velmo_quickscan::RapportCommandInvoer invoer{
         .organisatie_naam = std::move(velden.organisatie_naam),
         .kvk_nummer = std::move(velden.kvk_nummer),
         .rapport_pad = gesplitst->pdf,
         .scan_id = std::move(velden.scan_id),
-        .scan_modus = std::string(scan_engine_qs::contract_code(scan_invoer->scan_modus)),
+        .scan_modus = std::string(scan_engine_qs::contract_code(scan_invoer->scan.scan_modus)),
     };
-    const auto ruleset = scan_invoer->ruleset_pad;
-    const nlohmann::json contract = scan_invoer->invoercontract;
+    const auto ruleset = scan_invoer->scan.ruleset_pad;
+    const nlohmann::json contract = scan_invoer->scan.invoercontract;
     const auto resource_dir = velmo_quickscan::vind_resource_dir();
     const auto sectoren = resource_dir ? velmo_quickscan::sectoren_of_melding(*resource_dir)
                                        : velmo_quickscan::Sectoren{};
-    auto oordeel = aandachtspunten_voor(scan_invoer->invoercontract);
-    auto uitvoer = draai_scan(std::move(*scan_invoer));
-    if (!uitvoer) {
-        return uitvoer.error();
+    auto oordeel = draai_scan("rapport", std::move(*scan_invoer));
+    if (!oordeel) {
+        return oordeel.error();
     }
-
-    auto regels = velmo_quickscan::met_getelde_punten(std::move(uitvoer->resultaten), oordeel);
-    auto score = risk_scorer::bereken_score(regels);
-    meld_als_onbepaald("rapport", oordeel);
+    auto regels = oordeel->score.resultaten;
     velmo_quickscan::ScanResultaten resultaten{
-        std::move(regels), std::move(uitvoer->documentcontroles),
-        oordeel ? std::move(oordeel->punten) : std::vector<scan_engine_qs::Aandachtspunt>{}};
+        std::move(regels), std::move(oordeel->documentcontroles),
+        std::move(oordeel->aandachtspunten).value_or(std::vector<scan_engine_qs::Aandachtspunt>{})};
     // Scripts rely on the exact name, so an existing file is replaced.
     const auto gemaakt = velmo_quickscan::maak_rapport(
-        invoer, std::move(resultaten), std::move(score), ruleset, contract, sectoren,
+        invoer, std::move(resultaten), std::move(oordeel->score), ruleset, contract, sectoren,
         velmo_quickscan::BestaandBestand::Vervangen);
     if (!gemaakt) {
         std::cerr << velmo_quickscan::tekstvorm(gemaakt.error()) << '\n';

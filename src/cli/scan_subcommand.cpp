@@ -7,14 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "beoordeling/aandachtspunten_bepalen.hpp"
 #include "beoordeling/json_vorm.hpp"
 #include "dossier.hpp"
 #include "eigen_opties.hpp"
 #include "invoer.hpp"
 #include "json_uitvoer.hpp"
-#include "risk_scorer/risk_scorer.hpp"
-#include "scan_engine_qs/engine.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "scan_uitvoering.hpp"
 #include "subcommands.hpp"
@@ -26,9 +23,13 @@ namespace cli {
 
 namespace {
 
+// The value of --aandachtspunten that leaves the points out; a file of that name is "./none".
+constexpr std::string_view geen_aandachtspunten = "none";
+
 struct ScanOpties {
     std::optional<std::filesystem::path> ruleset;
     std::optional<std::filesystem::path> parameters;
+    std::optional<std::filesystem::path> aandachtspunten;  // "none": no points at all
     std::optional<scan_engine_qs::ScanModus> modus;
     std::string invoer;
 };
@@ -85,7 +86,9 @@ std::expected<ScanOpties, std::string> lees_opties(Argumenten argumenten) {
             opties.modus = *modus;
             continue;
         }
-        auto& pad = argument == "--ruleset" ? opties.ruleset : opties.parameters;
+        auto& pad = argument == "--ruleset"      ? opties.ruleset
+                    : argument == "--parameters" ? opties.parameters
+                                                 : opties.aandachtspunten;
         if (pad) {
             return fout("optie " + std::string{argument} + " staat er twee keer");
         }
@@ -105,9 +108,9 @@ int meld(std::string_view subcommand, int status, const std::string& bericht) {
 
 }  // namespace
 
-std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_view subcommand,
-                                                                  std::string_view gebruik,
-                                                                  Argumenten argumenten) {
+std::expected<velmo_quickscan::OordeelInvoer, int> bereid_scan_voor(std::string_view subcommand,
+                                                                    std::string_view gebruik,
+                                                                    Argumenten argumenten) {
     const auto weiger = [&](int status, const std::string& bericht) {
         return std::unexpected(meld(subcommand, status, bericht));
     };
@@ -123,6 +126,15 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
     if (!contract) {
         return weiger(gebruiksfout, contract.error());
     }
+    // The installed points go with the installed ruleset only.
+    std::optional<std::filesystem::path> aandachtspunten;
+    if (opties->aandachtspunten) {
+        if (opties->aandachtspunten->native() != geen_aandachtspunten) {
+            aandachtspunten = opties->aandachtspunten;
+        }
+    } else if (!opties->ruleset) {
+        aandachtspunten = std::filesystem::path{velmo::configuratie::aandachtspunten_bestand};
+    }
     // Only look for the installed files when one of them is needed.
     if (!opties->ruleset || !opties->parameters) {
         const auto map = velmo_quickscan::vind_resource_dir();
@@ -132,46 +144,31 @@ std::expected<scan_engine_qs::EngineInvoer, int> bereid_scan_voor(std::string_vi
         opties->ruleset = opties->ruleset.value_or(*map / velmo::configuratie::ruleset_bestand);
         opties->parameters =
             opties->parameters.value_or(*map / velmo::configuratie::parameters_bestand);
+        if (aandachtspunten && !opties->aandachtspunten) {
+            aandachtspunten = *map / *aandachtspunten;
+        }
     }
     const auto modus = opties->modus.value_or(
         scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(*contract)));
-    return scan_engine_qs::EngineInvoer{
-        *opties->ruleset, *opties->parameters, std::move(*contract), {}, {}, modus};
+    return velmo_quickscan::OordeelInvoer{
+        {*opties->ruleset, *opties->parameters, std::move(*contract), {}, {}, modus},
+        std::move(aandachtspunten)};
 }
 
-AandachtspuntenUitkomst aandachtspunten_voor(const nlohmann::json& contract) {
-    const auto map = velmo_quickscan::vind_resource_dir();
-    if (!map) {
-        return std::unexpected(map.error());
-    }
-    return velmo_quickscan::beoordeel_geinstalleerde_aandachtspunten(*map, contract);
-}
-
-void meld_als_onbepaald(std::string_view subcommand, const AandachtspuntenUitkomst& punten) {
-    if (punten) {
-        return;
-    }
-    auto reden = punten.error();
-    std::ranges::replace(reden, '\n', ' ');
-    meld(subcommand, gelukt, "aandachtspunten niet bepaald: " + reden);
-}
-
-std::expected<scan_engine_qs::EngineUitvoer, int> draai_scan(scan_engine_qs::EngineInvoer invoer) {
-    auto uitvoer = scan_engine_qs::voer_scan_uit(std::move(invoer));
-    if (!uitvoer) {
-        std::cerr << scan_engine_qs::tekstvorm(uitvoer.error()) << '\n';
+std::expected<velmo_quickscan::ScanOordeel, int> draai_scan(std::string_view subcommand,
+                                                            velmo_quickscan::OordeelInvoer invoer) {
+    auto oordeel = velmo_quickscan::beoordeel(std::move(invoer));
+    if (!oordeel) {
+        std::cerr << scan_engine_qs::tekstvorm(oordeel.error()) << '\n';
         return std::unexpected(scan_mislukt);
     }
-    return std::move(*uitvoer);
+    if (!oordeel->aandachtspunten) {
+        auto reden = oordeel->aandachtspunten.error();
+        std::ranges::replace(reden, '\n', ' ');
+        meld(subcommand, gelukt, "aandachtspunten niet bepaald: " + reden);
+    }
+    return std::move(*oordeel);
 }
-
-namespace {
-
-constexpr std::string_view scan_gebruik =
-    "scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole] "
-    "[--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER";
-
-}  // namespace
 
 int scan_subcommand(Argumenten argumenten) {
     const auto eigen = neem_eigen_opties(argumenten, dossier_opties);
@@ -183,32 +180,29 @@ int scan_subcommand(Argumenten argumenten) {
     if (!invoer) {
         return invoer.error();
     }
-    auto dossiers = open_dossiers(*eigen, invoer->invoercontract);
+    auto dossiers = open_dossiers(*eigen, invoer->scan.invoercontract);
     if (!dossiers) {
         return meld("scan", gebruiksfout, dossiers.error());
     }
     const auto datum =
         util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now()));
-    // Worked out before the contract goes to the engine, which takes it over; shown only after
-    // a successful scan.
-    const auto oordeel = aandachtspunten_voor(invoer->invoercontract);
-    auto uitvoer = draai_scan(std::move(*invoer));
-    if (!uitvoer) {
-        return uitvoer.error();
+    auto oordeel = draai_scan("scan", std::move(*invoer));
+    if (!oordeel) {
+        return oordeel.error();
     }
-    const auto score = risk_scorer::bereken_score(
-        velmo_quickscan::met_getelde_punten(std::move(uitvoer->resultaten), oordeel));
-    auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);
-    meld_als_onbepaald("scan", oordeel);
-    json["aandachtspunten"] = oordeel ? velmo_quickscan::aandachtspunten_json(oordeel->punten)
-                                      : nlohmann::ordered_json(nullptr);
+    auto json = scan_uitvoer(oordeel->score.resultaten, oordeel->documentcontroles,
+                             oordeel->score.risico_score);
+    json["aandachtspunten"] = oordeel->aandachtspunten
+                                  ? velmo_quickscan::aandachtspunten_json(*oordeel->aandachtspunten)
+                                  : nlohmann::ordered_json(nullptr);
     if (dossiers->nodig()) {
         // Saved before anything is printed: a scan that could not be kept shows no result.
-        auto punten = oordeel ? std::optional{oordeel->punten} : std::nullopt;
+        auto punten = oordeel->aandachtspunten ? std::optional{std::move(*oordeel->aandachtspunten)}
+                                               : std::nullopt;
         auto afgerond = rond_dossiers_af(
             *dossiers,
-            velmo_quickscan::maak_resultaat(datum, score, std::move(uitvoer->documentcontroles),
-                                            std::move(punten)),
+            velmo_quickscan::maak_resultaat(
+                datum, oordeel->score, std::move(oordeel->documentcontroles), std::move(punten)),
             json);
         if (!afgerond) {
             return meld("scan", scan_mislukt, afgerond.error());

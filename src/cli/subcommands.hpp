@@ -14,13 +14,19 @@ inline constexpr int rapport_mislukt = 1;
 
 using Argumenten = std::span<const std::string_view>;
 
-// scan [--ruleset PAD] [--parameters PAD] [--modus quick_scan|quick_scan_met_documentcontrole]
-// [--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER; INVOER is a contract or an assessment
-// file. --vorige adds the comparison with that file's result, --bewaar saves the result into it.
+inline constexpr std::string_view scan_gebruik =
+    "scan [--ruleset PAD] [--parameters PAD] [--aandachtspunten PAD|none] "
+    "[--modus quick_scan|quick_scan_met_documentcontrole] "
+    "[--vorige DOSSIER.json] [--bewaar DOSSIER.json] INVOER";
+inline constexpr std::string_view rapport_gebruik =
+    "rapport [--ruleset PAD] [--parameters PAD] [--aandachtspunten PAD|none] "
+    "[--modus quick_scan|quick_scan_met_documentcontrole] --pdf UIT.pdf INVOER";
+
+// INVOER is a contract or an assessment file. --vorige adds the comparison with that file's
+// result, --bewaar saves the result into it.
 int scan_subcommand(Argumenten argumenten);
 
-// rapport [scan options] --pdf UIT.pdf INVOER: runs the scan as `scan` does, writes the PDF
-// report and prints its path
+// Runs the scan as `scan` does, writes the PDF report and prints its path.
 int rapport_subcommand(Argumenten argumenten);
 
 // controleer-update: prints the update status as JSON, or the error text with status 1

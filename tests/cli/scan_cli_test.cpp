@@ -137,10 +137,9 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
                                           "midden",
                                           "hoog",
                                           "score_klasse"});
-    // The own rules first, then the installed attention points that count.
-    const auto resultaten = uit["resultaten"];
-    ASSERT_GE(resultaten.size(), 3U);
-    EXPECT_EQ(json(std::vector<json>(resultaten.begin(), resultaten.begin() + 3)), json::parse(R"([
+    // Only the ruleset's own rules: the installed attention points belong to the installed
+    // ruleset.
+    EXPECT_EQ(uit["resultaten"], json::parse(R"([
         {"titel": "Titel V1", "rule_id": "V1", "artikel": "Art. 32", "status": "goed",
          "risico_niveau": "laag", "boete_categorie": "categorie1", "betrokken_systemen": []},
         {"titel": "Titel V2", "rule_id": "V2", "artikel": "Art. 32", "status": "deels",
@@ -148,8 +147,7 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
          "betrokken_systemen": ["CRM", "Archief"]},
         {"titel": "Titel D1", "rule_id": "D1", "artikel": "Art. 32", "status": "goed",
          "risico_niveau": "hoog", "boete_categorie": "categorie1", "betrokken_systemen": []}])"));
-    const auto goed =
-        std::ranges::count(resultaten, json("goed"), [](const json& r) { return r["status"]; });
+    EXPECT_EQ(uit["aandachtspunten"], json::array());
     ASSERT_EQ(uit["documentcontroles"].size(), 1U);
     const auto& controle = uit["documentcontroles"][0];
     EXPECT_EQ(sleutels(controle),
@@ -170,8 +168,9 @@ TEST_F(ScanCli, EigenRegelsetGeeftResultatenDocumentenEnScore) {
     EXPECT_EQ(score["laag"], 0);
     EXPECT_EQ(score["midden"], 1);
     EXPECT_EQ(score["hoog"], 0);
-    EXPECT_NEAR(score["compliance_percentage"].get<double>(),
-                100.0 * static_cast<double>(goed) / static_cast<double>(resultaten.size()), 1e-9);
+    // Two of the three rules hold, one finding of level midden: Oranje.
+    EXPECT_EQ(score["compliance_percentage"].get<double>(), 2.0 / 3.0 * 100.0);
+    EXPECT_EQ(score["score_klasse"], "Oranje");
     EXPECT_EQ(score["boete_risico"]["aantal_categorie1"], 1);
     EXPECT_EQ(score["boete_risico"]["aantal_categorie2"], 0);
 }
@@ -442,14 +441,12 @@ TEST(ScanCliGeinstalleerd, OnbruikbareAandachtspuntenLatenDeScanStaan) {
     fs::copy_file(cli, kopie);
     const auto bestanden = map.pad() / submap;
     const auto punten = bestanden / "velmo_quickscan_aandachtspunten_v1_0.json";
-    const std::vector<std::string> opties{
-        "--ruleset", std::string{VELMO_BUILD_RESOURCE_DIR} + "/velmo_quickscan_ruleset_v1_0_7.json",
-        "--parameters",
-        std::string{VELMO_BUILD_RESOURCE_DIR} + "/velmo_quickscan_ruleset_parameters_v1_3.json"};
+    for (const auto* naam :
+         {"velmo_quickscan_ruleset_v1_0_7.json", "velmo_quickscan_ruleset_parameters_v1_3.json"}) {
+        fs::copy_file(fs::path{VELMO_BUILD_RESOURCE_DIR} / naam, bestanden / naam);
+    }
     const auto contract = schrijf_contract(map, "contract_slecht.json");
-    auto argumenten = std::vector<std::string>{"scan"};
-    argumenten.insert(argumenten.end(), opties.begin(), opties.end());
-    argumenten.push_back(contract);
+    const std::vector<std::string> argumenten{"scan", contract};
 
     const auto geinstalleerd = voer_uit(cli, argumenten);
     ASSERT_EQ(geinstalleerd.status, 0) << geinstalleerd.fout;
@@ -490,6 +487,46 @@ TEST(ScanCliGeinstalleerd, OnbruikbareAandachtspuntenLatenDeScanStaan) {
         }
         EXPECT_EQ(uit["resultaten"], regels);
         EXPECT_EQ(uit["documentcontroles"], verwacht["documentcontroles"]);
+    }
+}
+
+// The installed attention points belong to the installed ruleset: another ruleset is scored on
+// its own rules unless --aandachtspunten names a points file, and "none" leaves them out of the
+// installed ruleset too.
+TEST(ScanCliGeinstalleerd, AandachtspuntenHorenBijDeGeinstalleerdeRegelset) {
+    const TijdelijkeMap map;
+    const std::string installatie{VELMO_BUILD_RESOURCE_DIR};
+    const auto ruleset = installatie + "/velmo_quickscan_ruleset_v1_0_7.json";
+    const auto punten = installatie + "/velmo_quickscan_aandachtspunten_v1_0.json";
+    const auto contract = schrijf_contract(map, "contract_slecht.json");
+    const auto scan = [&](std::vector<std::string> opties) {
+        opties.insert(opties.begin(), "scan");
+        opties.push_back(contract);
+        const auto afloop = voer_uit(cli, opties);
+        EXPECT_EQ(afloop.status, 0) << afloop.fout;
+        return json::parse(afloop.uit);
+    };
+    const auto ids = [](const json& uit) {
+        std::set<std::string> gevonden;
+        for (const auto& resultaat : uit["resultaten"]) {
+            gevonden.insert(resultaat["rule_id"].get<std::string>());
+        }
+        return gevonden;
+    };
+    const auto met_punten = scan({});
+    ASSERT_TRUE(ids(met_punten).contains("mfa"));
+    ASSERT_FALSE(met_punten["aandachtspunten"].empty());
+    EXPECT_EQ(scan({"--aandachtspunten", punten}), met_punten);
+    EXPECT_EQ(scan({"--ruleset", ruleset, "--aandachtspunten", punten}), met_punten);
+
+    for (const auto& opties : {std::vector<std::string>{"--ruleset", ruleset},
+                               std::vector<std::string>{"--aandachtspunten", "none"}}) {
+        const auto zonder = scan(opties);
+        EXPECT_EQ(zonder["aandachtspunten"], json::array());
+        for (const auto& id : ids(zonder)) {
+            EXPECT_TRUE(id.starts_with("VQS-")) << id;
+        }
+        EXPECT_LT(zonder["resultaten"].size(), met_punten["resultaten"].size());
     }
 }
 

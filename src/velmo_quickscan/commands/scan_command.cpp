@@ -3,10 +3,8 @@
 #include <exception>
 #include <memory>
 
-#include "beoordeling/aandachtspunten_bepalen.hpp"
 #include "beoordeling/json_vorm.hpp"
-#include "risk_scorer/risk_scorer.hpp"
-#include "scan_engine_qs/engine.hpp"
+#include "beoordeling/oordeel.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "scan_engine_qs/ruleset.hpp"
 #include "util/moment.hpp"
@@ -47,12 +45,11 @@ nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score)
 // changed since, the results stand without their texts.
 nlohmann::ordered_json resultaten_json(
     const std::vector<scan_engine_qs::RegelResultaat>& resultaten,
-    const std::filesystem::path& ruleset_pad,
-    const std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>& oordeel) {
+    const std::filesystem::path& ruleset_pad, const AandachtspuntenUitkomst& punten) {
     const auto ruleset = scan_engine_qs::laad_ruleset(ruleset_pad);
     const auto toelichtingen =
         toelichtingen_van(ruleset ? *ruleset : scan_engine_qs::Ruleset{},
-                          oordeel ? oordeel->punten : std::vector<scan_engine_qs::Aandachtspunt>{});
+                          punten ? *punten : std::vector<scan_engine_qs::Aandachtspunt>{});
     auto uit = nlohmann::ordered_json::array();
     for (const auto& resultaat : resultaten) {
         const auto tekst = toelichtingen.find(resultaat.rule_id);
@@ -64,20 +61,19 @@ nlohmann::ordered_json resultaten_json(
 
 // The score, every result, the attention points (or null and why not) and the checked
 // documents.
-nlohmann::ordered_json antwoord_van(
-    const risk_scorer::RisicoScore& score, nlohmann::ordered_json resultaten,
-    const std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>& oordeel,
-    const std::vector<scan_engine_qs::DocumentcontroleResultaat>& documentcontroles) {
+nlohmann::ordered_json antwoord_van(const ScanOordeel& oordeel,
+                                    const std::filesystem::path& ruleset_pad) {
     nlohmann::ordered_json antwoord;
-    antwoord["scorer_uitvoer"] = score_samenvatting(score);
-    antwoord["resultaten"] = std::move(resultaten);
-    if (oordeel) {
-        antwoord["aandachtspunten"] = aandachtspunten_json(oordeel->punten);
+    antwoord["scorer_uitvoer"] = score_samenvatting(oordeel.score.risico_score);
+    antwoord["resultaten"] =
+        resultaten_json(oordeel.score.resultaten, ruleset_pad, oordeel.aandachtspunten);
+    if (oordeel.aandachtspunten) {
+        antwoord["aandachtspunten"] = aandachtspunten_json(*oordeel.aandachtspunten);
     } else {
         antwoord["aandachtspunten"] = nullptr;
-        antwoord["aandachtspunten_fout"] = oordeel.error();
+        antwoord["aandachtspunten_fout"] = oordeel.aandachtspunten.error();
     }
-    antwoord["documentcontroles"] = documentcontroles_json(documentcontroles);
+    antwoord["documentcontroles"] = documentcontroles_json(oordeel.documentcontroles);
     return antwoord;
 }
 
@@ -117,7 +113,8 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     const Meetpunt scan_start = std::chrono::steady_clock::now();
     sessie.reset();
 
-    scan_engine_qs::EngineInvoer engine_invoer;
+    OordeelInvoer oordeel_invoer;
+    auto& engine_invoer = oordeel_invoer.scan;
     engine_invoer.stop_vlag = std::make_shared<std::atomic<bool>>(false);
     // A page that misses an event is no reason to abandon the scan.
     engine_invoer.voortgang = [&app](std::uint64_t verwerkt, std::uint64_t totaal) {
@@ -136,42 +133,40 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     engine_invoer.scan_modus =
         scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(invoer.invoercontract));
     engine_invoer.invoercontract = std::move(invoer.invoercontract);
+    oordeel_invoer.aandachtspunten_pad =
+        *resource_dir / velmo::configuratie::aandachtspunten_bestand;
 
-    scan_engine_qs::ScanUitkomst<scan_engine_qs::EngineUitvoer> uitkomst;
+    scan_engine_qs::ScanUitkomst<ScanOordeel> oordeel;
     try {
-        uitkomst = scan_engine_qs::voer_scan_uit(std::move(engine_invoer));
+        oordeel = beoordeel(std::move(oordeel_invoer));
     } catch (...) {
         return taak_onderbroken(std::current_exception());
     }
-    if (!uitkomst) {
+    if (!oordeel) {
         return command_fout(CommandFoutSoort::ScanMislukt,
-                            scan_engine_qs::tekstvorm(uitkomst.error()));
+                            scan_engine_qs::tekstvorm(oordeel.error()));
     }
     if (sessie.stop_verzocht.load()) {
         return command_fout(CommandFoutSoort::ScanGeannuleerd);
     }
-
-    // A points file that cannot be used leaves the rules' score standing.
-    auto oordeel = beoordeel_geinstalleerde_aandachtspunten(*resource_dir, contract_kopie);
-    auto resultaten = met_getelde_punten(std::move(uitkomst->resultaten), oordeel);
-    auto scorer_uitvoer = risk_scorer::bereken_score(resultaten);
     const Meetpunt scoring_eind = std::chrono::steady_clock::now();
-    auto antwoord =
-        antwoord_van(scorer_uitvoer.risico_score, resultaten_json(resultaten, ruleset_pad, oordeel),
-                     oordeel, uitkomst->documentcontroles);
+
+    auto antwoord = antwoord_van(*oordeel, ruleset_pad);
+    auto punten =
+        oordeel->aandachtspunten ? std::optional{*oordeel->aandachtspunten} : std::nullopt;
     antwoord.update(leg_scan_vast(
         sessie, contract_kopie,
         maak_resultaat(
             util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now())),
-            scorer_uitvoer, uitkomst->documentcontroles,
-            oordeel ? std::optional{oordeel->punten} : std::nullopt),
-        resultaten));
+            oordeel->score, oordeel->documentcontroles, punten),
+        oordeel->score.resultaten));
 
+    auto resultaten = oordeel->score.resultaten;
     sessie.sla_resultaten_op(
-        {std::move(resultaten), std::move(uitkomst->documentcontroles),
-         oordeel ? std::move(oordeel->punten) : std::vector<scan_engine_qs::Aandachtspunt>{}},
-        std::move(scorer_uitvoer));
-    sessie.sla_benchmark_op(scan_start, uitkomst->evaluatie_start, uitkomst->evaluatie_eind,
+        {std::move(resultaten), std::move(oordeel->documentcontroles),
+         std::move(punten).value_or(std::vector<scan_engine_qs::Aandachtspunt>{})},
+        std::move(oordeel->score));
+    sessie.sla_benchmark_op(scan_start, oordeel->evaluatie_start, oordeel->evaluatie_eind,
                             scoring_eind, std::move(contract_kopie));
     return antwoord;
 }

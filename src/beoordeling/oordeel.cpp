@@ -1,0 +1,48 @@
+#include "beoordeling/oordeel.hpp"
+
+#include <utility>
+
+#include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/toepasselijkheid.hpp"
+
+namespace velmo_quickscan {
+
+namespace {
+
+std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string> beoordeel_punten(
+    const std::optional<std::filesystem::path>& pad, nlohmann::json invoercontract) {
+    if (!pad) {
+        return scan_engine_qs::AandachtspuntenOordeel{};
+    }
+    const auto set = scan_engine_qs::laad_aandachtspunten(*pad);
+    if (!set) {
+        return std::unexpected(set.error());
+    }
+    return scan_engine_qs::beoordeel_aandachtspunten(
+        *set, scan_engine_qs::als_van_toepassing(std::move(invoercontract)));
+}
+
+}  // namespace
+
+scan_engine_qs::ScanUitkomst<ScanOordeel> beoordeel(OordeelInvoer invoer) {
+    // Judged before the engine takes the contract over.
+    auto punten = beoordeel_punten(invoer.aandachtspunten_pad, invoer.scan.invoercontract);
+    auto uitvoer = scan_engine_qs::voer_scan_uit(std::move(invoer.scan));
+    if (!uitvoer) {
+        return std::unexpected(std::move(uitvoer.error()));
+    }
+    auto resultaten = std::move(uitvoer->resultaten);
+    if (punten) {
+        resultaten.insert(resultaten.end(), punten->resultaten.begin(), punten->resultaten.end());
+    }
+    return ScanOordeel{
+        risk_scorer::bereken_score(std::move(resultaten)),
+        std::move(uitvoer->documentcontroles),
+        punten ? AandachtspuntenUitkomst{std::move(punten->punten)}
+               : std::unexpected(std::move(punten.error())),
+        uitvoer->evaluatie_start,
+        uitvoer->evaluatie_eind,
+    };
+}
+
+}  // namespace velmo_quickscan
