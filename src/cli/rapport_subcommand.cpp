@@ -96,6 +96,7 @@ int rapport_subcommand(Argumenten argumenten) {
     if (!uitvoer) {
         return uitvoer.error();
     }
+    velmo_quickscan::voeg_scanpunten_toe(oordeel, std::move(uitvoer->aandachtspunten));
 
     auto regels = velmo_quickscan::met_getelde_punten(std::move(uitvoer->resultaten), oordeel);
     auto score = risk_scorer::bereken_score(regels);

@@ -191,11 +191,12 @@ int scan_subcommand(Argumenten argumenten) {
         util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now()));
     // Worked out before the contract goes to the engine, which takes it over; shown only after
     // a successful scan.
-    const auto oordeel = aandachtspunten_voor(invoer->invoercontract);
+    auto oordeel = aandachtspunten_voor(invoer->invoercontract);
     auto uitvoer = draai_scan(std::move(*invoer));
     if (!uitvoer) {
         return uitvoer.error();
     }
+    velmo_quickscan::voeg_scanpunten_toe(oordeel, std::move(uitvoer->aandachtspunten));
     const auto score = risk_scorer::bereken_score(
         velmo_quickscan::met_getelde_punten(std::move(uitvoer->resultaten), oordeel));
     auto json = scan_uitvoer(score.resultaten, uitvoer->documentcontroles, score.risico_score);

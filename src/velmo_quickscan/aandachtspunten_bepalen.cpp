@@ -1,5 +1,6 @@
 #include "velmo_quickscan/aandachtspunten_bepalen.hpp"
 
+#include <iterator>
 #include <utility>
 
 #include "scan_engine_qs/toepasselijkheid.hpp"
@@ -17,6 +18,15 @@ beoordeel_geinstalleerde_aandachtspunten(const std::filesystem::path& resource_d
     }
     return scan_engine_qs::beoordeel_aandachtspunten(
         *set, scan_engine_qs::als_van_toepassing(std::move(invoercontract)));
+}
+
+void voeg_scanpunten_toe(
+    std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string>& oordeel,
+    std::vector<scan_engine_qs::Aandachtspunt> punten) {
+    if (oordeel) {
+        oordeel->punten.insert(oordeel->punten.end(), std::make_move_iterator(punten.begin()),
+                               std::make_move_iterator(punten.end()));
+    }
 }
 
 std::vector<scan_engine_qs::RegelResultaat> met_getelde_punten(

@@ -111,13 +111,13 @@ test("a fully answered extended wizard gives every field its answer", async () =
         systeem_naam: "ECD", locatie_land: "de", opslagtype: "eu_cloud", cloud_provider: "hetzner",
         verwerker_naam: "Zorgsoft GmbH", verwerkersovereenkomst_aanwezig: true,
         categorie_gegevens: ["gezondheidsgegevens", "bsn", "naam_adres_woonplaats"], soorten_betrokkenen: ["patienten_clienten", "medewerkers"],
-        aantal_betrokkenen: "1000_tot_10000", uitzondering_art9: "zorg", bsn_wettelijke_grondslag: true, bewaartermijn: "10_jaar",
+        aantal_betrokkenen: "1000_tot_10000", stelselmatig_volgen: null, uitzondering_art9: "zorg", bsn_wettelijke_grondslag: true, bewaartermijn: "10_jaar",
         encryptie_at_rest: true, encryptie_in_transit: false, doorgifte_waarborg: null, verwerkingsgrondslag: "toestemming", toestemming_aantoonbaar: false,
       },
       {
         systeem_naam: "Salaris", locatie_land: "us", opslagtype: "non_eu_cloud", cloud_provider: "aws",
         verwerker_naam: "", verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["camerabeelden"], soorten_betrokkenen: ["medewerkers"],
-        aantal_betrokkenen: null, uitzondering_art9: null, bsn_wettelijke_grondslag: null, bewaartermijn: "wettelijke_termijn",
+        aantal_betrokkenen: null, stelselmatig_volgen: false, uitzondering_art9: null, bsn_wettelijke_grondslag: null, bewaartermijn: "wettelijke_termijn",
         encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: null, verwerkingsgrondslag: "wettelijke_verplichting", toestemming_aantoonbaar: null,
       },
     ],
@@ -168,7 +168,7 @@ test("a fully answered extended wizard gives every field its answer", async () =
   ]);
   assert.deepEqual(Object.keys(contract.dataopslag[0]), [
     "systeem_naam", "locatie_land", "opslagtype", "cloud_provider", "verwerker_naam", "verwerkersovereenkomst_aanwezig",
-    "categorie_gegevens", "soorten_betrokkenen", "aantal_betrokkenen", "uitzondering_art9", "bsn_wettelijke_grondslag",
+    "categorie_gegevens", "soorten_betrokkenen", "aantal_betrokkenen", "stelselmatig_volgen", "uitzondering_art9", "bsn_wettelijke_grondslag",
     "bewaartermijn", "encryptie_at_rest", "encryptie_in_transit", "doorgifte_waarborg", "verwerkingsgrondslag", "toestemming_aantoonbaar",
   ]);
 });
@@ -189,7 +189,7 @@ test("a minimally answered quick scan sends every unanswered field in its fixed 
   assert.deepEqual(c.dataopslag, [{
     systeem_naam: "CRM-systeem", locatie_land: "nl", opslagtype: "saas", cloud_provider: "", verwerker_naam: "",
     verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["contactgegevens"], soorten_betrokkenen: ["klanten"],
-    aantal_betrokkenen: null, uitzondering_art9: null, bsn_wettelijke_grondslag: null, bewaartermijn: "2_jaar",
+    aantal_betrokkenen: null, stelselmatig_volgen: null, uitzondering_art9: null, bsn_wettelijke_grondslag: null, bewaartermijn: "2_jaar",
     encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: null, verwerkingsgrondslag: "overeenkomst",
     toestemming_aantoonbaar: null,
   }]);

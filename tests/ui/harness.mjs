@@ -159,13 +159,14 @@ const CLOUD = ["eu_cloud", "non_eu_cloud"];
 const MET_VERWERKER = [...CLOUD, "saas"];
 const GEVOELIG = ["gezondheidsgegevens", "bijzondere_persoonsgegevens", "biometrische_gegevens", "strafrechtelijke_gegevens", "bsn", "locatiegegevens", "gedragsgegevens", "camerabeelden"];
 const ART9 = ["gezondheidsgegevens", "bijzondere_persoonsgegevens", "biometrische_gegevens"];
+const VOLGEN = ["camerabeelden", "locatiegegevens", "gedragsgegevens"];
 
 // Step 3, card i (0-based): every question that the given answers ask, answered validly;
 // `overslaan` leaves questions open by id.
 export async function vulSysteem(page, i, {
   naam = "CRM-systeem", land = "nl", type = "saas", provider = "hetzner", verwerker = "", overeenkomst = true,
   categorieen = ["contactgegevens"], betrokkenen = ["klanten"], aantal = "minder_dan_1000", art9 = "zorg", bsnWet = true,
-  bewaartermijn = "2_jaar", waarborg = "scc", grondslag = "overeenkomst", toestemming = true, overslaan = [],
+  bewaartermijn = "2_jaar", waarborg = "scc", grondslag = "overeenkomst", toestemming = true, volgen = false, overslaan = [],
 } = {}) {
   const p = `ds${i}_`;
   const heeft = (lijst) => categorieen.some((c) => lijst.includes(c));
@@ -179,6 +180,7 @@ export async function vulSysteem(page, i, {
     ["categorie_gegevens", true, () => kiesChips(page, p + "categorie_gegevens", categorieen, true)],
     ["soorten_betrokkenen", true, () => kiesChips(page, p + "soorten_betrokkenen", betrokkenen, true)],
     ["aantal_betrokkenen", heeft(GEVOELIG), () => page.selectOption(`#${p}aantal_betrokkenen`, aantal)],
+    ["stelselmatig_volgen", heeft(VOLGEN), () => jaNee(page, p + "stelselmatig_volgen", volgen)],
     ["uitzondering_art9", heeft(ART9), () => page.selectOption(`#${p}uitzondering_art9`, art9)],
     ["bsn_wettelijke_grondslag", heeft(["bsn"]), () => jaNee(page, p + "bsn_wettelijke_grondslag", bsnWet)],
     ["bewaartermijn", true, () => page.selectOption(`#${p}bewaartermijn`, bewaartermijn)],

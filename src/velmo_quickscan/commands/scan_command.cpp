@@ -153,6 +153,7 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
 
     // A points file that cannot be used leaves the rules' score standing.
     auto oordeel = beoordeel_geinstalleerde_aandachtspunten(*resource_dir, contract_kopie);
+    voeg_scanpunten_toe(oordeel, std::move(uitkomst->aandachtspunten));
     auto resultaten = met_getelde_punten(std::move(uitkomst->resultaten), oordeel);
     auto scorer_uitvoer = risk_scorer::bereken_score(resultaten);
     const Meetpunt scoring_eind = std::chrono::steady_clock::now();
