@@ -1,5 +1,6 @@
 #include "beoordeling/oordeel.hpp"
 
+#include <iterator>
 #include <utility>
 
 #include "risk_scorer/risk_scorer.hpp"
@@ -34,6 +35,10 @@ scan_engine_qs::ScanUitkomst<ScanOordeel> beoordeel(OordeelInvoer invoer) {
     auto resultaten = std::move(uitvoer->resultaten);
     if (punten) {
         resultaten.insert(resultaten.end(), punten->resultaten.begin(), punten->resultaten.end());
+        // The scan run's own points (documents no longer current) follow the file's.
+        punten->punten.insert(punten->punten.end(),
+                              std::make_move_iterator(uitvoer->aandachtspunten.begin()),
+                              std::make_move_iterator(uitvoer->aandachtspunten.end()));
     }
     return ScanOordeel{
         risk_scorer::bereken_score(std::move(resultaten)),

@@ -244,18 +244,20 @@ Gelezen<AandachtspuntenSet> lees_set(const json& wortel) {
     return set;
 }
 
-// The systems whose own answers raise the point: those that meet the condition's test on every
-// system, where it has one.
+// The systems whose own answers raise the point: those that meet a test on every system that
+// makes the condition hold, where it has one.
 std::vector<std::string> betrokken_systemen(const Voorwaarde& voorwaarde, const json& contract) {
     std::vector<std::string> namen;
-    const auto* per_systeem = eerste_enig_item(voorwaarde, "dataopslag");
+    const auto per_systeem = geldende_enig_items(voorwaarde, contract, "dataopslag");
     const auto* systemen = opzoeken(contract, "dataopslag");
-    if (per_systeem == nullptr || systemen == nullptr || !systemen->is_array()) {
+    if (per_systeem.empty() || systemen == nullptr || !systemen->is_array()) {
         return namen;
     }
     for (const auto& systeem : *systemen) {
         const auto* naam = opzoeken(systeem, "systeem_naam");
-        if (naam != nullptr && naam->is_string() && geldt(per_systeem->delen.front(), systeem)) {
+        if (naam != nullptr && naam->is_string() &&
+            std::ranges::any_of(per_systeem,
+                                [&](const Voorwaarde* deel) { return geldt(*deel, systeem); })) {
             namen.push_back(naam->get<std::string>());
         }
     }

@@ -1,15 +1,18 @@
 #include "scan_engine_qs/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <optional>
 #include <vector>
 
+#include "scan_engine_qs/documentactualiteit.hpp"
 #include "scan_engine_qs/evaluator.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
 #include "scan_engine_qs/ruleset.hpp"
 #include "scan_engine_qs/toepasselijkheid.hpp"
+#include "util/moment.hpp"
 
 namespace scan_engine_qs {
 
@@ -191,6 +194,9 @@ ScanUitkomst<EngineUitvoer> voer_scan_uit(EngineInvoer invoer) {
         return std::unexpected(std::move(documentcontroles.error()));
     }
     uitvoer.documentcontroles = std::move(*documentcontroles);
+    uitvoer.aandachtspunten =
+        verouderde_documenten(uitvoer.documentcontroles, *parameters,
+                              util::moment_van(std::chrono::system_clock::now()));
 
     uitvoer.evaluatie_eind = std::chrono::steady_clock::now();
     const auto regel = metriekregel(uitvoer.evaluatie_eind - metrieken_start, totaal, veldregels,

@@ -254,20 +254,38 @@ bool geldt(const Voorwaarde& voorwaarde, const json& wortel) {
     }
 }
 
-const Voorwaarde* eerste_enig_item(const Voorwaarde& voorwaarde, std::string_view veld) {
+namespace {
+
+void verzamel_enig_items(const Voorwaarde& voorwaarde, const json& wortel, std::string_view veld,
+                         std::vector<const Voorwaarde*>& delen) {
     using enum Voorwaarde::Soort;
-    if (voorwaarde.soort == EnigItem) {
-        return voorwaarde.veld == veld ? &voorwaarde : nullptr;
+    switch (voorwaarde.soort) {
+        case EnigItem:
+            if (voorwaarde.veld == veld) {
+                delen.push_back(&voorwaarde.delen.front());
+            }
+            return;
+        case Alle:
+        case EenVan:
+            for (const auto& deel : voorwaarde.delen) {
+                // Every part of a holding "alle" holds; of an "een_van" only some.
+                if (voorwaarde.soort == Alle || geldt(deel, wortel)) {
+                    verzamel_enig_items(deel, wortel, veld, delen);
+                }
+            }
+            return;
+        default:
+            return;
     }
-    if (voorwaarde.soort != Alle && voorwaarde.soort != EenVan) {
-        return nullptr;
-    }
-    for (const auto& deel : voorwaarde.delen) {
-        if (const auto* gevonden = eerste_enig_item(deel, veld)) {
-            return gevonden;
-        }
-    }
-    return nullptr;
+}
+
+}  // namespace
+
+std::vector<const Voorwaarde*> geldende_enig_items(const Voorwaarde& voorwaarde, const json& wortel,
+                                                   std::string_view veld) {
+    std::vector<const Voorwaarde*> delen;
+    verzamel_enig_items(voorwaarde, wortel, veld, delen);
+    return delen;
 }
 
 }  // namespace scan_engine_qs

@@ -31,9 +31,12 @@ bool geldt(const Voorwaarde& voorwaarde, const nlohmann::json& wortel);
 const nlohmann::json* opzoeken(const nlohmann::json& wortel, std::string_view pad);
 nlohmann::json* opzoeken(nlohmann::json& wortel, std::string_view pad);
 
-// The first "enig_item" test on the whole `veld` list inside the condition, looking through
-// "alle" and "een_van" (not through "niet"), or nullptr.
-const Voorwaarde* eerste_enig_item(const Voorwaarde& voorwaarde, std::string_view veld);
+// For a condition that holds on `wortel`: the record conditions of the "enig_item" tests on the
+// `veld` list that make it hold, looking through "alle" and the parts of "een_van" that hold
+// (not through "niet").
+std::vector<const Voorwaarde*> geldende_enig_items(const Voorwaarde& voorwaarde,
+                                                   const nlohmann::json& wortel,
+                                                   std::string_view veld);
 
 // A problem at a place inside a file; the empty place is the object itself.
 std::unexpected<std::string> fout_bij(std::string_view pad, std::string_view probleem);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -190,13 +192,15 @@ std::string sha256sum(const std::filesystem::path& bestand) {
     return afloop.uit.substr(0, 64);
 }
 
-// An extended scan over real files, one of them gone: the report is the evidence of which
-// file was checked. A quick scan of the same office ends with the action list or its points.
+// An extended scan over real files, one of them gone and one unchanged for years: the report is
+// the evidence of which file was checked and says which is out of date. A quick scan of the same
+// office ends with the action list or its points.
 TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
     const auto fixtures = std::filesystem::path{VELMO_TEST_FIXTURES};
     auto contract = testsupport::lees_fixture("contract_documenten.json");
     std::vector<std::pair<std::string, std::filesystem::path>> aanwezig;
     std::string ontbrekend;
+    std::string verouderd;
     for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
         const auto naam = document["bestandsnaam"].get<std::string>();
         const auto kopie = map_.pad() / ("kopie van " + naam);
@@ -206,6 +210,11 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
             std::filesystem::copy_file(fixtures / document["bestandspad"].get<std::string>(),
                                        kopie);
             aanwezig.emplace_back(naam, kopie);
+            if (document["document_type"] == "privacybeleid") {
+                verouderd = naam;
+                std::filesystem::last_write_time(
+                    kopie, std::filesystem::file_time_type::clock::now() - std::chrono::days{800});
+            }
         }
         document["bestandspad"] = kopie.string();
     }
@@ -218,6 +227,10 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
     const auto documenten = tekst.find("Gecontroleerde documenten");
     ASSERT_NE(documenten, std::string::npos) << tekst;
     EXPECT_LT(tekst.find("Aandachtspunten"), documenten);
+    // Only the privacy policy is older than its term.
+    const auto oud = tekst.find("Document mogelijk verouderd: " + verouderd);
+    EXPECT_LT(oud, documenten) << tekst;
+    EXPECT_EQ(aantal_keer(tekst, "Document mogelijk verouderd"), 1U) << tekst;
     EXPECT_NE(tekst.find("identificeert precies het bestand dat is gecontroleerd"),
               std::string::npos);
     const auto sectie = tekst.substr(documenten);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -369,8 +371,36 @@ TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasseEnAandachtspunt
         {"contract_fysiotherapie.json",
          "Groen",
          "QuickScan",
-         {"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "bewaartermijn_wgbo"},
+         {"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "dpia_lijst", "bewaartermijn_wgbo"},
          true},
+        {"contract_vakbond.json", "Groen", "QuickScan", {"bijzondere_persoonsgegevens", "bsn"},
+         false},
+        {"contract_kerk.json",
+         "Groen",
+         "QuickScan",
+         {"bijzondere_persoonsgegevens", "kinderen_toestemming"},
+         false},
+        {"contract_coach.json", "Groen", "QuickScan", {"bijzondere_persoonsgegevens"}, false},
+        {"contract_schuldhulp.json",
+         "Groen",
+         "QuickScan",
+         {"bijzondere_persoonsgegevens", "bsn", "verwerker_rol"},
+         false},
+        {"contract_orthodontie.json",
+         "Groen",
+         "QuickScan",
+         {"bijzondere_persoonsgegevens", "bsn", "kinderen"},
+         false},
+        {"contract_bouw.json",
+         "Groen",
+         "QuickScan",
+         {"bsn", "kopie_identiteitsbewijs", "dpia_lijst"},
+         false},
+        {"contract_openbare_school.json",
+         "Groen",
+         "QuickScan",
+         {"bijzondere_persoonsgegevens", "bsn", "kinderen", "overheid_gerechtvaardigd_belang"},
+         false},
     };
     for (const auto& [fixture, klasse, modus, aandachtspunten, noemt_systemen] : gevallen) {
         const auto afloop = voer_uit(cli, {"scan", schrijf_contract(map, fixture)});
@@ -425,6 +455,37 @@ TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasseEnAandachtspunt
             EXPECT_EQ(controle["sha256"].get<std::string>().size(), 64U) << controle;
         }
     }
+}
+
+// An extended scan judges each found document on being current: a DPIA unchanged for four years
+// is an informative point that names it, and the score stays as the rules make it.
+TEST(ScanCliGeinstalleerd, EenVerouderdDocumentIsEenAandachtspunt) {
+    const TijdelijkeMap map;
+    const auto fixtures = std::filesystem::path{VELMO_TEST_FIXTURES};
+    auto contract = testsupport::lees_fixture("contract_documenten.json");
+    contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] = util::schrijf_rfc3339_utc(
+        *util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), 1));
+    std::string dpia;
+    for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
+        const auto kopie = map / document["bestandsnaam"].get<std::string>();
+        std::filesystem::copy_file(fixtures / document["bestandspad"].get<std::string>(), kopie);
+        if (document["document_type"] == "dpia") {
+            dpia = document["bestandsnaam"];
+            std::filesystem::last_write_time(
+                kopie, std::filesystem::file_time_type::clock::now() - std::chrono::days{4 * 366});
+        }
+        document["bestandspad"] = kopie.string();
+    }
+    ASSERT_FALSE(dpia.empty());
+    const auto afloop = voer_uit(cli, {"scan", map.schrijf("contract.json", contract.dump())});
+    ASSERT_EQ(afloop.status, 0) << afloop.fout;
+    const auto uit = json::parse(afloop.uit);
+    EXPECT_EQ(ids(uit["aandachtspunten"]), (std::vector<std::string>{"bsn", "document_verouderd"}));
+    const auto& punt = uit["aandachtspunten"].back();
+    EXPECT_EQ(punt["titel"], "Document mogelijk verouderd: " + dpia);
+    EXPECT_EQ(punt["artikel"], "Art. 35 AVG");
+    EXPECT_FALSE(punt["telt_mee"].get<bool>());
+    EXPECT_EQ(uit["risico_score"]["score_klasse"], "Groen");
 }
 
 // A copy of the executable with a resource folder of its own, so the attention-point file can

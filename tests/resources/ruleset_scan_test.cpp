@@ -2,6 +2,7 @@
 #include <date/date.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -186,14 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
                 ScoreKlasse::Rood,
                 {"fg_overheid"},
                 Ids{"fg_overheid", "bsn"}},
-        // Physiotherapy practice of one to ten people: health data and BSN, no DPO, and not
-        // on the DPIA list (an individual practice is no large-scale processing); the medical
-        // record's term of 20 years was not among the old choices.
+        // Physiotherapy practice of one to ten people: health data and BSN, no DPO; the number
+        // of patients is not known, so the DPO and the DPIA list (large-scale health data) are
+        // both open; the medical record's term of 20 years was not among the old choices.
         Verdict{"contract_fysiotherapie.json",
                 {},
                 ScoreKlasse::Groen,
                 {"VQS-004"},
-                Ids{"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "bewaartermijn_wgbo"}},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "dpia_lijst",
+                    "bewaartermijn_wgbo"}},
         // Automated decisions answered Ja, then withdrawn: the hidden details count for nothing.
         Verdict{"contract_besluiten_teruggedraaid.json", {}, ScoreKlasse::Groen, {}, Ids{}},
         Verdict{"contract_besluiten_teruggedraaid.json",
@@ -252,12 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
             ScoreKlasse::Groen,
             {},
             Ids{"kopie_identiteitsbewijs", "camerabeelden_bewaartermijn", "doorgifte_buiten_eer"}},
-        // A school board that is a public body needs a DPO as much as a municipality.
+        // A school board that is a public body needs a DPO as much as a municipality, and its
+        // cameras cannot rest on legitimate interest.
         Verdict{"contract_hotel.json",
                 {{"/organisatie/sbi_code", "85"}, {"/organisatie/overheidsinstantie", true}},
                 ScoreKlasse::Rood,
                 {"fg_overheid"},
-                Ids{"fg_overheid", "kopie_identiteitsbewijs", "camerabeelden_bewaartermijn"}},
+                Ids{"fg_overheid", "kopie_identiteitsbewijs", "camerabeelden_bewaartermijn",
+                    "overheid_gerechtvaardigd_belang"}},
         // Home care with 12,000 clients in one record system, a DPO and a DPIA: the special
         // data and the BSN are raised as conditions met, the 20-year term is respected.
         Verdict{"contract_thuiszorg.json",
@@ -335,12 +339,94 @@ INSTANTIATE_TEST_SUITE_P(
                 ScoreKlasse::Groen,
                 {"bezwaarprocedure_gedocumenteerd"},
                 Ids{"bezwaarprocedure_gedocumenteerd", "bsn"}},
-        // The DPIA list is settled by a DPIA, or by the judgement that none is needed.
+        // The DPIA list is settled by a DPIA only: "niet van toepassing" does not take
+        // fingerprints or 12,000 clients' health records off it.
         Verdict{"contract_fitness.json",
                 {{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "niet_van_toepassing"}},
                 ScoreKlasse::Groen,
                 {},
-                Ids{"bijzondere_persoonsgegevens"}}));
+                Ids{"bijzondere_persoonsgegevens", "dpia_lijst"}},
+        Verdict{"contract_thuiszorg.json",
+                {{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "niet_van_toepassing"}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "dpia_lijst", "register_251_plus"}},
+        // Trade union: membership data under the exception for not-for-profit bodies with a
+        // trade-union aim (Art. 9(2)(d)), fewer than 10,000 members, no DPO needed.
+        Verdict{"contract_vakbond.json", {}, ScoreKlasse::Groen, {},
+                Ids{"bijzondere_persoonsgegevens", "bsn"}},
+        // Church: religious data of members under the same exception, kept on legitimate
+        // interest with an objection procedure; the youth club on the parents' consent.
+        Verdict{"contract_kerk.json", {}, ScoreKlasse::Groen, {},
+                Ids{"bijzondere_persoonsgegevens", "kinderen_toestemming"}},
+        // One-person coach with paper files only: no login or access log to ask for, and no
+        // treatment agreement, so no medical-record term.
+        Verdict{"contract_coach.json", {}, ScoreKlasse::Groen, {},
+                Ids{"bijzondere_persoonsgegevens"}},
+        // Debt help as a processor for municipalities: the rights procedures are theirs, and a
+        // client file is no medical record.
+        Verdict{"contract_schuldhulp.json", {}, ScoreKlasse::Groen, {},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "verwerker_rol"}},
+        // Orthodontist: patient records kept 20 years, the staff sick-leave file 2 years as the
+        // AP advises; children on a care basis get the advice on information, not on consent.
+        Verdict{"contract_orthodontie.json", {}, ScoreKlasse::Groen, {},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "kinderen"}},
+        Verdict{"contract_orthodontie.json",
+                {{"/dataopslag/0/bewaartermijn", "10_jaar"}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "kinderen", "bewaartermijn_wgbo"}},
+        // The number of patients unknown: the DPO and the DPIA are both open.
+        Verdict{"contract_orthodontie.json",
+                {{"/dataopslag/0/aantal_betrokkenen", nullptr}},
+                ScoreKlasse::Groen,
+                {},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "kinderen", "fg_zorg", "dpia_lijst"}},
+        // Builder whose site gates record where each worker is every day: systematic
+        // monitoring of employees with location data is on the AP's DPIA list.
+        Verdict{"contract_bouw.json", {}, ScoreKlasse::Groen, {},
+                Ids{"bsn", "kopie_identiteitsbewijs", "dpia_lijst"}},
+        Verdict{"contract_bouw.json",
+                {{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "nee"}},
+                ScoreKlasse::Rood,
+                {"VQS-021"},
+                Ids{"bsn", "kopie_identiteitsbewijs", "dpia_lijst"}},
+        // Public school board with cameras on legitimate interest, which its tasks rule out.
+        Verdict{"contract_openbare_school.json", {}, ScoreKlasse::Groen, {},
+                Ids{"bijzondere_persoonsgegevens", "bsn", "kinderen",
+                    "overheid_gerechtvaardigd_belang"}}));
+
+// A point names the systems whose answers raise it, and only those.
+TEST(Ruleset, PointsNameOnlyTheSystemsThatRaiseThem) {
+    struct Geval {
+        const char* fixture;
+        std::vector<std::pair<const char*, json>> wijzigingen;
+        const char* punt;
+        std::vector<std::string> systemen;
+    };
+    const Geval gevallen[] = {
+        // The patient record, not the staff sick-leave file.
+        {"contract_orthodontie.json",
+         {{"/dataopslag/0/bewaartermijn", "10_jaar"}},
+         "bewaartermijn_wgbo",
+         {"Patiëntendossier"}},
+        {"contract_fysiotherapie.json", {}, "bewaartermijn_wgbo", {"Elektronisch patiëntendossier"}},
+        {"contract_openbare_school.json", {}, "overheid_gerechtvaardigd_belang", {"Camerasysteem"}},
+        {"contract_bouw.json", {}, "dpia_lijst", {"Toegangspoorten bouwplaatsen"}},
+    };
+    for (const auto& geval : gevallen) {
+        json contract = lees_fixture(geval.fixture);
+        for (const auto& [pad, waarde] : geval.wijzigingen) {
+            contract[json::json_pointer(pad)] = waarde;
+        }
+        const auto oordeel = scan_engine_qs::beoordeel_aandachtspunten(
+            geinstalleerde_punten(), scan_engine_qs::als_van_toepassing(contract));
+        const auto punt = std::ranges::find(oordeel.punten, std::string{geval.punt},
+                                            &scan_engine_qs::Aandachtspunt::id);
+        ASSERT_NE(punt, oordeel.punten.end()) << geval.fixture << " " << geval.punt;
+        EXPECT_EQ(punt->betrokken_systemen, geval.systemen) << geval.fixture << " " << geval.punt;
+    }
+}
 
 TEST(Ruleset, ExtendedScanChecksEveryListedDocument) {
     json contract = met_recent_register(lees_fixture("contract_documenten.json"));

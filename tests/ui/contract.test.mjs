@@ -121,7 +121,7 @@ test("a fully answered extended wizard gives every field its answer", async () =
       },
       {
         systeem_naam: "Salaris", locatie_land: "us", opslagtype: "non_eu_cloud", cloud_provider: "aws",
-        verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["camerabeelden"], soorten_betrokkenen: ["medewerkers"],
+        verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["camerabeelden"], soorten_betrokkenen: ["medewerkers"], stelselmatig_volgen: false,
         bewaartermijn: "wettelijke_termijn", encryptie_at_rest: true, encryptie_in_transit: true, verwerkingsgrondslag: "wettelijke_verplichting",
       },
     ],

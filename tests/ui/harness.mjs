@@ -174,13 +174,13 @@ function gevraagd(page, record) {
 export async function vulSysteem(page, i, {
   naam = "CRM-systeem", land = "nl", type = "saas", provider = "hetzner", verwerker = "", overeenkomst = true,
   categorieen = ["contactgegevens"], betrokkenen = ["klanten"], aantal = "minder_dan_1000", art9 = "zorg", bsnWet = true,
-  bewaartermijn = "2_jaar", waarborg = "scc", grondslag = "overeenkomst", toestemming = true, overslaan = [],
+  bewaartermijn = "2_jaar", waarborg = "scc", grondslag = "overeenkomst", toestemming = true, volgen = false, overslaan = [],
 } = {}) {
   const p = `ds${i}_`;
   const v = await gevraagd(page, {
     systeem_naam: naam, locatie_land: land, opslagtype: type, cloud_provider: provider, verwerker_naam: verwerker,
     verwerkersovereenkomst_aanwezig: overeenkomst, categorie_gegevens: categorieen, soorten_betrokkenen: betrokkenen,
-    aantal_betrokkenen: aantal, uitzondering_art9: art9, bsn_wettelijke_grondslag: bsnWet, bewaartermijn,
+    aantal_betrokkenen: aantal, stelselmatig_volgen: volgen, uitzondering_art9: art9, bsn_wettelijke_grondslag: bsnWet, bewaartermijn,
     encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: waarborg, verwerkingsgrondslag: grondslag,
     toestemming_aantoonbaar: toestemming,
   });
@@ -194,6 +194,7 @@ export async function vulSysteem(page, i, {
     ["categorie_gegevens", v.categorie_gegevens, () => kiesChips(page, p + "categorie_gegevens", categorieen, true)],
     ["soorten_betrokkenen", v.soorten_betrokkenen, () => kiesChips(page, p + "soorten_betrokkenen", betrokkenen, true)],
     ["aantal_betrokkenen", v.aantal_betrokkenen, () => page.selectOption(`#${p}aantal_betrokkenen`, aantal)],
+    ["stelselmatig_volgen", v.stelselmatig_volgen, () => jaNee(page, p + "stelselmatig_volgen", volgen)],
     ["uitzondering_art9", v.uitzondering_art9, () => page.selectOption(`#${p}uitzondering_art9`, art9)],
     ["bsn_wettelijke_grondslag", v.bsn_wettelijke_grondslag, () => jaNee(page, p + "bsn_wettelijke_grondslag", bsnWet)],
     ["bewaartermijn", v.bewaartermijn, () => page.selectOption(`#${p}bewaartermijn`, bewaartermijn)],

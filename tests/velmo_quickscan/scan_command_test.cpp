@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <future>
 #include <latch>
 #include <stdexcept>
@@ -198,6 +200,9 @@ TEST_F(ScanCommand, ExtendedScanAnswersAndKeepsTheCheckedDocuments) {
                             json::array({test::veldregel("R1"), test::documentregel("D1", "dpia"),
                                          test::documentregel("D2", "privacybeleid")}));
     const auto bestand = map.schrijf("dpia <b>.pdf", "abc");
+    // A DPIA unchanged for four years is no longer current.
+    std::filesystem::last_write_time(
+        bestand, std::filesystem::file_time_type::clock::now() - std::chrono::days{4 * 366});
     const json uitgebreid = test::uitgebreid_contract(
         {{"dpia", "dpia <b>.pdf", bestand}, {"privacybeleid", "weg.pdf", map.pad() / "weg.pdf"}});
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(uitgebreid));
@@ -223,9 +228,15 @@ TEST_F(ScanCommand, ExtendedScanAnswersAndKeepsTheCheckedDocuments) {
     EXPECT_EQ(controles[1]["document_type"], "privacybeleid");
     EXPECT_EQ(controles[1]["sha256"], "");
     EXPECT_EQ(controles[1]["status"], "verkeerd");
+    const auto& punten = antwoord->at("aandachtspunten");
+    ASSERT_FALSE(punten.empty());
+    EXPECT_EQ(punten.back()["id"], "document_verouderd");
+    EXPECT_EQ(punten.back()["titel"], "Document mogelijk verouderd: dpia <b>.pdf");
 
     const auto opgeslagen = inhoud(sessie.resultaten);
     ASSERT_TRUE(opgeslagen.has_value());
+    ASSERT_FALSE(opgeslagen->aandachtspunten.empty());
+    EXPECT_EQ(opgeslagen->aandachtspunten.back().id, "document_verouderd");
     ASSERT_EQ(opgeslagen->documentcontroles.size(), 2u);
     EXPECT_EQ(opgeslagen->documentcontroles[0].sha256, controles[0]["sha256"]);
     EXPECT_EQ(opgeslagen->documentcontroles[1].bestandsnaam, "weg.pdf");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scan_engine_qs/aandachtspunten.hpp"
 #include "scan_engine_qs/document_check.hpp"
 #include "scan_engine_qs/types.hpp"
 
@@ -29,6 +30,8 @@ struct EngineInvoer {
 struct EngineUitvoer {
     std::vector<RegelResultaat> resultaten;
     std::vector<DocumentcontroleResultaat> documentcontroles;
+    // The checked documents that are no longer current (informative).
+    std::vector<Aandachtspunt> aandachtspunten;
     std::chrono::steady_clock::time_point evaluatie_start;
     std::chrono::steady_clock::time_point evaluatie_eind;
 };
