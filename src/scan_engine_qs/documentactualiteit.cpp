@@ -31,9 +31,8 @@ constexpr std::array soorten{
     Documentsoort{"datalekprocedure", "De datalekprocedure", "Art. 33 AVG", 12,
                   "Controleer bij elke wijziging van personen, leveranciers of systemen of de "
                   "procedure en de contactgegevens nog kloppen"},
-    Documentsoort{"informatiebeveiligingsbeleid", "Het informatiebeveiligingsbeleid",
-                  "Art. 32 AVG", 12,
-                  "Pas het beleid aan bij elke wijziging van je systemen of de risico's"},
+    Documentsoort{"informatiebeveiligingsbeleid", "Het informatiebeveiligingsbeleid", "Art. 32 AVG",
+                  12, "Pas het beleid aan bij elke wijziging van je systemen of de risico's"},
     Documentsoort{"dpia", "De DPIA", "Art. 35 AVG", 36,
                   "Beoordeel opnieuw of de DPIA past bij de verwerking zoals die nu is, ook bij "
                   "elke wijziging van het risico (artikel 35 lid 11 AVG)"},
@@ -57,9 +56,8 @@ std::string datum_tekst(util::Moment moment) {
     const auto twee = [](unsigned waarde) {
         return std::string(waarde < 10 ? "0" : "") + std::to_string(waarde);
     };
-    return twee(static_cast<unsigned>(dag.day())) + "-" +
-           twee(static_cast<unsigned>(dag.month())) + "-" +
-           std::to_string(static_cast<int>(dag.year()));
+    return twee(static_cast<unsigned>(dag.day())) + "-" + twee(static_cast<unsigned>(dag.month())) +
+           "-" + std::to_string(static_cast<int>(dag.year()));
 }
 
 }  // namespace
@@ -102,8 +100,8 @@ std::vector<Aandachtspunt> verouderde_documenten(
                            "die nu werkt.",
             .aanbeveling = "Lees het document na en werk het bij waar nodig; leg de datum van "
                            "de herziening vast, ook als er niets verandert. " +
-                           std::string{soort->herziening} + ", en herzie het document ten minste elke " +
-                           termijn + ".",
+                           std::string{soort->herziening} +
+                           ", en herzie het document ten minste elke " + termijn + ".",
         });
     }
     return punten;

@@ -194,9 +194,8 @@ ScanUitkomst<EngineUitvoer> voer_scan_uit(EngineInvoer invoer) {
         return std::unexpected(std::move(documentcontroles.error()));
     }
     uitvoer.documentcontroles = std::move(*documentcontroles);
-    uitvoer.aandachtspunten =
-        verouderde_documenten(uitvoer.documentcontroles, *parameters,
-                              util::moment_van(std::chrono::system_clock::now()));
+    uitvoer.aandachtspunten = verouderde_documenten(
+        uitvoer.documentcontroles, *parameters, util::moment_van(std::chrono::system_clock::now()));
 
     uitvoer.evaluatie_eind = std::chrono::steady_clock::now();
     const auto regel = metriekregel(uitvoer.evaluatie_eind - metrieken_start, totaal, veldregels,

@@ -373,7 +373,10 @@ TEST(ScanCliGeinstalleerd, RealistischeContractenKrijgenHunKlasseEnAandachtspunt
          "QuickScan",
          {"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "dpia_lijst", "bewaartermijn_wgbo"},
          true},
-        {"contract_vakbond.json", "Groen", "QuickScan", {"bijzondere_persoonsgegevens", "bsn"},
+        {"contract_vakbond.json",
+         "Groen",
+         "QuickScan",
+         {"bijzondere_persoonsgegevens", "bsn"},
          false},
         {"contract_kerk.json",
          "Groen",
@@ -463,8 +466,9 @@ TEST(ScanCliGeinstalleerd, EenVerouderdDocumentIsEenAandachtspunt) {
     const TijdelijkeMap map;
     const auto fixtures = std::filesystem::path{VELMO_TEST_FIXTURES};
     auto contract = testsupport::lees_fixture("contract_documenten.json");
-    contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] = util::schrijf_rfc3339_utc(
-        *util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), 1));
+    contract["organisatorisch"]["verwerkingsregister_laatst_bijgewerkt"] =
+        util::schrijf_rfc3339_utc(
+            *util::maanden_eerder(util::moment_van(std::chrono::system_clock::now()), 1));
     std::string dpia;
     for (auto& document : contract["scan_configuratie"]["deep_dive_documenten"]) {
         const auto kopie = map / document["bestandsnaam"].get<std::string>();

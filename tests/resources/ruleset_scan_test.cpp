@@ -353,23 +353,35 @@ INSTANTIATE_TEST_SUITE_P(
                 Ids{"bijzondere_persoonsgegevens", "bsn", "dpia_lijst", "register_251_plus"}},
         // Trade union: membership data under the exception for not-for-profit bodies with a
         // trade-union aim (Art. 9(2)(d)), fewer than 10,000 members, no DPO needed.
-        Verdict{"contract_vakbond.json", {}, ScoreKlasse::Groen, {},
+        Verdict{"contract_vakbond.json",
+                {},
+                ScoreKlasse::Groen,
+                {},
                 Ids{"bijzondere_persoonsgegevens", "bsn"}},
         // Church: religious data of members under the same exception, kept on legitimate
         // interest with an objection procedure; the youth club on the parents' consent.
-        Verdict{"contract_kerk.json", {}, ScoreKlasse::Groen, {},
+        Verdict{"contract_kerk.json",
+                {},
+                ScoreKlasse::Groen,
+                {},
                 Ids{"bijzondere_persoonsgegevens", "kinderen_toestemming"}},
         // One-person coach with paper files only: no login or access log to ask for, and no
         // treatment agreement, so no medical-record term.
-        Verdict{"contract_coach.json", {}, ScoreKlasse::Groen, {},
-                Ids{"bijzondere_persoonsgegevens"}},
+        Verdict{
+            "contract_coach.json", {}, ScoreKlasse::Groen, {}, Ids{"bijzondere_persoonsgegevens"}},
         // Debt help as a processor for municipalities: the rights procedures are theirs, and a
         // client file is no medical record.
-        Verdict{"contract_schuldhulp.json", {}, ScoreKlasse::Groen, {},
+        Verdict{"contract_schuldhulp.json",
+                {},
+                ScoreKlasse::Groen,
+                {},
                 Ids{"bijzondere_persoonsgegevens", "bsn", "verwerker_rol"}},
         // Orthodontist: patient records kept 20 years, the staff sick-leave file 2 years as the
         // AP advises; children on a care basis get the advice on information, not on consent.
-        Verdict{"contract_orthodontie.json", {}, ScoreKlasse::Groen, {},
+        Verdict{"contract_orthodontie.json",
+                {},
+                ScoreKlasse::Groen,
+                {},
                 Ids{"bijzondere_persoonsgegevens", "bsn", "kinderen"}},
         Verdict{"contract_orthodontie.json",
                 {{"/dataopslag/0/bewaartermijn", "10_jaar"}},
@@ -384,7 +396,10 @@ INSTANTIATE_TEST_SUITE_P(
                 Ids{"bijzondere_persoonsgegevens", "bsn", "kinderen", "fg_zorg", "dpia_lijst"}},
         // Builder whose site gates record where each worker is every day: systematic
         // monitoring of employees with location data is on the AP's DPIA list.
-        Verdict{"contract_bouw.json", {}, ScoreKlasse::Groen, {},
+        Verdict{"contract_bouw.json",
+                {},
+                ScoreKlasse::Groen,
+                {},
                 Ids{"bsn", "kopie_identiteitsbewijs", "dpia_lijst"}},
         Verdict{"contract_bouw.json",
                 {{"/organisatorisch/dpia_uitgevoerd_indien_nodig", "nee"}},
@@ -392,7 +407,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"VQS-021"},
                 Ids{"bsn", "kopie_identiteitsbewijs", "dpia_lijst"}},
         // Public school board with cameras on legitimate interest, which its tasks rule out.
-        Verdict{"contract_openbare_school.json", {}, ScoreKlasse::Groen, {},
+        Verdict{"contract_openbare_school.json",
+                {},
+                ScoreKlasse::Groen,
+                {},
                 Ids{"bijzondere_persoonsgegevens", "bsn", "kinderen",
                     "overheid_gerechtvaardigd_belang"}}));
 
@@ -410,7 +428,10 @@ TEST(Ruleset, PointsNameOnlyTheSystemsThatRaiseThem) {
          {{"/dataopslag/0/bewaartermijn", "10_jaar"}},
          "bewaartermijn_wgbo",
          {"Patiëntendossier"}},
-        {"contract_fysiotherapie.json", {}, "bewaartermijn_wgbo", {"Elektronisch patiëntendossier"}},
+        {"contract_fysiotherapie.json",
+         {},
+         "bewaartermijn_wgbo",
+         {"Elektronisch patiëntendossier"}},
         {"contract_openbare_school.json", {}, "overheid_gerechtvaardigd_belang", {"Camerasysteem"}},
         {"contract_bouw.json", {}, "dpia_lijst", {"Toegangspoorten bouwplaatsen"}},
     };

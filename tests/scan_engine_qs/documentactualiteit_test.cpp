@@ -62,17 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
         Geval{"datalekprocedure", "2025-11-30T00:00:00Z", true},
         Geval{"informatiebeveiligingsbeleid", "2025-11-30T00:00:00Z", true},
         // A DPIA is reassessed within three years.
-        Geval{"dpia", "2024-01-05T00:00:00Z", false},
-        Geval{"dpia", "2023-12-01T00:00:00Z", true},
+        Geval{"dpia", "2024-01-05T00:00:00Z", false}, Geval{"dpia", "2023-12-01T00:00:00Z", true},
         // A signed agreement and an unknown type do not age by themselves.
         Geval{"verwerkersovereenkomst", "2012-01-01T00:00:00Z", false},
-        Geval{"overig", "2012-01-01T00:00:00Z", false},
-        Geval{"", "2012-01-01T00:00:00Z", false}));
+        Geval{"overig", "2012-01-01T00:00:00Z", false}, Geval{"", "2012-01-01T00:00:00Z", false}));
 
 TEST(Documentactualiteit, HetPuntNoemtHetDocumentEnZijnDatum) {
-    const auto punten =
-        verouderde_documenten({controle("privacybeleid", "2020-03-14T23:30:00Z")}, parameters(12),
-                              nu());
+    const auto punten = verouderde_documenten({controle("privacybeleid", "2020-03-14T23:30:00Z")},
+                                              parameters(12), nu());
     ASSERT_EQ(punten.size(), 1U);
     const auto& punt = punten.front();
     EXPECT_EQ(punt.id, "document_verouderd");
