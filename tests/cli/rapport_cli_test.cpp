@@ -305,6 +305,18 @@ TEST_F(RapportCli, UsageErrors) {
     const std::filesystem::path installatie{VELMO_BUILD_RESOURCE_DIR};
     const auto punten = (installatie / velmo::configuratie::aandachtspunten_bestand).string();
     const auto logo = (installatie / velmo::configuratie::logo_bestand).string();
+    const auto sectoren = (installatie / velmo::configuratie::sectoren_bestand).string();
+    const auto nieuw_in_map = installatie / "nieuw.pdf";
+    const auto document = map_.schrijf("beleid.txt", "beleid");
+    const auto met_document =
+        map_.schrijf("d.json", nlohmann::json{{"scan_configuratie",
+                                               {{"deep_dive_documenten",
+                                                 {{{"document_type", "privacybeleid"},
+                                                   {"bestandsnaam", "beleid.txt"},
+                                                   {"bestandspad", document.string()}}}}}}}
+                                   .dump())
+            .string();
+    const auto sectoren_voor = lees_alles(sectoren);
     const auto punten_link = map_.pad() / "punten.pdf";
     std::filesystem::create_symlink(punten, punten_link);
     const auto punten_voor = lees_alles(punten);
@@ -331,6 +343,13 @@ TEST_F(RapportCli, UsageErrors) {
         {{"rapport", "--pdf", punten, contract}, "--pdf zou invoerbestand " + punten},
         {{"rapport", "--pdf", punten_link.string(), contract}, "--pdf zou invoerbestand " + punten},
         {{"rapport", "--pdf", logo, contract}, "--pdf zou invoerbestand " + logo},
+        // Whatever its name: every file of the program's folders, and any new one there.
+        {{"rapport", "--pdf", sectoren, contract}, "--pdf zou invoerbestand " + sectoren},
+        {{"rapport", "--pdf", nieuw_in_map.string(), contract},
+         "--pdf zou schrijven in map " + installatie.string() + " van het programma zelf"},
+        // Nor a document the scan checks.
+        {{"rapport", "--pdf", document.string(), met_document},
+         "--pdf zou invoerbestand " + document.string()},
     };
     for (const auto& [argumenten, melding] : gevallen) {
         const auto afloop = voer_uit(cli, argumenten);
@@ -344,6 +363,9 @@ TEST_F(RapportCli, UsageErrors) {
     EXPECT_NE(lees_alles(map_.pad() / "parameters.json"), "");
     EXPECT_EQ(lees_alles(punten), punten_voor);
     EXPECT_EQ(lees_alles(logo), logo_voor);
+    EXPECT_EQ(lees_alles(sectoren), sectoren_voor);
+    EXPECT_FALSE(std::filesystem::exists(nieuw_in_map));
+    EXPECT_EQ(lees_alles(document), "beleid");
 }
 
 }  // namespace
