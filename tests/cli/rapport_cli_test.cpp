@@ -271,6 +271,39 @@ TEST_F(RapportCli, ExplanationsComeFromTheRulesetThatWasUsed) {
     EXPECT_NE(tekst.find("Eigen aanbeveling uit deze regelset"), std::string::npos) << tekst;
 }
 
+// A ruleset of one's own is reported on its own rules; the installed points come only when named.
+TEST_F(RapportCli, EigenRegelsetZonderGeinstalleerdeAandachtspunten) {
+    const json regel = {{"rule_id", "R1"},
+                        {"artikel", "Art. 32"},
+                        {"titel", "Eigen regel"},
+                        {"check", "a == b"},
+                        {"scan_modus", "quick_scan"},
+                        {"risico_niveau", "hoog"},
+                        {"boete_categorie", "categorie1"},
+                        {"status_bij_falen", "verkeerd"},
+                        {"gekoppeld_veld", "a"},
+                        {"toelichting", "t"},
+                        {"aanbeveling", "a"}};
+    const auto regels = ruleset({regel});
+    const auto contract = std::string{VELMO_TEST_FIXTURES} + "/contract_slecht.json";
+    const auto punten = std::string{VELMO_BUILD_RESOURCE_DIR} + "/" +
+                        std::string{velmo::configuratie::aandachtspunten_bestand};
+    const auto eigen = map_.pad() / "eigen.pdf";
+    const auto met_punten = map_.pad() / "met_punten.pdf";
+    ASSERT_EQ(voer_uit(cli, {"rapport", "--ruleset", regels, "--parameters", parameters(), "--pdf",
+                             eigen.string(), contract})
+                  .status,
+              0);
+    ASSERT_EQ(voer_uit(cli, {"rapport", "--ruleset", regels, "--parameters", parameters(),
+                             "--aandachtspunten", punten, "--pdf", met_punten.string(), contract})
+                  .status,
+              0);
+    const auto tekst = pdf_tekst(eigen);
+    EXPECT_NE(tekst.find("De scan vond 1 bevinding"), std::string::npos) << tekst;
+    EXPECT_EQ(tekst.find("Aandachtspunten"), std::string::npos) << tekst;
+    EXPECT_NE(pdf_tekst(met_punten).find("Aandachtspunten"), std::string::npos);
+}
+
 TEST_F(RapportCli, EngineAndReportFailures) {
     const auto regels = ruleset({});
     const auto bestand = map_.schrijf("bestand", "");
