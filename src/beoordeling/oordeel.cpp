@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "risk_scorer/risk_scorer.hpp"
+#include "scan_engine_qs/invoercontract.hpp"
 #include "scan_engine_qs/toepasselijkheid.hpp"
 
 namespace velmo_quickscan {
@@ -24,6 +25,19 @@ std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string> beoordeel_pun
 }
 
 }  // namespace
+
+std::vector<std::filesystem::path> gelezen_bestanden(const OordeelInvoer& invoer) {
+    std::vector<std::filesystem::path> bestanden{invoer.scan.ruleset_pad,
+                                                 invoer.scan.parameters_pad};
+    if (invoer.aandachtspunten_pad) {
+        bestanden.push_back(*invoer.aandachtspunten_pad);
+    }
+    for (const auto& document :
+         scan_engine_qs::lees_contract_velden(invoer.scan.invoercontract).documenten) {
+        bestanden.emplace_back(document.bestandspad);
+    }
+    return bestanden;
+}
 
 scan_engine_qs::ScanUitkomst<ScanOordeel> beoordeel(OordeelInvoer invoer) {
     // Judged before the engine takes the contract over.

@@ -37,21 +37,24 @@ std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
     return Gesplitst{std::string{pdf->second}, std::move(opties->scan_argumenten)};
 }
 
-// The report would replace a file the scan reads (INVOER, an option's file, the ruleset or the
-// parameters) or one of the installed files. The name of that file, if so.
+// The report would replace a file the scan reads (INVOER, an option's file, the ruleset, the
+// parameters, the points or a listed document) or land among the program's own data. Why, if so.
 std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst,
                                         const velmo_quickscan::OordeelInvoer& oordeel) {
-    std::vector<std::filesystem::path> invoer{oordeel.scan.ruleset_pad,
-                                              oordeel.scan.parameters_pad};
-    invoer.insert(invoer.end(), gesplitst.scan_argumenten.begin(), gesplitst.scan_argumenten.end());
-    if (const auto map = velmo_quickscan::vind_resource_dir()) {
-        std::ranges::copy(velmo_quickscan::programmabestanden(*map), std::back_inserter(invoer));
+    auto gelezen = velmo_quickscan::gelezen_bestanden(oordeel);
+    gelezen.insert(gelezen.end(), gesplitst.scan_argumenten.begin(),
+                   gesplitst.scan_argumenten.end());
+    const auto map = velmo_quickscan::vind_resource_dir();
+    const auto eigen = velmo_quickscan::eigen_bestand(
+        gesplitst.pdf, velmo_quickscan::programmamappen(map ? std::optional{*map} : std::nullopt),
+        gelezen);
+    if (!eigen) {
+        return std::nullopt;
     }
-    for (const auto& pad : invoer) {
-        std::error_code fout;
-        if (std::filesystem::equivalent(gesplitst.pdf, pad, fout)) return pad.string();
+    if (eigen->soort == velmo_quickscan::EigenBestand::Soort::Programmamap) {
+        return "--pdf zou schrijven in map " + eigen->pad.string() + " van het programma zelf";
     }
-    return std::nullopt;
+    return "--pdf zou invoerbestand " + eigen->pad.string() + " overschrijven";
 }
 
 }  // namespace
@@ -67,9 +70,8 @@ int rapport_subcommand(Argumenten argumenten) {
     if (!scan_invoer) {
         return scan_invoer.error();
     }
-    if (const auto invoerbestand = eigen_invoer(*gesplitst, *scan_invoer)) {
-        std::cerr << "velmo_quickscan_cli rapport: --pdf zou invoerbestand " << *invoerbestand
-                  << " overschrijven\n";
+    if (const auto weigering = eigen_invoer(*gesplitst, *scan_invoer)) {
+        std::cerr << "velmo_quickscan_cli rapport: " << *weigering << '\n';
         return gebruiksfout;
     }
     // Read before the engine takes the contract over.

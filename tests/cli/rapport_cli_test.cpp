@@ -284,6 +284,39 @@ TEST_F(RapportCli, ExplanationsComeFromTheRulesetThatWasUsed) {
     EXPECT_NE(tekst.find("Eigen aanbeveling uit deze regelset"), std::string::npos) << tekst;
 }
 
+// A ruleset of one's own is reported on its own rules; the installed points come only when named.
+TEST_F(RapportCli, EigenRegelsetZonderGeinstalleerdeAandachtspunten) {
+    const json regel = {{"rule_id", "R1"},
+                        {"artikel", "Art. 32"},
+                        {"titel", "Eigen regel"},
+                        {"check", "a == b"},
+                        {"scan_modus", "quick_scan"},
+                        {"risico_niveau", "hoog"},
+                        {"boete_categorie", "categorie1"},
+                        {"status_bij_falen", "verkeerd"},
+                        {"gekoppeld_veld", "a"},
+                        {"toelichting", "t"},
+                        {"aanbeveling", "a"}};
+    const auto regels = ruleset({regel});
+    const auto contract = std::string{VELMO_TEST_FIXTURES} + "/contract_slecht.json";
+    const auto punten = std::string{VELMO_BUILD_RESOURCE_DIR} + "/" +
+                        std::string{velmo::configuratie::aandachtspunten_bestand};
+    const auto eigen = map_.pad() / "eigen.pdf";
+    const auto met_punten = map_.pad() / "met_punten.pdf";
+    ASSERT_EQ(voer_uit(cli, {"rapport", "--ruleset", regels, "--parameters", parameters(), "--pdf",
+                             eigen.string(), contract})
+                  .status,
+              0);
+    ASSERT_EQ(voer_uit(cli, {"rapport", "--ruleset", regels, "--parameters", parameters(),
+                             "--aandachtspunten", punten, "--pdf", met_punten.string(), contract})
+                  .status,
+              0);
+    const auto tekst = pdf_tekst(eigen);
+    EXPECT_NE(tekst.find("De scan vond 1 bevinding"), std::string::npos) << tekst;
+    EXPECT_EQ(tekst.find("Aandachtspunten"), std::string::npos) << tekst;
+    EXPECT_NE(pdf_tekst(met_punten).find("Aandachtspunten"), std::string::npos);
+}
+
 TEST_F(RapportCli, EngineAndReportFailures) {
     const auto regels = ruleset({});
     const auto bestand = map_.schrijf("bestand", "");
@@ -318,6 +351,18 @@ TEST_F(RapportCli, UsageErrors) {
     const std::filesystem::path installatie{VELMO_BUILD_RESOURCE_DIR};
     const auto punten = (installatie / velmo::configuratie::aandachtspunten_bestand).string();
     const auto logo = (installatie / velmo::configuratie::logo_bestand).string();
+    const auto sectoren = (installatie / velmo::configuratie::sectoren_bestand).string();
+    const auto nieuw_in_map = installatie / "nieuw.pdf";
+    const auto document = map_.schrijf("beleid.txt", "beleid");
+    const auto met_document =
+        map_.schrijf("d.json", nlohmann::json{{"scan_configuratie",
+                                               {{"deep_dive_documenten",
+                                                 {{{"document_type", "privacybeleid"},
+                                                   {"bestandsnaam", "beleid.txt"},
+                                                   {"bestandspad", document.string()}}}}}}}
+                                   .dump())
+            .string();
+    const auto sectoren_voor = lees_alles(sectoren);
     const auto punten_link = map_.pad() / "punten.pdf";
     std::filesystem::create_symlink(punten, punten_link);
     const auto punten_voor = lees_alles(punten);
@@ -344,6 +389,13 @@ TEST_F(RapportCli, UsageErrors) {
         {{"rapport", "--pdf", punten, contract}, "--pdf zou invoerbestand " + punten},
         {{"rapport", "--pdf", punten_link.string(), contract}, "--pdf zou invoerbestand " + punten},
         {{"rapport", "--pdf", logo, contract}, "--pdf zou invoerbestand " + logo},
+        // Whatever its name: every file of the program's folders, and any new one there.
+        {{"rapport", "--pdf", sectoren, contract}, "--pdf zou invoerbestand " + sectoren},
+        {{"rapport", "--pdf", nieuw_in_map.string(), contract},
+         "--pdf zou schrijven in map " + installatie.string() + " van het programma zelf"},
+        // Nor a document the scan checks.
+        {{"rapport", "--pdf", document.string(), met_document},
+         "--pdf zou invoerbestand " + document.string()},
     };
     for (const auto& [argumenten, melding] : gevallen) {
         const auto afloop = voer_uit(cli, argumenten);
@@ -357,6 +409,9 @@ TEST_F(RapportCli, UsageErrors) {
     EXPECT_NE(lees_alles(map_.pad() / "parameters.json"), "");
     EXPECT_EQ(lees_alles(punten), punten_voor);
     EXPECT_EQ(lees_alles(logo), logo_voor);
+    EXPECT_EQ(lees_alles(sectoren), sectoren_voor);
+    EXPECT_FALSE(std::filesystem::exists(nieuw_in_map));
+    EXPECT_EQ(lees_alles(document), "beleid");
 }
 
 }  // namespace

@@ -395,9 +395,11 @@ TEST_F(RapportCommand, NeverReplacesTheProgramsOwnFiles) {
                                     uit / "link.pdf");
     std::filesystem::create_hard_link(resources / velmo::configuratie::parameters_bestand,
                                       uit / "tweede-naam.pdf");
+    test::schrijf_tekst(resources / velmo::configuratie::sectoren_bestand, "[]");
     const auto programmabestanden = {
         velmo::configuratie::ruleset_bestand, velmo::configuratie::parameters_bestand,
-        velmo::configuratie::aandachtspunten_bestand, velmo::configuratie::logo_bestand};
+        velmo::configuratie::aandachtspunten_bestand, velmo::configuratie::logo_bestand,
+        velmo::configuratie::sectoren_bestand};
     std::vector<std::string> voor;
     for (const auto naam : programmabestanden) {
         voor.push_back(test::lees_tekst(resources / naam));
@@ -416,6 +418,17 @@ TEST_F(RapportCommand, NeverReplacesTheProgramsOwnFiles) {
     for (const auto naam : programmabestanden) {
         EXPECT_EQ(test::lees_tekst(resources / naam), *na++) << naam;
     }
+    // Any new name in the folder, at any depth, also through a link to the folder.
+    std::filesystem::create_directory_symlink(resources.pad(), uit / "map");
+    for (const auto& doel : {resources / "nieuw.pdf", resources / "sub" / "r.pdf",
+                             uit / "map" / "nieuw.pdf"}) {
+        EXPECT_THAT(tekst_van(rapport(doel)),
+                    ::testing::MatchesRegex("VELMO-RAPPORT-005: schrijven naar schijf mislukt: "
+                                            ".*: ligt in een map van het programma zelf \\(.*\\)"))
+            << doel;
+    }
+    EXPECT_FALSE(std::filesystem::exists(resources / "nieuw.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(resources / "sub"));
 }
 
 TEST_F(RapportCommand, AFailedWriteRemovesTheFoldersItMade) {

@@ -11,6 +11,7 @@
 #include "util/utf8.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
+#include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/rapport_voortgang.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 
@@ -33,19 +34,24 @@ std::string gebruikersnaam() {
     return "Onbekend";
 }
 
-// A report never replaces one of the program's own files, also not through a link or a second
-// name of the same file.
-CommandUitkomst<void> weiger_programmabestand(const std::filesystem::path& pad,
-                                              const std::filesystem::path& resource_dir) {
-    for (const auto& eigen : programmabestanden(resource_dir)) {
-        std::error_code fout;
-        if (std::filesystem::equivalent(pad, eigen, fout)) {
-            return command_fout(
-                CommandFoutSoort::RapportSchrijven,
-                pad.string() + ": is een bestand van het programma zelf (" + eigen.string() + ")");
-        }
+// A report never lands among the program's own data nor replaces a file the scan reads, also not
+// through a link or a second name of the same file.
+CommandUitkomst<void> weiger_eigen_bestand(const std::filesystem::path& pad,
+                                           const std::filesystem::path& resource_dir,
+                                           const nlohmann::json& invoercontract) {
+    const auto eigen =
+        eigen_bestand(pad, programmamappen(resource_dir),
+                      gelezen_bestanden(oordeel_invoer_van(resource_dir, invoercontract)));
+    if (!eigen) {
+        return {};
     }
-    return {};
+    using Soort = EigenBestand::Soort;
+    const auto waarom =
+        eigen->soort == Soort::Programmamap       ? ": ligt in een map van het programma zelf ("
+        : eigen->soort == Soort::Programmabestand ? ": is een bestand van het programma zelf ("
+                                                  : ": is een bestand dat de scan leest (";
+    return command_fout(CommandFoutSoort::RapportSchrijven,
+                        pad.string() + waarom + eigen->pad.string() + ")");
 }
 
 }  // namespace
@@ -299,13 +305,14 @@ CommandUitkomst<std::string> genereer_rapport_command(const AppHandle& app, Scan
     } else {
         return std::unexpected(std::move(pad.error()));
     }
-    if (auto toegestaan = weiger_programmabestand(doel.rapport_pad, *resource_dir); !toegestaan) {
+    const auto contract = invoercontract->value_or(nlohmann::json::object());
+    if (auto toegestaan = weiger_eigen_bestand(doel.rapport_pad, *resource_dir, contract);
+        !toegestaan) {
         return std::unexpected(std::move(toegestaan.error()));
     }
     auto geschreven =
         maak_rapport(doel, std::move(**resultaten), std::move(**scorer_uitvoer),
-                     *resource_dir / velmo::configuratie::ruleset_bestand,
-                     invoercontract->value_or(nlohmann::json::object()),
+                     *resource_dir / velmo::configuratie::ruleset_bestand, contract,
                      sectoren_of_melding(*resource_dir), BestaandBestand::Nummeren,
                      *beoordeling ? std::optional{(*beoordeling)->beoordeling} : std::nullopt);
     if (!geschreven) {

@@ -104,6 +104,18 @@ CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(const nlohmann::json
     return ScanCommandInvoer{*contract};
 }
 
+OordeelInvoer oordeel_invoer_van(const std::filesystem::path& resource_dir,
+                                 nlohmann::json invoercontract) {
+    OordeelInvoer invoer;
+    invoer.scan.ruleset_pad = resource_dir / velmo::configuratie::ruleset_bestand;
+    invoer.scan.parameters_pad = resource_dir / velmo::configuratie::parameters_bestand;
+    invoer.scan.scan_modus =
+        scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(invoercontract));
+    invoer.scan.invoercontract = std::move(invoercontract);
+    invoer.aandachtspunten_pad = resource_dir / velmo::configuratie::aandachtspunten_bestand;
+    return invoer;
+}
+
 void stop_scan(ScanSessie& sessie) {
     sessie.stop_verzocht.store(true);
 }
@@ -113,28 +125,19 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     const Meetpunt scan_start = std::chrono::steady_clock::now();
     sessie.reset();
 
-    OordeelInvoer oordeel_invoer;
-    auto& engine_invoer = oordeel_invoer.scan;
-    engine_invoer.stop_vlag = std::make_shared<std::atomic<bool>>(false);
-    // A page that misses an event is no reason to abandon the scan.
-    engine_invoer.voortgang = [&app](std::uint64_t verwerkt, std::uint64_t totaal) {
-        (void)app.emit(voortgang_event,
-                       nlohmann::ordered_json{{"verwerkt", verwerkt}, {"totaal", totaal}});
-    };
-
     const auto resource_dir = app.resource_dir();
     if (!resource_dir) {
         return command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error());
     }
     nlohmann::json contract_kopie = invoer.invoercontract;
-    const auto ruleset_pad = *resource_dir / velmo::configuratie::ruleset_bestand;
-    engine_invoer.ruleset_pad = ruleset_pad;
-    engine_invoer.parameters_pad = *resource_dir / velmo::configuratie::parameters_bestand;
-    engine_invoer.scan_modus =
-        scan_engine_qs::scan_modus_van(scan_engine_qs::lees_contract_velden(invoer.invoercontract));
-    engine_invoer.invoercontract = std::move(invoer.invoercontract);
-    oordeel_invoer.aandachtspunten_pad =
-        *resource_dir / velmo::configuratie::aandachtspunten_bestand;
+    auto oordeel_invoer = oordeel_invoer_van(*resource_dir, std::move(invoer.invoercontract));
+    const auto ruleset_pad = oordeel_invoer.scan.ruleset_pad;
+    oordeel_invoer.scan.stop_vlag = std::make_shared<std::atomic<bool>>(false);
+    // A page that misses an event is no reason to abandon the scan.
+    oordeel_invoer.scan.voortgang = [&app](std::uint64_t verwerkt, std::uint64_t totaal) {
+        (void)app.emit(voortgang_event,
+                       nlohmann::ordered_json{{"verwerkt", verwerkt}, {"totaal", totaal}});
+    };
 
     scan_engine_qs::ScanUitkomst<ScanOordeel> oordeel;
     try {

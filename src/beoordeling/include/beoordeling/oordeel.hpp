@@ -37,6 +37,10 @@ struct ScanOordeel {
     std::chrono::steady_clock::time_point evaluatie_eind;
 };
 
+// Every file the judgement reads: the ruleset, the parameters, the points file and the
+// documents the contract lists.
+std::vector<std::filesystem::path> gelezen_bestanden(const OordeelInvoer& invoer);
+
 // Runs the engine, judges the points on the answers of the contract that apply and scores the
 // whole. Fails only when the engine does; a points file that cannot be used leaves the rules'
 // score standing.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "beoordeling/oordeel.hpp"
 #include "util/taak_pool.hpp"
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/commands/command_fout.hpp"
@@ -24,6 +25,11 @@ struct ScanCommandInvoer {
 
 // The `invoer` of the page's argument object; the error is the bridge's argument error.
 CommandUitkomst<ScanCommandInvoer> lees_scan_command_invoer(const nlohmann::json& argumenten);
+
+// The window's judgement of a contract: the ruleset, the parameters and the attention points of
+// the resource folder, the scan mode the contract asks for.
+OordeelInvoer oordeel_invoer_van(const std::filesystem::path& resource_dir,
+                                 nlohmann::json invoercontract);
 
 // Asks a running scan to stop; the scan notices once its engine run has finished.
 void stop_scan(ScanSessie& sessie);
