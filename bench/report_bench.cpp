@@ -71,6 +71,6 @@ void BM_Rapport(benchmark::State& state) {
 }  // namespace
 
 // 0: the installed ruleset once (one finding per rule).
-BENCHMARK(BM_Rapport)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rapport)->Arg(32)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -23,7 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Orlenta <support@orlenta.nl>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Depends come from the linked libraries (libgtk-3-0, libwebkit2gtk-4.1-0, libhpdf, libqpdf,
-# libcurl, libssl, ...), as dpkg-shlibdeps reads them.
+# libharfbuzz-subset0, libcurl, libssl, ...), as dpkg-shlibdeps reads them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The report embeds its TrueType fonts from this package (no library links to it).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra")

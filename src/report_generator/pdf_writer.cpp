@@ -1,11 +1,16 @@
 #include "report_generator/pdf_writer.hpp"
 
-#include <hpdf_doc.h>
-#include <hpdf_fontdef.h>
+#include <hb-subset.h>
+#include <hb.h>
 #include <png.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <qpdf/Pl_String.hh>
@@ -14,8 +19,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <set>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "util/utf8.hpp"
@@ -26,6 +31,37 @@ namespace {
 
 void HPDF_STDCALL record_error(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
 
+template <class T, void (*release)(T*)>
+struct Release {
+    void operator()(T* object) const { release(object); }
+};
+using HbBlob = std::unique_ptr<hb_blob_t, Release<hb_blob_t, hb_blob_destroy>>;
+using HbFace = std::unique_ptr<hb_face_t, Release<hb_face_t, hb_face_destroy>>;
+using HbSet = std::unique_ptr<hb_set_t, Release<hb_set_t, hb_set_destroy>>;
+using HbFont = std::unique_ptr<hb_font_t, Release<hb_font_t, hb_font_destroy>>;
+using HbSubsetInput =
+    std::unique_ptr<hb_subset_input_t, Release<hb_subset_input_t, hb_subset_input_destroy>>;
+
+// One TrueType file as read, with what the document draws in it.
+struct Face {
+    std::string path;
+    HbFace face;
+    HbSet has_glyph;  // characters of the basic plane with a glyph
+    HbSet used;
+    // Made when the document is saved: the library's font (the glyph widths and the text codes,
+    // which are the characters' code points), the subset embedded into it afterwards, and which
+    // glyph of the subset each code shows.
+    HPDF_Font font = nullptr;
+    std::string subset{};
+    std::string cid_to_gid{};
+};
+
+struct PageDrawing {
+    float width;
+    float height;
+    std::vector<std::function<void(HPDF_Page)>> steps;
+};
+
 }  // namespace
 
 // Lives on the heap so the library's error callback keeps a stable pointer to it.
@@ -34,9 +70,8 @@ struct DocumentState {
     HPDF_STATUS error_no = HPDF_OK;
     HPDF_STATUS detail_no = 0;
     std::size_t replaced = 0;
-    // Per font, whether each character of the basic plane has a glyph: 0 not asked yet, 1 yes,
-    // 2 no. The library searches the font's tables on every question.
-    std::unordered_map<HPDF_FontDef, std::vector<std::uint8_t>> glyphs;
+    std::vector<Face> faces;
+    std::vector<PageDrawing> pages;
 
     ~DocumentState() {
         if (doc != nullptr) HPDF_Free(doc);
@@ -49,31 +84,22 @@ struct DocumentState {
         return message;
     }
 
-    // The library maps only the basic plane; glyph 0 is the font's "missing" glyph.
-    bool has_glyph(const Font& font, char32_t c) {
-        if (c == 0 || c > 0xFFFF) return false;
-        auto& known = glyphs[font.definition()];
-        if (known.empty()) known.resize(0x10000);
-        auto& answer = known[c];
-        if (answer == 0) {
-            const auto glyph =
-                HPDF_TTFontDef_GetGlyphid(font.definition(), static_cast<HPDF_UINT16>(c));
-            answer = glyph != 0 ? 1 : 2;
-        }
-        return answer == 1;
-    }
-
-    // The text with every character the font cannot draw replaced. A NUL or a line break would
-    // not print either: the font has no glyph for control characters.
+    // The text with every character the font cannot draw replaced, its characters noted as used.
+    // The library maps only the basic plane; a NUL or a line break would not print either: the
+    // font has no glyph for control characters.
     std::string printable(const Font& font, std::string_view utf8) {
-        const char32_t substitute =
-            has_glyph(font, replacement_character) ? replacement_character : U'?';
+        Face& face = faces[font.face()];
+        const auto has_glyph = [&face](char32_t c) {
+            return c != 0 && c <= 0xFFFF && hb_set_has(face.has_glyph.get(), c);
+        };
+        const char32_t substitute = has_glyph(replacement_character) ? replacement_character : U'?';
         std::u32string characters = util::utf8::decode(utf8);
         for (char32_t& c : characters) {
-            if (!has_glyph(font, c)) {
+            if (!has_glyph(c)) {
                 c = substitute;
                 ++replaced;
             }
+            hb_set_add(face.used.get(), c);
         }
         return util::utf8::encode(characters);
     }
@@ -140,25 +166,26 @@ QPDFObjectHandle dictionary_entry(QPDFObjectHandle dictionary, const std::string
 
 // The library's text codes are the characters' own code points (the basic plane), but the
 // ToUnicode map it writes is malformed, so text extraction and copying would depend on the
-// viewer's guesswork. This map says what the codes mean, in ranges of one high byte each.
-std::string unicode_cmap() {
+// viewer's guesswork. This map says what the codes mean, in ranges of one high byte each, for the
+// high bytes the document uses.
+std::string unicode_cmap(const std::bitset<256>& high_bytes) {
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<unsigned> high_bytes;
-    for (unsigned high = 0; high <= 0xFF; ++high) {
-        if (high < 0xD8 || high > 0xDF) high_bytes.push_back(high);  // no surrogates
+    std::vector<unsigned> used;
+    for (unsigned high = 0; high < high_bytes.size(); ++high) {
+        if (high_bytes[high]) used.push_back(high);
     }
     constexpr std::size_t per_block = 100;
-    for (std::size_t first = 0; first < high_bytes.size(); first += per_block) {
-        const std::size_t last = std::min(first + per_block, high_bytes.size());
+    for (std::size_t first = 0; first < used.size(); first += per_block) {
+        const std::size_t last = std::min(first + per_block, used.size());
         cmap += std::to_string(last - first) + " beginbfrange\n";
         for (std::size_t i = first; i < last; ++i) {
             char line[40];
-            std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high_bytes[i],
-                          high_bytes[i], high_bytes[i]);
+            std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", used[i], used[i],
+                          used[i]);
             cmap += line;
         }
         cmap += "endbfrange\n";
@@ -166,13 +193,39 @@ std::string unicode_cmap() {
     return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-void replace_unicode_maps(QPDF& document) {
-    const std::string cmap = unicode_cmap();
-    for (auto& object : document.getAllObjects()) {
-        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font") ||
-            !object.getKey("/Subtype").isNameAndEquals("/Type0"))
+// A font the library wrote, found by its name, gets its subset embedded, its glyph map and the
+// Unicode map; its name is marked as a subset's. Nothing else in the file is looked at.
+void complete_fonts(QPDF& document, QPDFObjectHandle resources, const std::vector<Face>& faces,
+                    QPDFObjectHandle unicode_map, std::set<QPDFObjGen>& done) {
+    auto fonts = resources.getKey("/Font");
+    if (!fonts.isDictionary()) return;
+    for (auto& [key, font] : fonts.ditems()) {
+        if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type0") ||
+            !done.insert(font.getObjGen()).second)
             continue;
-        object.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&document, cmap));
+        auto name = font.getKey("/BaseFont");
+        const auto face = std::ranges::find_if(faces, [&name](const Face& f) {
+            return f.font != nullptr &&
+                   name.isNameAndEquals(std::string("/") + HPDF_Font_GetFontName(f.font));
+        });
+        auto descendant = font.getKey("/DescendantFonts").getArrayItem(0);
+        auto descriptor = descendant.getKey("/FontDescriptor");
+        if (face == faces.end() || !descriptor.isDictionary()) continue;
+
+        const std::string tag =
+            std::string("VQSUB") + static_cast<char>('A' + (face - faces.begin()) % 26);
+        const auto subset_name =
+            QPDFObjectHandle::newName("/" + tag + "+" + name.getName().substr(1));
+        font.replaceKey("/BaseFont", subset_name);
+        descendant.replaceKey("/BaseFont", subset_name);
+        descriptor.replaceKey("/FontName", subset_name);
+        auto file = QPDFObjectHandle::newStream(&document, face->subset);
+        file.getDict().replaceKey(
+            "/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(face->subset.size())));
+        descriptor.replaceKey("/FontFile2", file);
+        descendant.replaceKey("/CIDToGIDMap",
+                              QPDFObjectHandle::newStream(&document, face->cid_to_gid));
+        font.replaceKey("/ToUnicode", unicode_map);
     }
 }
 
@@ -180,13 +233,15 @@ void replace_unicode_maps(QPDF& document) {
 // page gets its own optional content group, its content is wrapped in that group's
 // marked-content sequence, and the catalog lists the groups so viewers show them.
 std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& pdf,
-                                               std::string_view title,
-                                               std::string_view layer_name) {
+                                               std::string_view title, std::string_view layer_name,
+                                               const std::vector<Face>& faces,
+                                               const std::bitset<256>& high_bytes) {
     QPDF document;
     document.setSuppressWarnings(true);
     document.processMemoryFile("report", reinterpret_cast<const char*>(pdf.data()), pdf.size());
 
-    replace_unicode_maps(document);
+    const auto unicode_map = QPDFObjectHandle::newStream(&document, unicode_cmap(high_bytes));
+    std::set<QPDFObjGen> fonts_done;
     auto groups = QPDFObjectHandle::newArray();
     for (auto& page : QPDFPageDocumentHelper(document).getAllPages()) {
         auto group = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
@@ -199,6 +254,7 @@ std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& 
             resources = QPDFObjectHandle::newDictionary();
             page.getObjectHandle().replaceKey("/Resources", resources);
         }
+        complete_fonts(document, resources, faces, unicode_map, fonts_done);
         dictionary_entry(resources, "/Properties").replaceKey("/oc1", group);
 
         const std::string wrapped = "/OC /oc1 BDC\n" + page_contents(page) + "\nEMC\n";
@@ -231,6 +287,66 @@ std::vector<std::uint8_t> add_layers_and_title(const std::vector<std::uint8_t>& 
     return {buffer->getBuffer(), buffer->getBuffer() + buffer->getSize()};
 }
 
+// Only the glyphs of the characters the document draws, renumbered, so the embedded file and the
+// library's tables over it stay small. The layout tables go: the writer places glyph after glyph
+// without shaping. The hinting stays, as the library wants its tables.
+std::expected<void, std::string> make_subset(Face& face) {
+    const HbSubsetInput input{hb_subset_input_create_or_fail()};
+    if (!input) return std::unexpected("geen geheugen voor de deelset");
+    hb_set_union(hb_subset_input_unicode_set(input.get()), face.used.get());
+    hb_set_t* weg = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const char* tabel : {"GSUB", "GPOS", "GDEF", "kern", "hdmx", "VDMX", "LTSH", "gasp"}) {
+        hb_set_add(weg, hb_tag_from_string(tabel, 4));
+    }
+    const HbFace deel{hb_subset_or_fail(face.face.get(), input.get())};
+    if (!deel) return std::unexpected("deelset maken mislukt");
+    const HbBlob bytes{hb_face_reference_blob(deel.get())};
+    unsigned int length = 0;
+    const char* data = hb_blob_get_data(bytes.get(), &length);
+    face.subset.assign(data, length);
+
+    // Two bytes per code up to the highest one used, big-endian; codes not used show glyph 0.
+    const HbFont font{hb_font_create(deel.get())};
+    face.cid_to_gid.assign(2 * (static_cast<std::size_t>(hb_set_get_max(face.used.get())) + 1),
+                           '\0');
+    for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(face.used.get(), &c);) {
+        hb_codepoint_t glyph = 0;
+        hb_font_get_nominal_glyph(font.get(), c, &glyph);
+        face.cid_to_gid[2 * c] = static_cast<char>(glyph >> 8U);
+        face.cid_to_gid[2 * c + 1] = static_cast<char>(glyph & 0xFFU);
+    }
+    return {};
+}
+
+// The library reads TrueType only from a named file: the subset goes into an anonymous file in
+// memory, opened by its name under /proc. The library reads the metrics and closes it; the
+// subset itself is embedded by the layer pass, as the library would embed a table of 65,536
+// codes with it.
+std::expected<HPDF_Font, std::string> load_truetype(DocumentState& state, std::string_view bytes) {
+    const int fd = memfd_create("velmo-lettertype", MFD_CLOEXEC);
+    if (fd < 0) return std::unexpected(std::string("geheugenbestand: ") + std::strerror(errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const auto n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return std::unexpected(std::string("geheugenbestand: ") + std::strerror(errno));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const char* name = HPDF_LoadTTFontFromFile(state.doc, path.c_str(), HPDF_FALSE);
+    ::close(fd);
+    HPDF_Font font = name == nullptr ? nullptr : HPDF_GetFont(state.doc, name, "UTF-8");
+    if (font == nullptr) {
+        std::string message = state.last_error();
+        HPDF_ResetError(state.doc);
+        return std::unexpected(std::move(message));
+    }
+    return font;
+}
+
 }  // namespace
 
 float Image::pixel_width() const {
@@ -241,38 +357,49 @@ float Image::pixel_height() const {
     return static_cast<float>(HPDF_Image_GetHeight(handle_));
 }
 
+void Page::draw(std::function<void(HPDF_Page)> step) {
+    document_->pages[index_].steps.push_back(std::move(step));
+}
+
 void Page::fill_colour(float r, float g, float b) {
-    HPDF_Page_SetRGBFill(handle_, r, g, b);
+    draw([=](HPDF_Page page) { HPDF_Page_SetRGBFill(page, r, g, b); });
 }
 
 void Page::stroke_colour(float r, float g, float b) {
-    HPDF_Page_SetRGBStroke(handle_, r, g, b);
+    draw([=](HPDF_Page page) { HPDF_Page_SetRGBStroke(page, r, g, b); });
 }
 
 void Page::line_width(float width) {
-    HPDF_Page_SetLineWidth(handle_, width);
+    draw([=](HPDF_Page page) { HPDF_Page_SetLineWidth(page, width); });
 }
 
 void Page::dash(std::span<const std::uint16_t> pattern, unsigned phase) {
-    std::vector<HPDF_UINT16> copy(pattern.begin(), pattern.end());
-    HPDF_Page_SetDash(handle_, copy.empty() ? nullptr : copy.data(),
-                      static_cast<HPDF_UINT>(copy.size()), phase);
+    draw([copy = std::vector<HPDF_UINT16>(pattern.begin(), pattern.end()), phase](HPDF_Page page) {
+        HPDF_Page_SetDash(page, copy.empty() ? nullptr : copy.data(),
+                          static_cast<HPDF_UINT>(copy.size()), phase);
+    });
 }
 
 void Page::line(float x1, float y1, float x2, float y2) {
-    HPDF_Page_MoveTo(handle_, x1, y1);
-    HPDF_Page_LineTo(handle_, x2, y2);
-    HPDF_Page_Stroke(handle_);
+    draw([=](HPDF_Page page) {
+        HPDF_Page_MoveTo(page, x1, y1);
+        HPDF_Page_LineTo(page, x2, y2);
+        HPDF_Page_Stroke(page);
+    });
 }
 
 void Page::fill_rect(float x, float y, float width, float height) {
-    HPDF_Page_Rectangle(handle_, x, y, width, height);
-    HPDF_Page_Fill(handle_);
+    draw([=](HPDF_Page page) {
+        HPDF_Page_Rectangle(page, x, y, width, height);
+        HPDF_Page_Fill(page);
+    });
 }
 
 void Page::stroke_rect(float x, float y, float width, float height) {
-    HPDF_Page_Rectangle(handle_, x, y, width, height);
-    HPDF_Page_Stroke(handle_);
+    draw([=](HPDF_Page page) {
+        HPDF_Page_Rectangle(page, x, y, width, height);
+        HPDF_Page_Stroke(page);
+    });
 }
 
 void Page::text(const Font& font, float size, float x, float y, std::string_view utf8) {
@@ -284,15 +411,18 @@ void Page::text(const Font& font, float size, float x, float y, std::string_view
         while (end > 0 && (static_cast<unsigned char>(encoded[end]) & 0xC0U) == 0x80U) --end;
         encoded.resize(end);
     }
-    HPDF_Page_BeginText(handle_);
-    HPDF_Page_SetFontAndSize(handle_, font.handle(), size);
-    HPDF_Page_MoveTextPos(handle_, x, y);
-    HPDF_Page_ShowText(handle_, encoded.c_str());
-    HPDF_Page_EndText(handle_);
+    draw([state = document_, face = font.face(), size, x, y,
+          encoded = std::move(encoded)](HPDF_Page page) {
+        HPDF_Page_BeginText(page);
+        HPDF_Page_SetFontAndSize(page, state->faces[face].font, size);
+        HPDF_Page_MoveTextPos(page, x, y);
+        HPDF_Page_ShowText(page, encoded.c_str());
+        HPDF_Page_EndText(page);
+    });
 }
 
 void Page::image(const Image& image, float x, float y, float width, float height) {
-    HPDF_Page_DrawImage(handle_, image.handle(), x, y, width, height);
+    draw([=](HPDF_Page page) { HPDF_Page_DrawImage(page, image.handle(), x, y, width, height); });
 }
 
 Document::Document(std::unique_ptr<DocumentState> state) : state_(std::move(state)) {}
@@ -310,30 +440,32 @@ std::expected<Document, std::string> Document::create() {
 }
 
 Page Document::add_page(float width, float height) {
-    // A failed page stays null: drawing on it does nothing and save() reports the error.
-    HPDF_Page page = HPDF_AddPage(state_->doc);
-    if (page != nullptr) {
-        HPDF_Page_SetWidth(page, width);
-        HPDF_Page_SetHeight(page, height);
-    }
-    return Page(page, state_.get());
+    state_->pages.push_back({width, height, {}});
+    return Page(state_->pages.size() - 1, state_.get());
 }
 
 std::expected<Font, std::string> Document::truetype_font(const std::string& path) {
-    // The library only notices a missing file by failing; a clear message names the file.
+    const auto known = std::ranges::find(state_->faces, path, &Face::path);
+    if (known != state_->faces.end()) {
+        return Font(static_cast<std::size_t>(known - state_->faces.begin()));
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::unexpected("lettertypebestand " + path + " ontbreekt");
     }
-    const char* name = HPDF_LoadTTFontFromFile(state_->doc, path.c_str(), HPDF_TRUE);
-    HPDF_Font font = name == nullptr ? nullptr : HPDF_GetFont(state_->doc, name, "UTF-8");
-    HPDF_FontDef definition = name == nullptr ? nullptr : HPDF_GetFontDef(state_->doc, name);
-    if (font == nullptr || definition == nullptr) {
-        std::string message = state_->last_error() + " (" + path + ")";
-        HPDF_ResetError(state_->doc);
-        return std::unexpected(std::move(message));
+    // Mapped, not copied: a subset reads only a few of its tables.
+    const HbBlob blob{hb_blob_create_from_file_or_fail(path.c_str())};
+    if (!blob) return std::unexpected("lettertypebestand " + path + " is niet te lezen");
+    Face face{path, HbFace{hb_face_create(blob.get(), 0)}, HbSet{hb_set_create()},
+              HbSet{hb_set_create()}};
+    // Glyph outlines as TrueType curves are what the PDF library embeds.
+    const HbBlob outlines{hb_face_reference_table(face.face.get(), HB_TAG('g', 'l', 'y', 'f'))};
+    if (hb_blob_get_length(outlines.get()) == 0) {
+        return std::unexpected("lettertypebestand " + path + " is geen TrueType-lettertype");
     }
-    return Font(font, definition);
+    hb_face_collect_unicodes(face.face.get(), face.has_glyph.get());
+    state_->faces.push_back(std::move(face));
+    return Font(state_->faces.size() - 1);
 }
 
 std::size_t Document::replaced_characters() const {
@@ -361,6 +493,28 @@ std::expected<Image, std::string> Document::load_png(std::span<const std::uint8_
 
 std::expected<std::vector<std::uint8_t>, SaveError> Document::save(std::string_view title,
                                                                    std::string_view layer_name) {
+    std::bitset<256> high_bytes;
+    for (auto& face : state_->faces) {
+        if (hb_set_is_empty(face.used.get())) continue;
+        auto made = make_subset(face);
+        auto font = made ? load_truetype(*state_, face.subset) : std::unexpected(made.error());
+        if (!font) {
+            return std::unexpected(
+                SaveError{SaveError::Stage::write, font.error() + " (" + face.path + ")"});
+        }
+        face.font = *font;
+        for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(face.used.get(), &c);) {
+            high_bytes.set(c >> 8U);
+        }
+    }
+    for (const auto& drawing : state_->pages) {
+        // A failed page stays null: drawing on it does nothing and the error shows below.
+        HPDF_Page page = HPDF_AddPage(state_->doc);
+        if (page == nullptr) break;
+        HPDF_Page_SetWidth(page, drawing.width);
+        HPDF_Page_SetHeight(page, drawing.height);
+        for (const auto& step : drawing.steps) step(page);
+    }
     if (HPDF_SaveToStream(state_->doc) != HPDF_OK) {
         return std::unexpected(SaveError{SaveError::Stage::write, state_->last_error()});
     }
@@ -372,7 +526,7 @@ std::expected<std::vector<std::uint8_t>, SaveError> Document::save(std::string_v
         return std::unexpected(SaveError{SaveError::Stage::flush, state_->last_error()});
     }
     try {
-        return add_layers_and_title(saved, title, layer_name);
+        return add_layers_and_title(saved, title, layer_name, state_->faces, high_bytes);
     } catch (const std::exception& e) {
         return std::unexpected(SaveError{SaveError::Stage::write, e.what()});
     }

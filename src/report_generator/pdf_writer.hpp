@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,15 +17,14 @@ namespace report_generator::pdf_writer {
 
 struct DocumentState;
 
+// One of the document's TrueType faces.
 class Font {
   public:
-    Font(HPDF_Font handle, HPDF_FontDef definition) : handle_(handle), definition_(definition) {}
-    HPDF_Font handle() const { return handle_; }
-    HPDF_FontDef definition() const { return definition_; }
+    explicit Font(std::size_t face) : face_(face) {}
+    std::size_t face() const { return face_; }
 
   private:
-    HPDF_Font handle_;
-    HPDF_FontDef definition_;
+    std::size_t face_;
 };
 
 // A character the font has no glyph for is drawn as this one (or as "?" when even this is
@@ -42,10 +42,11 @@ class Image {
     HPDF_Image handle_;
 };
 
-// Drawing surface of one page. Valid while its document lives.
+// Drawing surface of one page. Valid while its document lives. What is drawn is kept and
+// written when the document is saved, once every character the document uses is known.
 class Page {
   public:
-    Page(HPDF_Page handle, DocumentState* document) : handle_(handle), document_(document) {}
+    Page(std::size_t index, DocumentState* document) : index_(index), document_(document) {}
 
     void fill_colour(float r, float g, float b);
     void stroke_colour(float r, float g, float b);
@@ -60,7 +61,9 @@ class Page {
     void image(const Image& image, float x, float y, float width, float height);
 
   private:
-    HPDF_Page handle_;
+    void draw(std::function<void(HPDF_Page)> step);
+
+    std::size_t index_;
     DocumentState* document_;
 };
 
@@ -78,8 +81,9 @@ class Document {
     ~Document();
 
     Page add_page(float width, float height);
-    // A TrueType font file, embedded (only the glyphs used) and addressed in UTF-8. Loading the
-    // same file again gives the same font.
+    // A TrueType font file, read once and checked now; saving embeds a subset holding only the
+    // glyphs the document uses, addressed in UTF-8. Loading the same file again gives the same
+    // font.
     std::expected<Font, std::string> truetype_font(const std::string& path);
     // How many characters were drawn as a replacement so far.
     std::size_t replaced_characters() const;

@@ -19,8 +19,6 @@ namespace report_generator {
 
 namespace {
 
-using Resultaat = std::expected<void, std::string>;
-
 constexpr float titel_y = 768.0F;
 constexpr float laagste_y = 81.0F;
 constexpr float vervolg_y = 786.0F;
@@ -60,45 +58,42 @@ float gecentreerd(std::string_view inhoud, float grootte) {
 
 class Renderer {
   public:
-    explicit Renderer(pdf_writer::Document document) : document_(std::move(document)) {}
+    Renderer(pdf_writer::Document document, Fonts fonts)
+        : document_(std::move(document)), fonts_(fonts) {}
 
-    Resultaat voorblad(const Voorblad& blad,
-                       std::span<const std::filesystem::path> logo_kandidaten) {
+    void voorblad(const Voorblad& blad, std::span<const std::filesystem::path> logo_kandidaten) {
         laag_.emplace(nieuwe_pagina(document_, paginateller_));
-        if (auto geladen = sectie_fonts(); !geladen) return geladen;
         vlak(kleur_voorblad, 0, 0, pagina_breedte, pagina_hoogte);
 
         constexpr std::string_view productnaam = "Orlenta Velmo Quickscan";
-        tekst(*laag_, productnaam, fonts_->vet, kleur_wit, 20, gecentreerd(productnaam, 20), 746);
+        tekst(*laag_, productnaam, fonts_.vet, kleur_wit, 20, gecentreerd(productnaam, 20), 746);
         logo(logo_kandidaten);
         constexpr std::string_view voor = "Scan uitgevoerd voor:";
-        tekst(*laag_, voor, fonts_->regulier, kleur_grijs, 11, gecentreerd(voor, 11), 290);
+        tekst(*laag_, voor, fonts_.regulier, kleur_grijs, 11, gecentreerd(voor, 11), 290);
         // A long name wraps, each line centred, above the scan facts at the bottom.
         auto naam = afbreking_binnen_marge(blad.organisatie_naam, vet_breedte, 16);
         if (naam.size() > max_naamregels) naam.resize(max_naamregels);
         float y = 270;
         for (const auto& regel : naam) {
-            tekst(*laag_, regel, fonts_->vet, kleur_accent, 16, gecentreerd(regel, 16), y);
+            tekst(*laag_, regel, fonts_.vet, kleur_accent, 16, gecentreerd(regel, 16), y);
             y -= 20;
         }
-        tekst(*laag_, "Scan-ID: " + blad.scan_id, fonts_->regulier, kleur_grijs, 9, marge_links,
+        tekst(*laag_, "Scan-ID: " + blad.scan_id, fonts_.regulier, kleur_grijs, 9, marge_links,
               100);
-        tekst(*laag_, "Datum: " + blad.datum, fonts_->regulier, kleur_grijs, 9, marge_links, 86);
-        tekst(*laag_, "Uitgevoerd door: " + blad.uitgevoerd_door, fonts_->regulier, kleur_grijs, 9,
+        tekst(*laag_, "Datum: " + blad.datum, fonts_.regulier, kleur_grijs, 9, marge_links, 86);
+        tekst(*laag_, "Uitgevoerd door: " + blad.uitgevoerd_door, fonts_.regulier, kleur_grijs, 9,
               marge_links, 72);
-        return {};
     }
 
-    Resultaat samenvatting(const Samenvatting& samenvatting) {
+    void samenvatting(const Samenvatting& samenvatting) {
         laag_.emplace(nieuwe_pagina(document_, paginateller_));
-        if (auto geladen = sectie_fonts(); !geladen) return geladen;
         vlak(kleur_wit, 0, 0, pagina_breedte, pagina_hoogte);
         paginatitel("Samenvatting");
 
-        const auto& regulier = fonts_->regulier;
+        const auto& regulier = fonts_.regulier;
         tekst(*laag_, "Conformiteit: " + procent_nl(samenvatting.compliance_percentage), regulier,
               kleur_tekst, 12, marge_links, 742);
-        tekst(*laag_, "Klasse: " + samenvatting.score_klasse, fonts_->vet,
+        tekst(*laag_, "Klasse: " + samenvatting.score_klasse, fonts_.vet,
               kleur_klasse(samenvatting.score_klasse), 12, marge_links, 724);
         float y = 704;
         for (const auto& regel :
@@ -110,17 +105,16 @@ class Renderer {
         y = grafiek(samenvatting, y - 12);
         top_bevindingen(samenvatting.top_bevindingen, y - 12);
         teken_footer(*laag_, regulier, paginateller_);
-        return {};
     }
 
-    Resultaat bevindingen(const std::vector<RegelResultaat>& bevindingen) {
-        if (auto begonnen = nieuwe_sectie("Bevindingen per artikel"); !begonnen) return begonnen;
+    void bevindingen(const std::vector<RegelResultaat>& bevindingen) {
+        nieuwe_sectie("Bevindingen per artikel");
         if (bevindingen.empty()) {
             inleiding("Er zijn geen regels beoordeeld, dus er zijn geen bevindingen.");
-            teken_footer(*laag_, fonts_->regulier, paginateller_);
-            return {};
+            teken_footer(*laag_, fonts_.regulier, paginateller_);
+            return;
         }
-        float y = teken_tabel_koptekst(*laag_, fonts_->vet, tabel_kop_y);
+        float y = teken_tabel_koptekst(*laag_, fonts_.vet, tabel_kop_y);
 
         std::size_t rij = 0;
         for (const auto& bevinding : bevindingen) {
@@ -130,18 +124,17 @@ class Renderer {
             const float hoogte = rij_hoogte + (balk ? balk->hoogte : 0.0F);
             if (y - hoogte < laagste_y) {
                 vervolgpagina();
-                y = teken_tabel_koptekst(*laag_, fonts_->vet, vervolg_y);
+                y = teken_tabel_koptekst(*laag_, fonts_.vet, vervolg_y);
             }
             tabelrij(bevinding, rij++ % 2 == 1, y);
             if (balk) bevindingsbalk(bevinding, *balk, y - rij_hoogte);
             y -= hoogte;
         }
-        teken_footer(*laag_, fonts_->regulier, paginateller_);
-        return {};
+        teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
 
-    Resultaat actielijst(const std::vector<RegelResultaat>& acties) {
-        if (auto begonnen = nieuwe_sectie("Actielijst"); !begonnen) return begonnen;
+    void actielijst(const std::vector<RegelResultaat>& acties) {
+        nieuwe_sectie("Actielijst");
         float y =
             inleiding(acties.empty() ? "Geen acties nodig: alle gecontroleerde regels zijn op "
                                        "orde."
@@ -158,12 +151,11 @@ class Renderer {
             y = houd_bij_elkaar(nodig, y);
             y = actiepunt(nummer++, actie, regels, y);
         }
-        teken_footer(*laag_, fonts_->regulier, paginateller_);
-        return {};
+        teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
 
-    Resultaat aandachtspunten(const std::vector<Aandachtspunt>& punten) {
-        if (auto begonnen = nieuwe_sectie("Aandachtspunten"); !begonnen) return begonnen;
+    void aandachtspunten(const std::vector<Aandachtspunt>& punten) {
+        nieuwe_sectie("Aandachtspunten");
         float y = inleiding(
             "Deze punten tellen niet mee in de score. De wet stelt hier eisen die de scan niet kan "
             "beoordelen; ga na of ze voor je organisatie gelden.");
@@ -176,12 +168,11 @@ class Renderer {
                               std::back_inserter(blok.inhoud));
             y = teken_blok(blok, y);
         }
-        teken_footer(*laag_, fonts_->regulier, paginateller_);
-        return {};
+        teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
 
-    Resultaat documenten(const std::vector<GecontroleerdDocument>& documenten) {
-        if (auto begonnen = nieuwe_sectie("Gecontroleerde documenten"); !begonnen) return begonnen;
+    void documenten(const std::vector<GecontroleerdDocument>& documenten) {
+        nieuwe_sectie("Gecontroleerde documenten");
         float y = inleiding(
             "De SHA-256-vingerafdruk identificeert precies het bestand dat is gecontroleerd; de "
             "inhoud van het bestand is niet inhoudelijk gelezen of beoordeeld.");
@@ -196,14 +187,11 @@ class Renderer {
             statusmarkering(document, y - kop_hoogte);
             y = teken_blok(blok, y);
         }
-        teken_footer(*laag_, fonts_->regulier, paginateller_);
-        return {};
+        teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
 
-    Resultaat voortgang(const Voortgang& voortgang) {
-        if (auto begonnen = nieuwe_sectie("Voortgang sinds de vorige scan"); !begonnen) {
-            return begonnen;
-        }
+    void voortgang(const Voortgang& voortgang) {
+        nieuwe_sectie("Voortgang sinds de vorige scan");
         float y = inleiding(
             "De uitkomst van deze scan naast die van de vorige scan van dezelfde beoordeling, en "
             "alle eerdere scans.");
@@ -215,8 +203,7 @@ class Renderer {
             bevindingenblok("Opgelost", voortgang.opgelost, "Geen bevindingen opgelost."), y);
         y = teken_blok(bevindingenblok("Nieuw", voortgang.nieuw, "Geen nieuwe bevindingen."), y);
         eerdere_scans(voortgang.eerdere_scans, y);
-        teken_footer(*laag_, fonts_->regulier, paginateller_);
-        return {};
+        teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
 
     std::expected<std::vector<std::uint8_t>, std::string> opslaan(std::string_view titel) {
@@ -237,32 +224,25 @@ class Renderer {
         std::vector<std::string> inhoud;
     };
 
-    Resultaat sectie_fonts() {
-        auto geladen = laden_fonts(document_);
-        if (!geladen) return std::unexpected(std::move(geladen.error()));
-        fonts_.emplace(*geladen);
-        return {};
-    }
-
     void vlak(Kleur kleur, float x, float y, float breedte, float hoogte) {
         laag_->fill_colour(kleur.r, kleur.g, kleur.b);
         laag_->fill_rect(x, y, breedte, hoogte);
     }
 
     void paginatitel(std::string_view titel) {
-        tekst(*laag_, titel, fonts_->vet, kleur_kop, 18, marge_links, titel_y);
+        tekst(*laag_, titel, fonts_.vet, kleur_kop, 18, marge_links, titel_y);
     }
 
     // Label and value per line, the value wrapped in its column; gives the y below the block.
     float scope(const std::vector<ScopeRegel>& regels, float y) {
-        tekst(*laag_, "Reikwijdte van de scan", fonts_->vet, kleur_kop, 12, marge_links, y);
+        tekst(*laag_, "Reikwijdte van de scan", fonts_.vet, kleur_kop, 12, marge_links, y);
         y -= 18;
         for (const auto& regel : regels) {
-            tekst(*laag_, regel.label, fonts_->regulier, kleur_grijs, 9, marge_links, y);
+            tekst(*laag_, regel.label, fonts_.regulier, kleur_grijs, 9, marge_links, y);
             auto waarde = afbreking_binnen_marge(regel.waarde, scope_waarde_breedte, 9);
             if (waarde.size() > max_scoperegels) waarde.resize(max_scoperegels);
             for (const auto& deel : waarde) {
-                tekst(*laag_, deel, fonts_->regulier, kleur_tekst, 9, scope_waarde_x, y);
+                tekst(*laag_, deel, fonts_.regulier, kleur_tekst, 9, scope_waarde_x, y);
                 y -= 12;
             }
             if (waarde.empty()) y -= 12;
@@ -272,7 +252,7 @@ class Renderer {
 
     // The findings per risk level as bars, the longest the full width of the column.
     float grafiek(const Samenvatting& samenvatting, float y) {
-        tekst(*laag_, "Bevindingen per risiconiveau", fonts_->vet, kleur_kop, 12, marge_links, y);
+        tekst(*laag_, "Bevindingen per risiconiveau", fonts_.vet, kleur_kop, 12, marge_links, y);
         y -= 20;
         const std::array<std::pair<std::string, std::uint64_t>, 3> niveaus{{
             {"hoog", samenvatting.hoog},
@@ -284,7 +264,7 @@ class Renderer {
         for (const auto& [niveau, aantal] : niveaus) {
             const Kleur kleur = kleur_risico(niveau);
             tekst(*laag_, kapitaliseer(niveau) + " risico: " + std::to_string(aantal),
-                  fonts_->regulier, kleur, 11, marge_links, y);
+                  fonts_.regulier, kleur, 11, marge_links, y);
             const auto breedte = static_cast<float>(
                 static_cast<double>(aantal) / static_cast<double>(grootste) * grafiek_breedte);
             if (aantal > 0) vlak(kleur, scope_waarde_x, y - 1, breedte, 10);
@@ -294,39 +274,37 @@ class Renderer {
     }
 
     void top_bevindingen(const std::vector<RegelResultaat>& top, float y) {
-        tekst(*laag_, "Belangrijkste bevindingen", fonts_->vet, kleur_kop, 14, marge_links, y);
+        tekst(*laag_, "Belangrijkste bevindingen", fonts_.vet, kleur_kop, 14, marge_links, y);
         y -= 20;
         if (top.empty()) {
             tekst(*laag_, "Geen ernstige bevindingen: geen enkele regel staat op verkeerd.",
-                  fonts_->regulier, kleur_tekst, 10, marge_links, y);
+                  fonts_.regulier, kleur_tekst, 10, marge_links, y);
         }
         for (const auto& bevinding : top) {
             for (const auto& regel : afbreking_binnen_marge(
                      bevinding.artikel + " | " + bevinding.titel, vet_breedte, 10)) {
-                tekst(*laag_, regel, fonts_->vet, kleur_tekst, 10, marge_links, y);
+                tekst(*laag_, regel, fonts_.vet, kleur_tekst, 10, marge_links, y);
                 y -= 15;
             }
         }
     }
 
     void vervolgpagina() {
-        teken_footer(*laag_, fonts_->regulier, paginateller_);
+        teken_footer(*laag_, fonts_.regulier, paginateller_);
         laag_.emplace(nieuwe_pagina(document_, paginateller_));
     }
 
-    // Fonts, a new page and the section title.
-    Resultaat nieuwe_sectie(std::string_view titel) {
-        if (auto geladen = sectie_fonts(); !geladen) return geladen;
+    // A new page and the section title.
+    void nieuwe_sectie(std::string_view titel) {
         laag_.emplace(nieuwe_pagina(document_, paginateller_));
         paginatitel(titel);
-        return {};
     }
 
     // The wrapped introduction below a section title; gives the y of the first item.
     float inleiding(std::string_view inhoud) {
         float y = inleiding_y;
         for (const auto& regel : woordafbreking(inhoud, inhoud_breedte, 10)) {
-            tekst(*laag_, regel, fonts_->regulier, kleur_tekst, 10, marge_links, y);
+            tekst(*laag_, regel, fonts_.regulier, kleur_tekst, 10, marge_links, y);
             y -= inleiding_regelafstand;
         }
         return y - inleiding_ruimte_na;
@@ -362,11 +340,11 @@ class Renderer {
         // A block taller than a page starts where it is and breaks line by line.
         if (hoogte <= vervolg_y - laagste_y) y = houd_bij_elkaar(hoogte, y);
         for (const auto& kopregel : blok.kop) {
-            y = tekstregel(kopregel, fonts_->vet, blok_kop_grootte, marge_links, actie_item_regel,
+            y = tekstregel(kopregel, fonts_.vet, blok_kop_grootte, marge_links, actie_item_regel,
                            y);
         }
         for (const auto& inhoudregel : blok.inhoud) {
-            y = tekstregel(inhoudregel, fonts_->regulier, blok_grootte, actie_tekst_x,
+            y = tekstregel(inhoudregel, fonts_.regulier, blok_grootte, actie_tekst_x,
                            actie_regelafstand, y);
         }
         return y - actie_ruimte_na;
@@ -396,11 +374,11 @@ class Renderer {
                                                             "Hoog",  "Midden",       "Laag"};
         constexpr float regel = 14.0F;
         y = houd_bij_elkaar(actie_item_regel + 3 * regel, y);
-        tekst(*laag_, "Eerdere scans", fonts_->vet, kleur_kop, 12, marge_links, y);
+        tekst(*laag_, "Eerdere scans", fonts_.vet, kleur_kop, 12, marge_links, y);
         y -= 18;
         const auto koprij = [&] {
             for (std::size_t i = 0; i < koppen.size(); ++i) {
-                tekst(*laag_, koppen[i], fonts_->vet, kleur_tekst, cel_grootte, kolom_x[i], y);
+                tekst(*laag_, koppen[i], fonts_.vet, kleur_tekst, cel_grootte, kolom_x[i], y);
             }
             y -= regel;
         };
@@ -411,7 +389,7 @@ class Renderer {
                 y = vervolg_y;
                 koprij();
             }
-            const auto& font = fonts_->regulier;
+            const auto& font = fonts_.regulier;
             const std::array<std::string, 6> cellen = {
                 inkorten(scan.datum, kolom_x[1] - kolom_x[0] - 6),
                 procent_nl(scan.compliance_percentage),
@@ -473,7 +451,7 @@ class Renderer {
         vlak(oneven ? kleur_zebra : kleur_wit, marge_links, y - rij_hoogte, inhoud_breedte,
              rij_hoogte);
         const float basislijn = y - rij_basislijn;
-        const auto& font = fonts_->regulier;
+        const auto& font = fonts_.regulier;
         tekst(*laag_, inkorten(bevinding.artikel, 59), font, kleur_tekst, cel_grootte,
               kolom_artikel_x, basislijn);
         tekst(*laag_, inkorten(bevinding.titel, 194), font, kleur_tekst, cel_grootte, kolom_titel_x,
@@ -493,7 +471,7 @@ class Renderer {
              balk.hoogte);
         float basislijn = boven - 12.0F;
         for (const auto& regel : balk.regels) {
-            tekst(*laag_, regel, fonts_->regulier, kleur_tekst, cel_grootte, 65, basislijn);
+            tekst(*laag_, regel, fonts_.regulier, kleur_tekst, cel_grootte, 65, basislijn);
             basislijn -= balk.regelafstand;
         }
     }
@@ -505,13 +483,13 @@ class Renderer {
         laag_->line_width(0.75F);
         laag_->stroke_rect(marge_links, y - 1.5F, 10, 10);
         tekst(*laag_, std::to_string(nummer) + ". " + actie.artikel + " | " + actie.titel,
-              fonts_->vet, kleur_tekst, 10, 78, y);
+              fonts_.vet, kleur_tekst, 10, 78, y);
         y -= actie_item_regel;
         for (const auto& regel : regels) {
-            tekst(*laag_, regel, fonts_->regulier, kleur_tekst, 9, actie_tekst_x, y);
+            tekst(*laag_, regel, fonts_.regulier, kleur_tekst, 9, actie_tekst_x, y);
             y -= actie_regelafstand;
         }
-        const auto& font = fonts_->regulier;
+        const auto& font = fonts_.regulier;
         constexpr std::string_view afgehandeld = "Afgehandeld op: ";
         constexpr std::string_view naam = "Naam: ";
         const float stippel1_x = actie_tekst_x + geschatte_breedte(afgehandeld, 8);
@@ -526,7 +504,7 @@ class Renderer {
 
     pdf_writer::Document document_;
     std::optional<pdf_writer::Page> laag_;
-    std::optional<Fonts> fonts_;
+    Fonts fonts_;
     int paginateller_ = 0;
 };
 
@@ -536,16 +514,16 @@ std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(
     const Rapport& rapport, std::span<const std::filesystem::path> logo_kandidaten) {
     auto document = pdf_writer::Document::create();
     if (!document) return std::unexpected("PDF opslaan mislukt: " + document.error());
-    Renderer renderer(std::move(*document));
-    Resultaat klaar = renderer.voorblad(rapport.voorblad, logo_kandidaten);
-    if (klaar) klaar = renderer.samenvatting(rapport.samenvatting);
-    if (klaar) klaar = renderer.bevindingen(rapport.bevindingen_per_artikel);
-    if (klaar) klaar = renderer.actielijst(rapport.actielijst);
-    if (klaar && !rapport.aandachtspunten.empty())
-        klaar = renderer.aandachtspunten(rapport.aandachtspunten);
-    if (klaar && !rapport.documenten.empty()) klaar = renderer.documenten(rapport.documenten);
-    if (klaar && rapport.voortgang) klaar = renderer.voortgang(*rapport.voortgang);
-    if (!klaar) return std::unexpected(std::move(klaar.error()));
+    auto fonts = laden_fonts(*document);
+    if (!fonts) return std::unexpected(std::move(fonts.error()));
+    Renderer renderer(std::move(*document), *fonts);
+    renderer.voorblad(rapport.voorblad, logo_kandidaten);
+    renderer.samenvatting(rapport.samenvatting);
+    renderer.bevindingen(rapport.bevindingen_per_artikel);
+    renderer.actielijst(rapport.actielijst);
+    if (!rapport.aandachtspunten.empty()) renderer.aandachtspunten(rapport.aandachtspunten);
+    if (!rapport.documenten.empty()) renderer.documenten(rapport.documenten);
+    if (rapport.voortgang) renderer.voortgang(*rapport.voortgang);
     return renderer.opslaan(rapport.voorblad.organisatie_naam);
 }
 

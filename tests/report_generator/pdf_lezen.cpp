@@ -144,6 +144,11 @@ nlohmann::json PdfBestand::structuur() const {
         voer_uit("qpdf --json=2 --json-key=pages --json-key=qpdf " + aangehaald(pad_)));
 }
 
+std::string PdfBestand::stroom(int object) const {
+    return voer_uit("qpdf --show-object=" + std::to_string(object) + " --filtered-stream-data " +
+                    aangehaald(pad_));
+}
+
 Woord vind(const std::vector<Woord>& woorden, const std::string& tekst) {
     for (const auto& w : woorden) {
         if (w.tekst == tekst) return w;

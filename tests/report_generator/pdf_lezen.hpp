@@ -41,6 +41,8 @@ class PdfBestand {
     std::vector<Vlak> vlakken(int pagina) const;
     // qpdf's JSON description of pages and objects.
     nlohmann::json structuur() const;
+    // The decoded data of the stream object with this number.
+    std::string stroom(int object) const;
 
   private:
     std::filesystem::path pad_;

@@ -218,6 +218,51 @@ TEST(PdfWriter, OntbrekendeTekensWordenZichtbaarVervangenEnGeteld) {
     }
 }
 
+// The number of glyphs of a TrueType file: numGlyphs of its 'maxp' table.
+std::size_t glyphs_in(const std::string& truetype) {
+    const auto getal = [&truetype](std::size_t plek, std::size_t bytes) {
+        std::size_t waarde = 0;
+        for (std::size_t i = 0; i < bytes; ++i)
+            waarde = waarde << 8U | static_cast<unsigned char>(truetype.at(plek + i));
+        return waarde;
+    };
+    for (std::size_t tabel = 0; tabel < getal(4, 2); ++tabel) {
+        const std::size_t ingang = 12 + 16 * tabel;
+        if (truetype.compare(ingang, 4, "maxp") == 0) return getal(getal(ingang + 8, 4) + 4, 2);
+    }
+    ADD_FAILURE() << "geen maxp-tabel";
+    return 0;
+}
+
+// A face embeds only the glyphs of the characters drawn with it (and the "missing" glyph), and
+// a face nothing is drawn with is left out.
+TEST(PdfWriter, IngebeddFontHoudtAlleenDeGebruikteGlyphs) {
+    auto document = pdf_writer::Document::create();
+    ASSERT_TRUE(document.has_value()) << document.error();
+    const auto fonts = laden_fonts(*document);
+    ASSERT_TRUE(fonts.has_value()) << fonts.error();
+    auto pagina = document->add_page(595, 842);
+    const std::string tekst = "abba \u03A9\u03BB abba";  // a, b, space, Omega, lambda
+    pagina.text(fonts->regulier, 12, 56, 700, tekst);
+    const auto bytes = document->save("t", "Laag 1");
+    ASSERT_TRUE(bytes.has_value()) << bytes.error().message;
+
+    const PdfBestand pdf(*bytes);
+    EXPECT_NE(pdf.tekst(1).find(tekst), std::string::npos) << pdf.tekst(1);
+    EXPECT_EQ(aantal(pdf.fonts(), "CID TrueType      Identity-H       yes yes yes"), 1U)
+        << pdf.fonts();
+    const auto structuur = pdf.structuur();
+    std::vector<int> fontbestanden;
+    for (const auto& object : structuur["qpdf"][1]) {
+        const auto& waarde = object.contains("value") ? object["value"] : nlohmann::json();
+        if (waarde.is_object() && waarde.contains("/FontFile2")) {
+            fontbestanden.push_back(std::stoi(waarde["/FontFile2"].get<std::string>()));
+        }
+    }
+    ASSERT_EQ(fontbestanden.size(), 1U);
+    EXPECT_EQ(glyphs_in(pdf.stroom(fontbestanden[0])), 5U + 1U);
+}
+
 TEST(PdfWriter, OntbrekendOfOnleesbaarFontIsEenHeldereFout) {
     const TijdelijkeMap tijdelijk;
     const auto geen_font = tijdelijk.pad() / "geen.ttf";

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -11,6 +15,7 @@
 #include "hulp.hpp"
 #include "support/verschil.hpp"
 #include "test_app_handle.hpp"
+#include "velmo_quickscan/beoordelingsbestand.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 
 namespace velmo_quickscan {
@@ -116,6 +121,58 @@ TEST_F(CommandTabel, OpenRapportOpensOnlyTheLastReportWritten) {
     EXPECT_EQ(tekst_van(roep(open_rapport_naam, nullptr)),
               "VELMO-RAPPORT-006: state vergrendeling mislukt");
     EXPECT_EQ(geopend_.size(), 2u);
+}
+
+// The window's thread hands the copy in progress over as text: it is read and written on the
+// copy writer, and answered only through the main thread's queue, bad arguments included.
+TEST_F(CommandTabel, TheCopyInProgressIsWrittenOnTheCopyWriterAndAnsweredOnTheMainThread) {
+    const TijdelijkeMap map;
+    setenv("XDG_DATA_HOME", map.pad().c_str(), 1);
+    std::mutex mutex;
+    std::condition_variable gekomen;
+    std::vector<std::function<void()>> hoofdthread;
+    KopieSchrijver schrijver;
+    CommandOmgeving omgeving{app_,
+                             sessie_,
+                             pool_,
+                             [&](std::function<void()> taak) {
+                                 const std::scoped_lock slot(mutex);
+                                 hoofdthread.push_back(std::move(taak));
+                                 gekomen.notify_all();
+                             },
+                             {},
+                             {},
+                             &schrijver};
+    const auto roep_als_venster = [&](std::string tekst) {
+        std::optional<CommandAntwoord> antwoord;
+        roep_command_aan(omgeving, bewaar_tussenstand_naam, std::move(tekst),
+                         [&](CommandAntwoord uitkomst) { antwoord = std::move(uitkomst); });
+        EXPECT_FALSE(antwoord.has_value()) << "answered on the calling thread";
+        std::unique_lock slot(mutex);
+        gekomen.wait(slot, [&] { return !hoofdthread.empty(); });
+        auto taak = std::move(hoofdthread.front());
+        hoofdthread.erase(hoofdthread.begin());
+        slot.unlock();
+        taak();
+        return antwoord;
+    };
+
+    const nlohmann::json staat = {{"stap", "organisatie"},
+                                  {"antwoorden", nlohmann::json::object()}};
+    const auto bewaard = roep_als_venster(nlohmann::json{
+        {"invoer", {{"paginastatus", staat}, {"invoercontract", nlohmann::json::object()}}}}
+                                              .dump());
+    ASSERT_TRUE(bewaard.has_value());
+    EXPECT_EQ(*bewaard, CommandAntwoord{nlohmann::ordered_json(nullptr)});
+    const auto kopie = lees_beoordelingsbestand(map.pad() / "velmo-quickscan" / "tussenstand.json");
+    ASSERT_TRUE(kopie) << kopie.error();
+    EXPECT_EQ(kopie->paginastatus, staat);
+
+    const auto fout = roep_als_venster("{\"invoer\": [");
+    ASSERT_TRUE(fout.has_value());
+    ASSERT_FALSE(fout->has_value());
+    EXPECT_EQ(fout->error().soort, CommandFoutSoort::OngeldigArgument);
+    unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "util/strikte_json.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/commands/open_rapport_command.hpp"
@@ -110,7 +111,7 @@ constexpr Command alle_commands[] = {
     {bewaar_beoordeling_naam, bewaar},
     {open_beoordeling_naam, open},
     {nieuwe_beoordeling_naam, nieuw},
-    {bewaar_tussenstand_naam, bewaar_kopie},
+    {bewaar_tussenstand_naam, bewaar_kopie, true},
     {lees_tussenstand_naam, lees_kopie},
 };
 
@@ -128,6 +129,40 @@ void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam,
         return;
     }
     command->voer_uit(omgeving, argumenten, std::move(beantwoord));
+}
+
+void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam, std::string argumenten,
+                      CommandBeantwoorder beantwoord) {
+    const auto* command = std::ranges::find(alle_commands, naam, &Command::naam);
+    if (command == std::ranges::end(alle_commands)) {
+        beantwoord(command_fout(CommandFoutSoort::OnbekendCommand, std::string(naam)));
+        return;
+    }
+    auto lees_en_voer_uit = [&omgeving, command,
+                             tekst = std::move(argumenten)](CommandBeantwoorder antwoord) {
+        auto gelezen = util::lees_strikte_json(util::vervang_losse_surrogaten(tekst), max_nesting);
+        if (!gelezen) {
+            antwoord(std::unexpected(argumentfout("args", command->naam, gelezen.error())));
+            return;
+        }
+        command->voer_uit(omgeving, *gelezen, std::move(antwoord));
+    };
+    if (!command->op_kopie_schrijver || omgeving.kopie_schrijver == nullptr) {
+        lees_en_voer_uit(std::move(beantwoord));
+        return;
+    }
+    omgeving.kopie_schrijver->geef(
+        [lees_en_voer_uit = std::move(lees_en_voer_uit)]() mutable {
+            // The copy's command answers before it returns.
+            CommandAntwoord uitkomst;
+            lees_en_voer_uit(
+                [&uitkomst](CommandAntwoord antwoord) { uitkomst = std::move(antwoord); });
+            return uitkomst;
+        },
+        [naar_hoofdthread = omgeving.naar_hoofdthread,
+         beantwoord = std::move(beantwoord)](const CommandAntwoord& uitkomst) {
+            naar_hoofdthread([beantwoord, uitkomst] { beantwoord(uitkomst); });
+        });
 }
 
 }  // namespace velmo_quickscan

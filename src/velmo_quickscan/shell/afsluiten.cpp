@@ -15,6 +15,7 @@ namespace {
 
 void sluit(Afsluiten& afsluiten, bool zonder_kopie) {
     if (zonder_kopie) {
+        afsluiten.stop_kopie_schrijven();
         if (auto weg = verwijder_tussenstand(); !weg) {
             std::fprintf(stderr, "%s\n", tekstvorm(weg.error()).c_str());
         }

@@ -27,6 +27,8 @@ struct Afsluiten {
     ScanSessie& sessie;
     BestandKiezer kiezer;
     Sluitvrager vraag;
+    // Ends the writing of the copy in progress, so none lands after the copy is removed.
+    std::function<void()> stop_kopie_schrijven;
     bool bezig = false;
 };
 

@@ -40,10 +40,13 @@ constexpr std::string_view bridge_script = R"JS((() => {
     bericht.soort = soort;
     return bericht;
   };
-  const vraag = (bericht) => {
+  // A call's arguments follow its message on a line of their own, so the window's thread reads
+  // only the short message and hands the arguments on unread.
+  const vraag = (bericht, args) => {
     let tekst;
     try {
       tekst = naarTekst(bericht);
+      if (args !== undefined) tekst += '\n' + naarTekst(args === undefined ? null : args);
     } catch (e) {
       return weiger(alsTekst(e));
     }
@@ -59,8 +62,7 @@ constexpr std::string_view bridge_script = R"JS((() => {
       invoke: (cmd, args) => {
         const bericht = nieuwBericht('invoke');
         bericht.cmd = cmd;
-        bericht.args = args === undefined ? null : args;
-        return vraag(bericht);
+        return vraag(bericht, args === undefined ? null : args);
       },
     }),
     event: Object.freeze({
@@ -162,8 +164,13 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
         beantwoord(std::unexpected(std::string{niet_eigen_pagina}));
         return;
     }
+    // A call's arguments, if any, follow on the second line (JSON text holds no line break).
+    const auto regeleinde = tekst.find('\n');
+    std::string args =
+        regeleinde == std::string::npos ? std::string{} : tekst.substr(regeleinde + 1);
     // The limit holds while reading, before anything copies or walks the value.
-    const auto hersteld = util::vervang_losse_surrogaten(tekst);
+    const auto hersteld =
+        util::vervang_losse_surrogaten(std::string_view{tekst}.substr(0, regeleinde));
     auto gelezen = util::lees_strikte_json(hersteld, max_nesting + 1);
     if (!gelezen) {
         const bool syntax = !nlohmann::json::accept(hersteld);
@@ -201,7 +208,8 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
     const std::string naam = cmd == nullptr     ? "null"
                              : cmd->is_string() ? cmd->get<std::string>()
                                                 : naar_json_tekst(*cmd);
-    command_(naam, waarde_van("args"), std::move(beantwoord));
+    if (regeleinde == std::string::npos) args = naar_json_tekst(waarde_van("args"));
+    command_(naam, std::move(args), std::move(beantwoord));
 }
 
 void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {

@@ -19,8 +19,8 @@ namespace velmo_quickscan::shell {
 using Antwoord = std::expected<nlohmann::ordered_json, std::string>;
 // Answers one call. Call it on the main thread, at most once; copies may live on any thread.
 using Beantwoorder = std::function<void(Antwoord)>;
-using CommandAanroep =
-    std::function<void(const std::string& naam, nlohmann::json args, Beantwoorder)>;
+// The arguments come as the page's JSON text, unread: the command reads them where it runs.
+using CommandAanroep = std::function<void(const std::string& naam, std::string args, Beantwoorder)>;
 using DialoogAanvraag = std::function<void(const nlohmann::json& opties, Beantwoorder)>;
 
 struct Event {

@@ -94,8 +94,8 @@ void start_applicatie(const Opstartopties& opties, const Testhaken& haken) {
     CommandOmgeving* omgeving = nullptr;
     Bridge bridge(
         inhoud.get(),
-        [&omgeving](const std::string& naam, nlohmann::json args, Beantwoorder beantwoord) {
-            roep_command_aan(*omgeving, naam, args,
+        [&omgeving](const std::string& naam, std::string args, Beantwoorder beantwoord) {
+            roep_command_aan(*omgeving, naam, std::move(args),
                              [beantwoord = std::move(beantwoord)](CommandAntwoord antwoord) {
                                  beantwoord(antwoord
                                                 ? Antwoord{std::move(*antwoord)}
@@ -106,8 +106,14 @@ void start_applicatie(const Opstartopties& opties, const Testhaken& haken) {
             beantwoord_pagina_dialoog(kiezer, dialoog_opties, std::move(beantwoord));
         });
     VensterAppHandle app(bridge, opties.resource_dir);
-    CommandOmgeving command_omgeving{
-        app, sessie, pool, op_hoofdthread, open_met_standaardprogramma, command_kiezer};
+    KopieSchrijver kopie_schrijver;
+    CommandOmgeving command_omgeving{app,
+                                     sessie,
+                                     pool,
+                                     op_hoofdthread,
+                                     open_met_standaardprogramma,
+                                     command_kiezer,
+                                     &kopie_schrijver};
     omgeving = &command_omgeving;
 
     const Venster venster = maak_venster(inhoud.get());
@@ -116,8 +122,12 @@ void start_applicatie(const Opstartopties& opties, const Testhaken& haken) {
     g_signal_connect(venster.view, "web-process-terminated", G_CALLBACK(bij_webproces_einde),
                      nullptr);
     g_signal_connect(venster.venster, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    Afsluiten afsluiten{venster.venster, venster.view, sessie, command_kiezer,
-                        haken.sluitvraag ? haken.sluitvraag : sluitvraag_dialoog(venster.venster)};
+    Afsluiten afsluiten{venster.venster,
+                        venster.view,
+                        sessie,
+                        command_kiezer,
+                        haken.sluitvraag ? haken.sluitvraag : sluitvraag_dialoog(venster.venster),
+                        [&kopie_schrijver] { kopie_schrijver.stop(); }};
     koppel_afsluiten(afsluiten);
     if (haken.bij_view) haken.bij_view(venster.view);
     laad_pagina(venster);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/laatste_wint.hpp"
 #include "util/taak_pool.hpp"
 #include "velmo_quickscan/app_handle.hpp"
 #include "velmo_quickscan/commands/beoordeling_command.hpp"
@@ -25,9 +26,12 @@ using CommandAntwoord = CommandUitkomst<nlohmann::ordered_json>;
 // Answers one call; the window's bridge wants it on the main thread.
 using CommandBeantwoorder = std::function<void(CommandAntwoord)>;
 
+// Writes the copy in progress away from the window's thread, the latest state winning.
+using KopieSchrijver = util::LaatsteWint<CommandAntwoord>;
+
 // What a command may use. `naar_hoofdthread` carries a worker's answer back to the thread that
 // dispatched the call; `open_bestand` and `kies_bestand` are the shell's, so this library needs
-// no desktop types.
+// no desktop types. Without `kopie_schrijver` the copy is written on the calling thread.
 struct CommandOmgeving {
     AppHandle& app;
     ScanSessie& sessie;
@@ -35,12 +39,15 @@ struct CommandOmgeving {
     std::function<void(std::function<void()>)> naar_hoofdthread;
     BestandOpener open_bestand{};
     BestandKiezer kies_bestand{};
+    KopieSchrijver* kopie_schrijver = nullptr;
 };
 
 struct Command {
     std::string_view naam;
     void (*voer_uit)(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
                      CommandBeantwoorder beantwoord);
+    // Reads its arguments and runs on the copy writer, answering through `naar_hoofdthread`.
+    bool op_kopie_schrijver = false;
 };
 
 // Every command the page may call. Bad arguments are answered before anything runs.
@@ -49,5 +56,10 @@ std::span<const Command> commands();
 // Runs the command called `naam`, or answers that there is none.
 void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam,
                       const nlohmann::json& argumenten, CommandBeantwoorder beantwoord);
+
+// The same with the arguments as the page's JSON text, read (lone surrogates mended, nesting
+// limited) where the command runs: the calling thread hands the copy in progress over unread.
+void roep_command_aan(CommandOmgeving& omgeving, std::string_view naam, std::string argumenten,
+                      CommandBeantwoorder beantwoord);
 
 }  // namespace velmo_quickscan
