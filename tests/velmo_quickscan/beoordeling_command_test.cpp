@@ -52,6 +52,14 @@ json half_contract() {
         {"dataopslag", json::array({{{"systeem_naam", "Exact"}, {"encryptie_at_rest", nullptr}}})}};
 }
 
+// A scan's result as another program would save it.
+BeoordelingResultaat resultaat_van_elders(std::string datum) {
+    return {.uitslag = {std::move(datum), 50.0, risk_scorer::ScoreKlasse::Oranje, 1, 0, 0},
+            .bevindingen = {{"R-elders", {}}},
+            .aandachtspunten = std::nullopt,
+            .documentcontroles = {}};
+}
+
 class BeoordelingCommands : public ::testing::Test {
   protected:
     std::optional<CommandAntwoord> roep(std::string_view naam, const json& argumenten = nullptr) {
@@ -251,6 +259,70 @@ TEST_F(BeoordelingCommands, AScanIsRecordedInTheFileAndComparedWithTheOneBefore)
     ASSERT_EQ(bewaard->geschiedenis.size(), 1u);
     EXPECT_EQ(bewaard->geschiedenis[0].bevindingen, (std::vector<std::string>{"R2", "R3"}));
     EXPECT_EQ(bewaard->invoercontract, (json{{"a", "c"}}));
+}
+
+// Another program (the CLI) adds a scan to the open file: saving and scanning in the window keep
+// it. A file that lost the window's scans was replaced by someone else and is not overwritten.
+TEST_F(BeoordelingCommands, ScansAnotherProgramAddedStayAndAReplacedFileIsLeftAlone) {
+    test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1", "a == c")}));
+    const auto pad = map_.pad() / "klant.json";
+    keuzes_ = {{pad}};
+    ASSERT_TRUE(bewaar()->has_value());
+    const auto scan = [&](const json& contract) {
+        auto antwoord = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{contract});
+        EXPECT_TRUE(antwoord) << tekstvorm(antwoord.error());
+        return antwoord.value_or(nlohmann::ordered_json{});
+    };
+    EXPECT_EQ(scan({{"a", "b"}})["beoordeling_bestand"], "klant.json");
+    const auto elders = resultaat_van_elders("2030-01-01T00:00:00Z");
+    ASSERT_TRUE(wijzig_beoordelingsbestand(pad, [&](Beoordeling& b) {
+        voeg_resultaat_toe(b, elders);
+        return std::expected<void, std::string>{};
+    }));
+
+    ASSERT_TRUE(bewaar()->has_value());
+    auto bewaard = lees_beoordelingsbestand(pad);
+    ASSERT_TRUE(bewaard) << bewaard.error();
+    EXPECT_EQ(bewaard->resultaat, elders);
+    EXPECT_EQ(bewaard->geschiedenis.size(), 1u);
+    EXPECT_EQ(bewaard->paginastatus, paginastatus);
+    EXPECT_EQ(bewaard->invoercontract["organisatie"]["organisatie_naam"], "Korenschoof");
+    EXPECT_EQ(scan({{"a", "c"}})["beoordeling_bestand"], "klant.json");
+    bewaard = lees_beoordelingsbestand(pad);
+    ASSERT_TRUE(bewaard) << bewaard.error();
+    ASSERT_EQ(bewaard->geschiedenis.size(), 2u);
+    EXPECT_EQ(bewaard->geschiedenis[1].uitslag, elders.uitslag);
+    EXPECT_EQ(huidige().beoordeling, *bewaard);
+
+    // Someone copies another client's assessment over the file.
+    Beoordeling ander;
+    voeg_resultaat_toe(ander, resultaat_van_elders("2031-01-01T00:00:00Z"));
+    ASSERT_TRUE(schrijf_beoordelingsbestand(pad, ander));
+    const auto voor = lees_tekst(pad);
+    const auto geweigerd = bewaar();
+    ASSERT_FALSE(geweigerd->has_value());
+    EXPECT_EQ(tekstvorm(geweigerd->error()),
+              "Beoordeling opslaan mislukt: " + pad.string() +
+                  ": intussen door een ander programma vervangen, er ontbreken scans van deze "
+                  "beoordeling; kies Opslaan als… om je werk in een ander bestand te bewaren");
+    const auto na_scan = scan({{"a", "b"}});
+    EXPECT_FALSE(na_scan.contains("beoordeling_bestand"));
+    EXPECT_NE(na_scan["beoordeling_fout"].get<std::string>().find("intussen door een ander"),
+              std::string::npos);
+    EXPECT_EQ(lees_tekst(pad), voor);
+
+    // A file marked read-only is not replaced either.
+    keuzes_ = {{pad}};
+    fs::remove(pad);
+    ASSERT_TRUE(bewaar(true)->has_value());
+    fs::permissions(pad, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto alleen_lezen = lees_tekst(pad);
+    const auto ook_geweigerd = bewaar();
+    ASSERT_FALSE(ook_geweigerd->has_value());
+    EXPECT_NE(tekstvorm(ook_geweigerd->error()).find(pad.string() + ": alleen-lezen"),
+              std::string::npos)
+        << tekstvorm(ook_geweigerd->error());
+    EXPECT_EQ(lees_tekst(pad), alleen_lezen);
 }
 
 TEST_F(BeoordelingCommands, AScanWithoutAFileIsComparedButWritesNothing) {

@@ -118,7 +118,10 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     sessie.reset();
 
     scan_engine_qs::EngineInvoer engine_invoer;
-    engine_invoer.stop_vlag = std::make_shared<std::atomic<bool>>(false);
+    // The session outlives the scan, so the engine reads its stop request itself, also while it
+    // hashes a document.
+    engine_invoer.stop_vlag =
+        std::shared_ptr<std::atomic<bool>>(std::shared_ptr<void>{}, &sessie.stop_verzocht);
     // A page that misses an event is no reason to abandon the scan.
     engine_invoer.voortgang = [&app](std::uint64_t verwerkt, std::uint64_t totaal) {
         (void)app.emit(voortgang_event,
@@ -143,12 +146,12 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     } catch (...) {
         return taak_onderbroken(std::current_exception());
     }
+    if (sessie.stop_verzocht.load()) {
+        return command_fout(CommandFoutSoort::ScanGeannuleerd);
+    }
     if (!uitkomst) {
         return command_fout(CommandFoutSoort::ScanMislukt,
                             scan_engine_qs::tekstvorm(uitkomst.error()));
-    }
-    if (sessie.stop_verzocht.load()) {
-        return command_fout(CommandFoutSoort::ScanGeannuleerd);
     }
 
     // A points file that cannot be used leaves the rules' score standing.
