@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -18,6 +22,7 @@
 #include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/commands/tussenstand_command.hpp"
+#include "util/moment.hpp"
 #include "velmo_quickscan/rapport_voortgang.hpp"
 
 namespace velmo_quickscan {
@@ -364,22 +369,24 @@ TEST_F(Tussenstand, ThePlaceFollowsTheBaseDirectoryRules) {
         std::optional<fs::path> pad;
     };
     for (const auto& geval : std::vector<Geval>{
-             {"/data", "/home/anna", fs::path{"/data/velmo-quickscan/tussenstand.json"}},
+             {"/data", "/home/anna", fs::path{"/data/velmo-quickscan"}},
              {nullptr, "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
+              fs::path{"/home/anna/.local/share/velmo-quickscan"}},
              {"relatief", "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
+              fs::path{"/home/anna/.local/share/velmo-quickscan"}},
              {"", "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
+              fs::path{"/home/anna/.local/share/velmo-quickscan"}},
              {nullptr, nullptr, std::nullopt},
          }) {
         geval.xdg ? setenv("XDG_DATA_HOME", geval.xdg, 1) : unsetenv("XDG_DATA_HOME");
         geval.home ? setenv("HOME", geval.home, 1) : unsetenv("HOME");
-        EXPECT_EQ(tussenstand_pad(), geval.pad) << (geval.xdg ? geval.xdg : "-");
+        EXPECT_EQ(tussenstand_map(), geval.pad) << (geval.xdg ? geval.xdg : "-");
     }
 }
 
-TEST_F(Tussenstand, IsWrittenReadIntoTheSessionAndRemoved) {
+// Each window writes its own copy; at start only the copy of a window that is gone is offered,
+// named by its organisation and time, and it becomes the new window's own.
+TEST_F(Tussenstand, OnlyTheCopyOfAWindowThatIsGoneIsOffered) {
     setenv("XDG_DATA_HOME", map_.pad().c_str(), 1);
     EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
 
@@ -387,24 +394,71 @@ TEST_F(Tussenstand, IsWrittenReadIntoTheSessionAndRemoved) {
         roep(bewaar_tussenstand_naam,
              {{"invoer", {{"paginastatus", paginastatus}, {"invoercontract", half_contract()}}}})
             ->has_value());
-    const auto kopie = map_.pad() / "velmo-quickscan" / "tussenstand.json";
-    ASSERT_TRUE(lees_beoordelingsbestand(kopie));
+    const auto map = map_.pad() / "velmo-quickscan";
+    const auto eigen = map / ("tussenstand-" + std::to_string(::getpid()) + ".json");
+    EXPECT_EQ(tussenstand_pad(), eigen);
+    ASSERT_TRUE(lees_beoordelingsbestand(eigen));
     EXPECT_EQ(huidige(), HuidigeBeoordeling{}) << "the copy is no save";
+    EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)})
+        << "this window's own copy is not offered to itself";
+
+    // Another window that still runs holds its slot; one that is gone holds none.
+    const auto levend = map / "tussenstand-1.json";
+    fs::copy_file(eigen, levend);
+    const int slot = ::open((map / "tussenstand-1.slot").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(slot, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+    const auto weg = map / "tussenstand-2.json";
+    fs::copy_file(eigen, weg);
+    ASSERT_TRUE(verwijder_tussenstand());
+    EXPECT_FALSE(fs::exists(eigen));
+    EXPECT_TRUE(verwijder_tussenstand()) << "gone already is fine";
 
     const auto antwoord = roep(lees_tussenstand_naam);
     ASSERT_TRUE(antwoord && *antwoord);
     EXPECT_EQ((**antwoord)["paginastatus"], paginastatus);
     EXPECT_EQ((**antwoord)["heeft_resultaat"], false);
+    EXPECT_EQ((**antwoord)["organisatie"], "Korenschoof");
+    EXPECT_TRUE(util::lees_rfc3339((**antwoord)["bewaard_op"].get<std::string>()));
     EXPECT_EQ(huidige().beoordeling.paginastatus, paginastatus);
     EXPECT_EQ(huidige().pad, std::nullopt);
-
-    EXPECT_TRUE(verwijder_tussenstand());
-    EXPECT_FALSE(fs::exists(kopie));
-    EXPECT_TRUE(verwijder_tussenstand()) << "gone already is fine";
+    EXPECT_FALSE(fs::exists(weg));
+    EXPECT_TRUE(lees_beoordelingsbestand(eigen)) << "taken over as this window's own";
+    EXPECT_TRUE(lees_beoordelingsbestand(levend)) << "the running window's copy is left alone";
+    ::close(slot);
 
     // A damaged copy is not offered.
-    schrijf_tekst(kopie, "{\"formaat\": \"velmo-quickscan-beoordeling\", ");
+    schrijf_tekst(map / "tussenstand-3.json", "{\"formaat\": \"velmo-quickscan-beoordeling\", ");
+    fs::remove(levend);
+    fs::remove(eigen);
     EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+}
+
+// A copy that cannot be written is an error the page shows; a link at its place is not followed.
+TEST_F(Tussenstand, ACopyThatCannotBeWrittenIsAnErrorAndALinkIsNotFollowed) {
+    setenv("XDG_DATA_HOME", map_.pad().c_str(), 1);
+    const auto bewaar_kopie = [&] {
+        return *roep(bewaar_tussenstand_naam, {{"invoer",
+                                                {{"paginastatus", paginastatus},
+                                                 {"invoercontract", half_contract()}}}});
+    };
+    const auto map = map_.pad() / "velmo-quickscan";
+    fs::create_directories(map);
+    const auto elders = map_.pad() / "elders.json";
+    schrijf_tekst(elders, "van iemand anders");
+    fs::create_symlink(elders, *tussenstand_pad());
+    const auto gelinkt = bewaar_kopie();
+    ASSERT_FALSE(gelinkt.has_value());
+    EXPECT_EQ(tekstvorm(gelinkt.error()), "Tussenstand bewaren mislukt: " +
+                                              tussenstand_pad()->string() +
+                                              ": symbolische koppeling, niet gevolgd");
+    EXPECT_EQ(lees_tekst(elders), "van iemand anders");
+
+    fs::remove(*tussenstand_pad());
+    fs::create_directory(*tussenstand_pad());
+    const auto map_erop = bewaar_kopie();
+    ASSERT_FALSE(map_erop.has_value());
+    EXPECT_NE(tekstvorm(map_erop.error()).find("Is a directory"), std::string::npos);
 }
 
 }  // namespace
