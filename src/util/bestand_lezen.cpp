@@ -157,7 +157,7 @@ std::expected<void, std::string> lees_in_blokken(
 }
 
 std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad,
-                                                    std::uintmax_t max_grootte) {
+                                                     std::uintmax_t max_grootte) {
     const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (fd.get() < 0) {
         return std::unexpected(padfout(pad, errno));

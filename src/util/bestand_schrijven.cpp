@@ -303,14 +303,13 @@ std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pa
 
     // Written beside the target and renamed over it, so the old file stays whole until the new
     // one is complete on disk.
-    auto tijdelijk = schrijf_naast(map.fd(), inhoud,
-                                   *bestaand ? std::optional<mode_t>{(*bestaand)->st_mode & 07777}
-                                             : std::nullopt);
+    auto tijdelijk = schrijf_naast(
+        map.fd(), inhoud,
+        *bestaand ? std::optional<mode_t>{(*bestaand)->st_mode & 07777} : std::nullopt);
     if (!tijdelijk) {
         return std::unexpected(padfout(pad, tijdelijk.error()));
     }
-    if (::renameat(map.fd(), tijdelijk->naam().c_str(), map.fd(), doel->filename().c_str()) !=
-        0) {
+    if (::renameat(map.fd(), tijdelijk->naam().c_str(), map.fd(), doel->filename().c_str()) != 0) {
         return std::unexpected(padfout(pad, errno));
     }
     tijdelijk->behoud();
@@ -322,7 +321,7 @@ std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pa
 }
 
 std::expected<Wijzigslot, std::string> Wijzigslot::neem(const std::filesystem::path& pad,
-                                                         std::chrono::milliseconds geduld) {
+                                                        std::chrono::milliseconds geduld) {
     if (auto bruikbaar = controleer_bestandspad(pad); !bruikbaar) {
         return std::unexpected(bruikbaar.error());
     }
@@ -342,7 +341,8 @@ std::expected<Wijzigslot, std::string> Wijzigslot::neem(const std::filesystem::p
             return std::unexpected(padfout(pad, errno));
         }
         if (std::chrono::steady_clock::now() >= einde) {
-            return std::unexpected(pad.string() + ": wordt nog door een ander programma bijgewerkt");
+            return std::unexpected(pad.string() +
+                                   ": wordt nog door een ander programma bijgewerkt");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

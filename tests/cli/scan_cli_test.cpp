@@ -219,7 +219,8 @@ TEST_F(ScanCli, EngineFoutGeeftStatusEenEnDeTekstvormOpEenRegel) {
     const Geval gevallen[] = {
         {ruleset({regel("R1", "a ==\nb \"x\"", "laag")}), parameters(),
          "controle van een regel niet te lezen: \"R1: a ==\\nb \\\"x\\\"\"\n"},
-        {ruleset({regel("R1", "a == b AND c", "laag")}), parameters(), "controle van een regel niet te lezen: \"c\"\n"},
+        {ruleset({regel("R1", "a == b AND c", "laag")}), parameters(),
+         "controle van een regel niet te lezen: \"c\"\n"},
         {ontbreekt, parameters(),
          "regelset niet te laden: \"" + ontbreekt + ": No such file or directory\"\n"},
         {ruleset({}), ontbreekt,

@@ -24,7 +24,8 @@ TEST(Tekstvorm, NaamEnBerichtMetEscapes) {
         {Soort::OngekendeSyntax, "Veld dataopslag is geen array",
          R"(controle van een regel niet te lezen: "Veld dataopslag is geen array")"},
         {Soort::RulesetLaadfout, "a\"b\\c\nd", R"(regelset niet te laden: "a\"b\\c\nd")"},
-        {Soort::ParametersLaadfout, "tab\tcr\rnul\0"sv, R"(parameters niet te laden: "tab\tcr\rnul\0")"},
+        {Soort::ParametersLaadfout, "tab\tcr\rnul\0"sv,
+         R"(parameters niet te laden: "tab\tcr\rnul\0")"},
         {Soort::PadOnbereikbaar, "café ünïcode € 日本 😀",
          R"(document niet te lezen: "café ünïcode € 日本 😀")"},
         // Controls, format characters, separators other than the ASCII space, private use

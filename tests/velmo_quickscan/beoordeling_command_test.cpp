@@ -2,9 +2,8 @@
 // that answers as the user would; the files are real and read back with the program's reader.
 #include "velmo_quickscan/commands/beoordeling_command.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -18,11 +17,11 @@
 
 #include "hulp.hpp"
 #include "test_app_handle.hpp"
+#include "util/moment.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/commands/tussenstand_command.hpp"
-#include "util/moment.hpp"
 #include "velmo_quickscan/rapport_voortgang.hpp"
 
 namespace velmo_quickscan {
@@ -370,12 +369,9 @@ TEST_F(Tussenstand, ThePlaceFollowsTheBaseDirectoryRules) {
     };
     for (const auto& geval : std::vector<Geval>{
              {"/data", "/home/anna", fs::path{"/data/velmo-quickscan"}},
-             {nullptr, "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan"}},
-             {"relatief", "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan"}},
-             {"", "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan"}},
+             {nullptr, "/home/anna", fs::path{"/home/anna/.local/share/velmo-quickscan"}},
+             {"relatief", "/home/anna", fs::path{"/home/anna/.local/share/velmo-quickscan"}},
+             {"", "/home/anna", fs::path{"/home/anna/.local/share/velmo-quickscan"}},
              {nullptr, nullptr, std::nullopt},
          }) {
         geval.xdg ? setenv("XDG_DATA_HOME", geval.xdg, 1) : unsetenv("XDG_DATA_HOME");
@@ -438,9 +434,9 @@ TEST_F(Tussenstand, OnlyTheCopyOfAWindowThatIsGoneIsOffered) {
 TEST_F(Tussenstand, ACopyThatCannotBeWrittenIsAnErrorAndALinkIsNotFollowed) {
     setenv("XDG_DATA_HOME", map_.pad().c_str(), 1);
     const auto bewaar_kopie = [&] {
-        return *roep(bewaar_tussenstand_naam, {{"invoer",
-                                                {{"paginastatus", paginastatus},
-                                                 {"invoercontract", half_contract()}}}});
+        return *roep(
+            bewaar_tussenstand_naam,
+            {{"invoer", {{"paginastatus", paginastatus}, {"invoercontract", half_contract()}}}});
     };
     const auto map = map_.pad() / "velmo-quickscan";
     fs::create_directories(map);
@@ -449,9 +445,9 @@ TEST_F(Tussenstand, ACopyThatCannotBeWrittenIsAnErrorAndALinkIsNotFollowed) {
     fs::create_symlink(elders, *tussenstand_pad());
     const auto gelinkt = bewaar_kopie();
     ASSERT_FALSE(gelinkt.has_value());
-    EXPECT_EQ(tekstvorm(gelinkt.error()), "Tussenstand bewaren mislukt: " +
-                                              tussenstand_pad()->string() +
-                                              ": symbolische koppeling, niet gevolgd");
+    EXPECT_EQ(tekstvorm(gelinkt.error()),
+              "Tussenstand bewaren mislukt: " + tussenstand_pad()->string() +
+                  ": symbolische koppeling, niet gevolgd");
     EXPECT_EQ(lees_tekst(elders), "van iemand anders");
 
     fs::remove(*tussenstand_pad());

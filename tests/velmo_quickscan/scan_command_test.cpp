@@ -336,7 +336,8 @@ TEST_F(ScanCommand, EngineErrorIsAnsweredInItsTextFormWithNoEventsAfterIt) {
     const auto antwoord = voer_scan_uit_command(tweede_app, sessie,
                                                 invoer_van({{"a", "b"}, {"dataopslag", "tekst"}}));
     ASSERT_FALSE(antwoord.has_value());
-    EXPECT_EQ(tekstvorm(antwoord.error()), R"(controle van een regel niet te lezen: "Veld dataopslag is geen array")");
+    EXPECT_EQ(tekstvorm(antwoord.error()),
+              R"(controle van een regel niet te lezen: "Veld dataopslag is geen array")");
     EXPECT_EQ(verwerkt_reeks(tweede_app, 4), een_tot(2));
     verwacht_leeg(sessie);
 }

@@ -49,8 +49,8 @@ std::optional<std::string_view> venster_van(std::string_view naam) {
     if (!naam.starts_with(kopie_begin) || !naam.ends_with(kopie_eind)) {
         return std::nullopt;
     }
-    const auto id = naam.substr(kopie_begin.size(),
-                                naam.size() - kopie_begin.size() - kopie_eind.size());
+    const auto id =
+        naam.substr(kopie_begin.size(), naam.size() - kopie_begin.size() - kopie_eind.size());
     if (id.empty() || !std::ranges::all_of(id, [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
@@ -71,7 +71,8 @@ std::expected<void, std::string> houd_eigen_slot(const std::filesystem::path& ma
         return {};
     }
     const auto pad = map / eigen_naam(slot_eind);
-    const int fd = ::open(pad.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(pad.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         return std::unexpected(util::padfout(pad, errno));
     }
@@ -90,7 +91,8 @@ std::expected<void, std::string> houd_eigen_slot(const std::filesystem::path& ma
 
 // True when no running window holds the copy's slot: its window is gone.
 bool venster_weg(const std::filesystem::path& map, std::string_view venster) {
-    const auto pad = map / (std::string{kopie_begin} + std::string{venster} + std::string{slot_eind});
+    const auto pad =
+        map / (std::string{kopie_begin} + std::string{venster} + std::string{slot_eind});
     const int fd = ::open(pad.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return errno == ENOENT;
@@ -176,7 +178,8 @@ CommandUitkomst<void> bewaar_tussenstand(ScanSessie& sessie, PaginaBeoordeling i
         return command_fout(CommandFoutSoort::Tussenstand, slot.error());
     }
     // Whoever put a link there wants the copy written elsewhere; it is not followed.
-    if (struct stat gegevens{}; ::lstat(pad->c_str(), &gegevens) == 0 && S_ISLNK(gegevens.st_mode)) {
+    if (struct stat gegevens{};
+        ::lstat(pad->c_str(), &gegevens) == 0 && S_ISLNK(gegevens.st_mode)) {
         return command_fout(CommandFoutSoort::Tussenstand,
                             pad->string() + ": symbolische koppeling, niet gevolgd");
     }
@@ -209,13 +212,12 @@ CommandUitkomst<nlohmann::ordered_json> lees_tussenstand(ScanSessie& sessie) {
         if (::rename(kopie.pad.c_str(), pad->c_str()) != 0) {
             continue;
         }
-        std::filesystem::remove(map / (std::string{kopie_begin} + kopie.venster +
-                                       std::string{slot_eind}),
-                                fout);
+        std::filesystem::remove(
+            map / (std::string{kopie_begin} + kopie.venster + std::string{slot_eind}), fout);
         auto antwoord = paginaweergave(*gelezen);
         antwoord["organisatie"] = organisatie_van(*gelezen);
-        antwoord["bewaard_op"] =
-            util::schrijf_rfc3339_lokaal(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        antwoord["bewaard_op"] = util::schrijf_rfc3339_lokaal(
+            std::chrono::time_point_cast<std::chrono::system_clock::duration>(
                 std::chrono::file_clock::to_sys(kopie.gewijzigd)));
         sessie.reset();
         sessie.beoordeling.zet(HuidigeBeoordeling{std::move(*gelezen), std::nullopt});

@@ -56,8 +56,8 @@ std::expected<void, std::string> controleer_schrijfdoel(const std::filesystem::p
 // writer that was killed are removed by the next write into that folder. A symbolic link is
 // written through; a target that exists and is not a regular file, a file marked read-only (no
 // write permission bit, or none for this user: "alleen-lezen, niet gewijzigd"), a missing folder
-// and a path refused by controleer_bestandspad are refused. A new file gets the permission bits 0666 less the umask,
-// an existing one keeps its own. The error is the path, ": " and the reason.
+// and a path refused by controleer_bestandspad are refused. A new file gets the permission bits
+// 0666 less the umask, an existing one keeps its own. The error is the path, ": " and the reason.
 std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pad,
                                                  std::string_view inhoud);
 
