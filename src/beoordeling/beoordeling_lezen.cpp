@@ -389,6 +389,11 @@ std::expected<Beoordeling, std::string> beoordeling_uit_json(const json& documen
     if (auto vorm = controleer_sleutels(document, "", verplicht, optioneel); !vorm) {
         return std::unexpected(std::move(vorm.error()));
     }
+    // Before anything is copied: the caller's reader may have allowed deeper documents.
+    if (!hooguit_genest(document, beoordeling_max_diepte)) {
+        return std::unexpected("beschadigd: dieper genest dan " +
+                               std::to_string(beoordeling_max_diepte) + " niveaus");
+    }
     Beoordeling b;
     b.invoercontract = lid(document, "invoercontract");
     if (document.contains("paginastatus")) {
@@ -419,7 +424,7 @@ std::expected<Beoordeling, std::string> lees_beoordeling(std::string_view tekst)
 }
 
 std::expected<Beoordeling, std::string> lees_beoordelingsbestand(const std::filesystem::path& pad) {
-    const auto tekst = util::lees_bestand(pad);
+    const auto tekst = util::lees_bestand(pad, beoordeling_max_grootte);
     if (!tekst) {
         return std::unexpected(tekst.error());
     }

@@ -1,5 +1,7 @@
 #include "beoordeling/beoordelingsbestand.hpp"
 
+#include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "beoordeling/json_vorm.hpp"
@@ -62,8 +64,10 @@ ordered_json naar_json(const Beoordeling& beoordeling) {
     return uit;
 }
 
-std::expected<void, std::string> schrijf_beoordelingsbestand(const std::filesystem::path& pad,
-                                                             const Beoordeling& beoordeling) {
+namespace {
+
+std::expected<void, std::string> schrijf_zonder_slot(const std::filesystem::path& pad,
+                                                     const Beoordeling& beoordeling) {
     // Never write what could not be read back.
     if (auto inhoud = controleer_inhoud(beoordeling.invoercontract, beoordeling.paginastatus);
         !inhoud) {
@@ -71,7 +75,63 @@ std::expected<void, std::string> schrijf_beoordelingsbestand(const std::filesyst
     }
     const auto tekst =
         naar_json(beoordeling).dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    if (tekst.size() > beoordeling_max_grootte) {
+        return std::unexpected(pad.string() + ": niet opgeslagen, groter dan " +
+                               std::to_string(beoordeling_max_grootte >> 20) +
+                               " MiB, de grens van een beoordelingsbestand");
+    }
     return util::vervang_bestand(pad, tekst);
+}
+
+// Every scan's outcome and findings, the result last.
+std::vector<EerdereScan> alle_scans(const Beoordeling& beoordeling) {
+    auto scans = beoordeling.geschiedenis;
+    if (beoordeling.resultaat) {
+        scans.push_back({beoordeling.resultaat->uitslag, bevinding_ids(*beoordeling.resultaat)});
+    }
+    return scans;
+}
+
+}  // namespace
+
+std::expected<void, std::string> schrijf_beoordelingsbestand(const std::filesystem::path& pad,
+                                                             const Beoordeling& beoordeling) {
+    const auto slot = util::Wijzigslot::neem(pad);
+    if (!slot) {
+        return std::unexpected(slot.error());
+    }
+    return schrijf_zonder_slot(pad, beoordeling);
+}
+
+std::expected<Beoordeling, std::string> wijzig_beoordelingsbestand(
+    const std::filesystem::path& pad, const Beoordelingswijziging& wijzig) {
+    const auto slot = util::Wijzigslot::neem(pad);
+    if (!slot) {
+        return std::unexpected(slot.error());
+    }
+    std::error_code fout;
+    const bool bestaat = std::filesystem::exists(pad, fout);
+    if (fout) {
+        return std::unexpected(pad.string() + ": " + fout.message());
+    }
+    auto beoordeling = bestaat ? lees_beoordelingsbestand(pad) : Beoordeling{};
+    if (!beoordeling) {
+        return std::unexpected(std::move(beoordeling.error()));
+    }
+    if (auto gewijzigd = wijzig(*beoordeling); !gewijzigd) {
+        return std::unexpected(pad.string() + ": " + gewijzigd.error());
+    }
+    if (auto geschreven = schrijf_zonder_slot(pad, *beoordeling); !geschreven) {
+        return std::unexpected(std::move(geschreven.error()));
+    }
+    return beoordeling;
+}
+
+bool bevat_scans_van(const Beoordeling& nu, const Beoordeling& eerder) {
+    const auto aanwezig = alle_scans(nu);
+    return std::ranges::all_of(alle_scans(eerder), [&](const EerdereScan& scan) {
+        return std::ranges::find(aanwezig, scan) != aanwezig.end();
+    });
 }
 
 BeoordelingResultaat maak_resultaat(std::string datum, const risk_scorer::ScorerUitvoer& score,

@@ -5,6 +5,7 @@
 
 #include "beoordeling/contractvorm.hpp"
 #include "beoordeling/vergelijking.hpp"
+#include "util/bestand.hpp"
 
 namespace cli {
 
@@ -18,11 +19,14 @@ std::optional<std::filesystem::path> optie(const EigenOpties& opties, std::strin
     return std::filesystem::path{waarde->second};
 }
 
-// Checked before the scan, so a contract the file could not hold costs no scan.
+// Checked before the scan, so a contract or a place the file could not hold costs no scan.
 std::expected<velmo_quickscan::Beoordeling, std::string> open_om_te_bewaren(
     const std::filesystem::path& pad, const nlohmann::json& contract) {
     if (auto vorm = velmo_quickscan::controleer_contractvorm(contract, "INVOER"); !vorm) {
         return std::unexpected("kan niet in " + pad.string() + " worden bewaard: " + vorm.error());
+    }
+    if (auto doel = util::controleer_schrijfdoel(pad); !doel) {
+        return std::unexpected(std::move(doel.error()));
     }
     std::error_code fout;
     auto beoordeling = !std::filesystem::exists(pad, fout) && !fout
@@ -65,12 +69,17 @@ std::expected<void, std::string> rond_dossiers_af(Dossiers& dossiers,
             velmo_quickscan::vergelijk(dossiers.vorige->resultaat, resultaat));
     }
     if (dossiers.bewaar) {
-        velmo_quickscan::voeg_resultaat_toe(*dossiers.bewaar, std::move(resultaat));
-        if (auto bewaard = velmo_quickscan::schrijf_beoordelingsbestand(*dossiers.bewaar_pad,
-                                                                        *dossiers.bewaar);
-            !bewaard) {
+        // Into the file as it is now: a scan another process saved meanwhile stays.
+        auto bewaard = velmo_quickscan::wijzig_beoordelingsbestand(
+            *dossiers.bewaar_pad, [&](velmo_quickscan::Beoordeling& beoordeling) {
+                beoordeling.invoercontract = dossiers.bewaar->invoercontract;
+                velmo_quickscan::voeg_resultaat_toe(beoordeling, std::move(resultaat));
+                return std::expected<void, std::string>{};
+            });
+        if (!bewaard) {
             return std::unexpected("--bewaar: " + bewaard.error());
         }
+        dossiers.bewaar = std::move(*bewaard);
     }
     return {};
 }

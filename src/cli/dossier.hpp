@@ -28,7 +28,8 @@ struct Dossiers {
 std::expected<Dossiers, std::string> open_dossiers(const EigenOpties& opties,
                                                    const nlohmann::json& contract);
 
-// Adds "vergelijking" to the scan's output (with --vorige) and then saves (with --bewaar).
+// Adds "vergelijking" to the scan's output (with --vorige) and then saves (with --bewaar) into
+// the file as it is then, under its lock, so parallel scans into one file all stay.
 std::expected<void, std::string> rond_dossiers_af(Dossiers& dossiers,
                                                   velmo_quickscan::BeoordelingResultaat resultaat,
                                                   nlohmann::ordered_json& uitvoer);

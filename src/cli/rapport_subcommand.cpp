@@ -12,6 +12,7 @@
 #include "scan_engine_qs/invoercontract.hpp"
 #include "scan_uitvoering.hpp"
 #include "subcommands.hpp"
+#include "util/bestand.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 
@@ -33,6 +34,10 @@ std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
     const auto pdf = opties->waarden.find("--pdf");
     if (pdf == opties->waarden.end()) {
         return std::unexpected("optie --pdf ontbreekt");
+    }
+    // Before the scan: a path that can name no file costs no scan.
+    if (auto bruikbaar = util::controleer_bestandspad(pdf->second); !bruikbaar) {
+        return std::unexpected("--pdf: " + bruikbaar.error());
     }
     return Gesplitst{std::string{pdf->second}, std::move(opties->scan_argumenten)};
 }

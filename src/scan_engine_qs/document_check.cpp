@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "scan_engine_qs/invoercontract.hpp"
@@ -28,17 +30,26 @@ struct DigestVrijgave {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-std::expected<std::string, std::string> sha256_van(const std::filesystem::path& pad) {
+// Nothing when the stop flag went up while reading: a document of terabytes must not hold a
+// stopped scan.
+std::expected<std::optional<std::string>, std::string> sha256_van(
+    const std::filesystem::path& pad, const std::atomic<bool>* stop_vlag) {
     const std::unique_ptr<EVP_MD_CTX, DigestVrijgave> context{EVP_MD_CTX_new()};
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
         return std::unexpected(pad.string() + ": SHA-256 niet beschikbaar");
     }
     bool gelukt = true;
+    bool gestopt = false;
     auto gelezen = util::lees_in_blokken(pad, [&](std::span<const char> blok) {
         gelukt = gelukt && EVP_DigestUpdate(context.get(), blok.data(), blok.size()) == 1;
+        gestopt = stop_vlag != nullptr && stop_vlag->load(std::memory_order_relaxed);
+        return !gestopt;
     });
     if (!gelezen) {
         return std::unexpected(std::move(gelezen.error()));
+    }
+    if (gestopt) {
+        return std::nullopt;
     }
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int lengte = 0;
@@ -62,7 +73,8 @@ DocumentVerwijzing zoek_document(const json& invoercontract, std::string_view do
 
 ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& pad,
                                                             const std::string& bestandsnaam,
-                                                            const std::string& rule_id) {
+                                                            const std::string& rule_id,
+                                                            const std::atomic<bool>* stop_vlag) {
     DocumentcontroleResultaat resultaat{bestandsnaam,          pad, "", "", rule_id,
                                         RegelStatus::Verkeerd, ""};
     if (pad.empty()) {
@@ -91,12 +103,15 @@ ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& p
     const auto gewijzigd =
         util::Moment{date::sys_seconds{std::chrono::seconds{gegevens.st_mtim.tv_sec}},
                      std::chrono::nanoseconds{gegevens.st_mtim.tv_nsec}};
-    auto digest = sha256_van(pad);
+    auto digest = sha256_van(pad, stop_vlag);
     if (!digest) {
         return onbereikbaar(std::move(digest.error()));
     }
+    if (!*digest) {
+        return std::unexpected(ScanFout{ScanFout::Soort::Geannuleerd, {}});
+    }
     resultaat.gewijzigd_op = util::schrijf_rfc3339_utc(gewijzigd);
-    resultaat.sha256 = std::move(*digest);
+    resultaat.sha256 = std::move(**digest);
     resultaat.status = RegelStatus::Goed;
     return resultaat;
 }

@@ -40,8 +40,10 @@ RegelResultaat resultaat_van(const Regel& regel, RegelStatus status,
 // document of its type, and a rule whose type is not listed adds an entry of its own.
 class Documentcontroles {
   public:
-    Documentcontroles(ScanModus modus, const nlohmann::json& invoercontract)
-        : alle_documenten_{modus == ScanModus::QuickScanMetDocumentcontrole} {
+    Documentcontroles(ScanModus modus, const nlohmann::json& invoercontract,
+                      const std::atomic<bool>* stop_vlag)
+        : alle_documenten_{modus == ScanModus::QuickScanMetDocumentcontrole},
+          stop_vlag_{stop_vlag} {
         if (alle_documenten_) {
             records_ = lees_contract_velden(invoercontract).documenten;
             per_record_.resize(records_.size());
@@ -92,11 +94,11 @@ class Documentcontroles {
     }
 
   private:
-    static ScanUitkomst<DocumentcontroleResultaat> controleer(const std::string& pad,
-                                                              const std::string& bestandsnaam,
-                                                              const std::string& rule_id,
-                                                              const std::string& type) {
-        auto controle = controleer_document(pad, bestandsnaam, rule_id);
+    ScanUitkomst<DocumentcontroleResultaat> controleer(const std::string& pad,
+                                                       const std::string& bestandsnaam,
+                                                       const std::string& rule_id,
+                                                       const std::string& type) const {
+        auto controle = controleer_document(pad, bestandsnaam, rule_id, stop_vlag_);
         if (controle) {
             controle->document_type = type;
         }
@@ -112,6 +114,7 @@ class Documentcontroles {
     }
 
     bool alle_documenten_;
+    const std::atomic<bool>* stop_vlag_;
     std::vector<DocumentRecord> records_;
     std::vector<std::optional<DocumentcontroleResultaat>> per_record_;
     // Entries of their own: every document rule of the quick scan, and in the extended scan
@@ -160,7 +163,7 @@ ScanUitkomst<EngineUitvoer> voer_scan_uit(EngineInvoer invoer) {
     std::uint64_t veldregels = 0;
     std::uint64_t documentregels = 0;
 
-    Documentcontroles documenten{invoer.scan_modus, invoer.invoercontract};
+    Documentcontroles documenten{invoer.scan_modus, invoer.invoercontract, invoer.stop_vlag.get()};
     std::uint64_t verwerkt = 0;
     for (const Regel& regel : van_toepassing) {
         if (invoer.stop_vlag && invoer.stop_vlag->load(std::memory_order_relaxed)) {

@@ -64,18 +64,19 @@ std::string_view tekst(ScanModus waarde) {
 
 namespace {
 
-std::string_view naam(ScanFout::Soort soort) {
+// What went wrong in the user's words.
+std::string_view omschrijving(ScanFout::Soort soort) {
     switch (soort) {
         case ScanFout::Soort::RulesetLaadfout:
-            return "RulesetLaadfout";
+            return "regelset niet te laden";
         case ScanFout::Soort::ParametersLaadfout:
-            return "ParametersLaadfout";
+            return "parameters niet te laden";
         case ScanFout::Soort::OngekendeSyntax:
-            return "OngekendeSyntax";
+            return "controle van een regel niet te lezen";
         case ScanFout::Soort::PadOnbereikbaar:
-            return "PadOnbereikbaar";
+            return "document niet te lezen";
         case ScanFout::Soort::Geannuleerd:
-            return "Geannuleerd";
+            return "gestopt";
     }
     return "";
 }
@@ -155,13 +156,13 @@ void schrijf_geescaped(std::string& uit, std::string_view bericht) {
 }  // namespace
 
 std::string tekstvorm(const ScanFout& fout) {
-    std::string uit{naam(fout.soort)};
+    std::string uit{omschrijving(fout.soort)};
     if (fout.soort == ScanFout::Soort::Geannuleerd) {
         return uit;
     }
-    uit += "(\"";
+    uit += ": \"";
     schrijf_geescaped(uit, fout.bericht);
-    uit += "\")";
+    uit += "\"";
     return uit;
 }
 

@@ -81,7 +81,7 @@ std::expected<struct stat, std::string> controleer_bron(int fd, const std::strin
 
 std::expected<void, std::string> lees_descriptor(
     int fd, const std::string& naam, bool stroom_toegestaan,
-    const std::function<void(std::span<const char>)>& verwerk, std::uintmax_t max_grootte) {
+    const std::function<bool(std::span<const char>)>& verwerk, std::uintmax_t max_grootte) {
     const auto gegevens = controleer_bron(fd, naam, stroom_toegestaan);
     if (!gegevens) {
         return std::unexpected(gegevens.error());
@@ -120,17 +120,23 @@ std::expected<void, std::string> lees_descriptor(
             // The file grew while we read it, or the stream has no end.
             return te_groot();
         }
-        verwerk({buffer.get(), static_cast<std::size_t>(gelezen)});
+        if (!verwerk({buffer.get(), static_cast<std::size_t>(gelezen)})) {
+            return {};
+        }
     }
 }
 
 std::expected<std::string, std::string> lees_heel(int fd, const std::string& naam,
-                                                  bool stroom_toegestaan) {
+                                                  bool stroom_toegestaan,
+                                                  std::uintmax_t max_grootte) {
     std::string inhoud;
     auto gelezen = lees_descriptor(
         fd, naam, stroom_toegestaan,
-        [&](std::span<const char> blok) { inhoud.append(blok.data(), blok.size()); },
-        max_bestandsgrootte);
+        [&](std::span<const char> blok) {
+            inhoud.append(blok.data(), blok.size());
+            return true;
+        },
+        max_grootte);
     if (!gelezen) {
         return std::unexpected(std::move(gelezen.error()));
     }
@@ -140,7 +146,7 @@ std::expected<std::string, std::string> lees_heel(int fd, const std::string& naa
 }  // namespace
 
 std::expected<void, std::string> lees_in_blokken(
-    const std::filesystem::path& pad, const std::function<void(std::span<const char>)>& verwerk,
+    const std::filesystem::path& pad, const std::function<bool(std::span<const char>)>& verwerk,
     std::uintmax_t max_grootte) {
     // Non-blocking, so a FIFO without a writer cannot hold the open; the checks refuse it.
     const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
@@ -150,16 +156,17 @@ std::expected<void, std::string> lees_in_blokken(
     return lees_descriptor(fd.get(), pad.string(), false, verwerk, max_grootte);
 }
 
-std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad) {
+std::expected<std::string, std::string> lees_bestand(const std::filesystem::path& pad,
+                                                     std::uintmax_t max_grootte) {
     const Bestandsnummer fd{::open(pad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (fd.get() < 0) {
         return std::unexpected(padfout(pad, errno));
     }
-    return lees_heel(fd.get(), pad.string(), false);
+    return lees_heel(fd.get(), pad.string(), false, max_grootte);
 }
 
 std::expected<std::string, std::string> lees_standaardinvoer() {
-    return lees_heel(STDIN_FILENO, "standaardinvoer", true);
+    return lees_heel(STDIN_FILENO, "standaardinvoer", true, max_bestandsgrootte);
 }
 
 }  // namespace util

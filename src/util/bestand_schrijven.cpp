@@ -208,6 +208,9 @@ std::expected<int, int> open_map(const std::filesystem::path& doel) {
 }  // namespace
 
 std::expected<void, std::string> controleer_bestandspad(const std::filesystem::path& pad) {
+    if (pad.empty()) {
+        return std::unexpected(std::string{"leeg pad"});
+    }
     if (pad.native().find('\0') != std::string::npos) {
         return std::unexpected(std::string{"pad bevat een NUL-teken"});
     }
@@ -217,27 +220,82 @@ std::expected<void, std::string> controleer_bestandspad(const std::filesystem::p
     return {};
 }
 
+namespace {
+
+// The file a replacement goes to: a symbolic link is written through, so the file it names.
+std::expected<std::filesystem::path, std::string> vervangdoel(const std::filesystem::path& pad) {
+    std::error_code fout;
+    if (!std::filesystem::is_symlink(pad, fout)) {
+        return pad;
+    }
+    auto doel = std::filesystem::canonical(pad, fout);
+    if (fout) {
+        return std::unexpected(pad.string() + ": " + fout.message());
+    }
+    return doel;
+}
+
+// What is at `doel` now, if anything, once it is known that it may be replaced.
+std::expected<std::optional<struct stat>, std::string> controleer_vervangbaar(
+    const std::filesystem::path& pad, const std::filesystem::path& doel) {
+    struct stat bestaand{};
+    if (::stat(doel.c_str(), &bestaand) != 0) {
+        if (errno != ENOENT) {
+            return std::unexpected(padfout(pad, errno));
+        }
+        // Nothing there yet: the folder must be.
+        const auto map = doel.has_parent_path() ? doel.parent_path() : ".";
+        struct stat map_gegevens{};
+        if (::stat(map.c_str(), &map_gegevens) != 0) {
+            return std::unexpected(padfout(map, errno));
+        }
+        if (!S_ISDIR(map_gegevens.st_mode)) {
+            return std::unexpected(padfout(map, ENOTDIR));
+        }
+        return std::nullopt;
+    }
+    if (!S_ISREG(bestaand.st_mode)) {
+        return std::unexpected(S_ISDIR(bestaand.st_mode) ? padfout(pad, EISDIR)
+                                                         : pad.string() + ": geen gewoon bestand");
+    }
+    // A file marked read-only stays as it is, also for a user the system would let through.
+    if ((bestaand.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::faccessat(AT_FDCWD, doel.c_str(), W_OK, AT_EACCESS) != 0) {
+        return std::unexpected(pad.string() + ": alleen-lezen, niet gewijzigd");
+    }
+    return bestaand;
+}
+
+}  // namespace
+
+std::expected<void, std::string> controleer_schrijfdoel(const std::filesystem::path& pad) {
+    if (auto bruikbaar = controleer_bestandspad(pad); !bruikbaar) {
+        return bruikbaar;
+    }
+    const auto doel = vervangdoel(pad);
+    if (!doel) {
+        return std::unexpected(doel.error());
+    }
+    if (auto vervangbaar = controleer_vervangbaar(pad, *doel); !vervangbaar) {
+        return std::unexpected(std::move(vervangbaar.error()));
+    }
+    return {};
+}
+
 std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pad,
                                                  std::string_view inhoud) {
     if (auto bruikbaar = controleer_bestandspad(pad); !bruikbaar) {
         return bruikbaar;
     }
-    // A symbolic link is written through: the file it names is replaced, the link stays.
-    std::filesystem::path doel = pad;
-    std::error_code fout;
-    if (std::filesystem::is_symlink(pad, fout)) {
-        doel = std::filesystem::canonical(pad, fout);
-        if (fout) {
-            return std::unexpected(pad.string() + ": " + fout.message());
-        }
+    const auto doel = vervangdoel(pad);
+    if (!doel) {
+        return std::unexpected(doel.error());
     }
-    struct stat bestaand{};
-    const bool bestaat = ::stat(doel.c_str(), &bestaand) == 0;
-    if (bestaat && !S_ISREG(bestaand.st_mode)) {
-        return std::unexpected(S_ISDIR(bestaand.st_mode) ? padfout(pad, EISDIR)
-                                                         : pad.string() + ": geen gewoon bestand");
+    const auto bestaand = controleer_vervangbaar(pad, *doel);
+    if (!bestaand) {
+        return std::unexpected(bestaand.error());
     }
-    const auto map_fd = open_map(doel);
+    const auto map_fd = open_map(*doel);
     if (!map_fd) {
         return std::unexpected(padfout(pad, map_fd.error()));
     }
@@ -246,11 +304,12 @@ std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pa
     // Written beside the target and renamed over it, so the old file stays whole until the new
     // one is complete on disk.
     auto tijdelijk = schrijf_naast(
-        map.fd(), inhoud, bestaat ? std::optional<mode_t>{bestaand.st_mode & 07777} : std::nullopt);
+        map.fd(), inhoud,
+        *bestaand ? std::optional<mode_t>{(*bestaand)->st_mode & 07777} : std::nullopt);
     if (!tijdelijk) {
         return std::unexpected(padfout(pad, tijdelijk.error()));
     }
-    if (::renameat(map.fd(), tijdelijk->naam().c_str(), map.fd(), doel.filename().c_str()) != 0) {
+    if (::renameat(map.fd(), tijdelijk->naam().c_str(), map.fd(), doel->filename().c_str()) != 0) {
         return std::unexpected(padfout(pad, errno));
     }
     tijdelijk->behoud();
@@ -259,6 +318,43 @@ std::expected<void, std::string> vervang_bestand(const std::filesystem::path& pa
         return std::unexpected(padfout(pad, syncfout));
     }
     return {};
+}
+
+std::expected<Wijzigslot, std::string> Wijzigslot::neem(const std::filesystem::path& pad,
+                                                        std::chrono::milliseconds geduld) {
+    if (auto bruikbaar = controleer_bestandspad(pad); !bruikbaar) {
+        return std::unexpected(bruikbaar.error());
+    }
+    const auto doel = vervangdoel(pad);
+    if (!doel) {
+        return std::unexpected(doel.error());
+    }
+    const auto map = doel->has_parent_path() ? doel->parent_path() : ".";
+    Wijzigslot slot;
+    slot.fd_ = ::open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (slot.fd_ < 0) {
+        return std::unexpected(padfout(map, errno));
+    }
+    const auto einde = std::chrono::steady_clock::now() + geduld;
+    while (::flock(slot.fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return std::unexpected(padfout(pad, errno));
+        }
+        if (std::chrono::steady_clock::now() >= einde) {
+            return std::unexpected(pad.string() +
+                                   ": wordt nog door een ander programma bijgewerkt");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return slot;
+}
+
+Wijzigslot::Wijzigslot(Wijzigslot&& ander) noexcept : fd_(std::exchange(ander.fd_, -1)) {}
+
+Wijzigslot::~Wijzigslot() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // also gives up the lock
+    }
 }
 
 std::expected<bool, std::string> schrijf_nieuw_bestand(const std::filesystem::path& pad,

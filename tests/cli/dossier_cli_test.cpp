@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -190,6 +191,57 @@ TEST_F(DossierCli, VorigeEnBewaarSamenVergelijkenEerstEnBewarenDan) {
     EXPECT_EQ(bestand["resultaat"]["datum"], vergelijking["huidige"]["datum"]);
 }
 
+// Advisers run batches side by side: scans saved into one file at the same moment all stay.
+TEST_F(DossierCli, GelijktijdigeScansInEenDossierBlijvenAllemaal) {
+    const auto dossier = (map_ / "klant.json").string();
+    const auto argumenten = [&](const std::string& invoer) {
+        std::vector<std::string> argv{cli, "scan"};
+        argv.insert(argv.end(), opties_.begin(), opties_.end());
+        argv.insert(argv.end(), {"--bewaar", dossier, invoer});
+        return argv;
+    };
+    constexpr int paren = 10;
+    for (int paar = 0; paar < paren; ++paar) {
+        testsupport::Proces links{argumenten(contract("a")), {}, true};
+        testsupport::Proces rechts{argumenten(contract("b")), {}, true};
+        for (auto* proces : {&links, &rechts}) {
+            ASSERT_EQ(proces->wacht_op_einde(std::chrono::seconds{30}), 0) << proces->lees_stderr();
+        }
+    }
+    const auto bestand = json::parse(lees_alles(dossier));
+    ASSERT_FALSE(bestand["resultaat"].is_null());
+    EXPECT_EQ(bestand["geschiedenis"].size() + 1, 2U * paren);
+}
+
+// Nesting that would exhaust the stack of any copy is refused while reading: a contract of
+// 70,000 objects (about 420 KB) and an assessment whose page state holds 200,000 lists.
+TEST_F(DossierCli, DiepGenesteInvoerWordtGeweigerdZonderTeVallen) {
+    std::string objecten;
+    for (int i = 0; i < 70000; ++i) objecten += R"({"a":)";
+    objecten += "1" + std::string(70000, '}');
+    const auto contract = map_.schrijf("diep_contract.json", objecten);
+    const auto dossier = map_.schrijf(
+        "diep_dossier.json",
+        R"({"formaat":"velmo-quickscan-beoordeling","formaatversie":1,"invoercontract":{},)"
+        R"("paginastatus":{"stap":)" +
+            std::string(200000, '[') + std::string(200000, ']') +
+            R"(},"resultaat":null,"geschiedenis":[]})");
+    const auto pdf = (map_ / "rapport.pdf").string();
+    for (const auto& invoer : {contract, dossier}) {
+        for (const std::string subcommand : {"scan", "rapport"}) {
+            std::vector<std::string> argumenten{subcommand};
+            if (subcommand == "rapport") argumenten.insert(argumenten.end(), {"--pdf", pdf});
+            argumenten.insert(argumenten.end(), opties_.begin(), opties_.end());
+            argumenten.push_back(invoer.string());
+            const auto afloop = voer_uit(cli, argumenten);
+            EXPECT_EQ(afloop.status, 2) << subcommand << " " << invoer << ": " << afloop.fout;
+            EXPECT_NE(afloop.fout.find("dieper genest dan 512 niveaus"), std::string::npos)
+                << afloop.fout;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 // Unusable files, wherever they are named: a clear message, no output, every file untouched.
 TEST_F(DossierCli, OnbruikbareDossiersVeranderenNiets) {
     const auto goed = contract("a");
@@ -242,7 +294,7 @@ TEST_F(DossierCli, OnbruikbareDossiersVeranderenNiets) {
     }
 
     // A contract the file could not hold is refused before the scan; so is a place that cannot
-    // take the file, after it.
+    // take the file.
     const auto raar = map_.schrijf("raar.json", R"({"toegangsrechten": {"mfa_verplicht": "ja"}})");
     const auto geweigerd = scan({"--bewaar", dossier, raar.string()});
     EXPECT_EQ(geweigerd.status, 2);
@@ -252,11 +304,26 @@ TEST_F(DossierCli, OnbruikbareDossiersVeranderenNiets) {
     EXPECT_EQ(lees_alles(dossier), tekst);
     const auto nergens = map_ / "geen_map" / "d.json";
     const auto mislukt = scan({"--bewaar", nergens.string(), goed});
-    EXPECT_EQ(mislukt.status, 1);
+    EXPECT_EQ(mislukt.status, 2);
     EXPECT_EQ(mislukt.uit, "");
-    EXPECT_NE(mislukt.fout.find("--bewaar: " + nergens.string()), std::string::npos)
+    EXPECT_NE(mislukt.fout.find("--bewaar: " + nergens.parent_path().string() +
+                                ": No such file or directory"),
+              std::string::npos)
         << mislukt.fout;
+    EXPECT_EQ(mislukt.fout.find("[SCAN-METRICS]"), std::string::npos) << "scanned first";
     EXPECT_FALSE(std::filesystem::exists(nergens.parent_path()));
+    // A file marked read-only is the user's to keep as it is.
+    std::filesystem::permissions(dossier, std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+    const auto alleen_lezen = scan({"--bewaar", dossier, goed});
+    EXPECT_EQ(alleen_lezen.status, 2);
+    EXPECT_NE(alleen_lezen.fout.find("--bewaar: " + dossier + ": alleen-lezen, niet gewijzigd"),
+              std::string::npos)
+        << alleen_lezen.fout;
+    EXPECT_EQ(lees_alles(dossier), tekst);
+    std::filesystem::permissions(dossier, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 
     for (const auto& [argumenten, melding] :
          std::vector<std::pair<std::vector<std::string>, std::string>>{

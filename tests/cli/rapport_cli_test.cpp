@@ -327,8 +327,8 @@ TEST_F(RapportCli, EngineAndReportFailures) {
     const Geval gevallen[] = {
         {{"--ruleset", (map_.pad() / "weg.json").string(), "--pdf",
           (map_.pad() / "a.pdf").string()},
-         "RulesetLaadfout(\"" + (map_.pad() / "weg.json").string() +
-             ": No such file or directory\")\n"},
+         "regelset niet te laden: \"" + (map_.pad() / "weg.json").string() +
+             ": No such file or directory\"\n"},
         {{"--ruleset", regels, "--pdf", map_.pad().string()},
          "VELMO-RAPPORT-005: schrijven naar schijf mislukt: "},
         {{"--ruleset", regels, "--pdf", (bestand / "sub" / "r.pdf").string()},

@@ -198,12 +198,14 @@ TEST_F(ScanCli, ModusOptieGaatVoorHetContractEnStandaardinvoerWerkt) {
         afloop.fout.find("totaal_regels=1 veldregels=1 documentregels=0 scan_modus=QuickScan\n"),
         std::string::npos);
 
-    // Input that is JSON but no object is refused without crashing.
+    // Input nested deeper than any reader takes is refused while reading, without crashing.
     const auto diep = std::string(100000, '[') + std::string(100000, ']');
     const auto diepe_afloop =
         voer_uit(cli, {"scan", "--ruleset", regels, "--parameters", parameters(), "-"}, diep);
     EXPECT_EQ(diepe_afloop.status, 2) << diepe_afloop.fout;
-    EXPECT_NE(diepe_afloop.fout.find("standaardinvoer is geen invoercontract"), std::string::npos)
+    EXPECT_NE(diepe_afloop.fout.find("standaardinvoer is geen JSON: JSON dieper genest dan 512 "
+                                     "niveaus"),
+              std::string::npos)
         << diepe_afloop.fout;
 }
 
@@ -217,12 +219,13 @@ TEST_F(ScanCli, EngineFoutGeeftStatusEenEnDeTekstvormOpEenRegel) {
     const auto ontbreekt = (map_.pad() / "ontbreekt.json").string();
     const Geval gevallen[] = {
         {ruleset({regel("R1", "a ==\nb \"x\"", "laag")}), parameters(),
-         "OngekendeSyntax(\"R1: a ==\\nb \\\"x\\\"\")\n"},
-        {ruleset({regel("R1", "a == b AND c", "laag")}), parameters(), "OngekendeSyntax(\"c\")\n"},
+         "controle van een regel niet te lezen: \"R1: a ==\\nb \\\"x\\\"\"\n"},
+        {ruleset({regel("R1", "a == b AND c", "laag")}), parameters(),
+         "controle van een regel niet te lezen: \"c\"\n"},
         {ontbreekt, parameters(),
-         "RulesetLaadfout(\"" + ontbreekt + ": No such file or directory\")\n"},
+         "regelset niet te laden: \"" + ontbreekt + ": No such file or directory\"\n"},
         {ruleset({}), ontbreekt,
-         "ParametersLaadfout(\"" + ontbreekt + ": No such file or directory\")\n"},
+         "parameters niet te laden: \"" + ontbreekt + ": No such file or directory\"\n"},
     };
     for (const auto& [regels, waarden, fout] : gevallen) {
         // a == b holds, so the second part of the conjunction is reached.

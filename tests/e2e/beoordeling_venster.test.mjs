@@ -7,7 +7,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync, mkdirSync, rmSync, existsSync } from "node:fs";
+import { readFileSync, readdirSync, mkdirSync, rmSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { volledigContract } from "../ui/contract_aanvullen.mjs";
@@ -20,7 +20,11 @@ const FIXTURES = process.env.VELMO_FIXTURES ?? join(hier, "../fixtures");
 const UIT = resolve(process.env.VELMO_E2E_UIT ?? "wizard_e2e", "beoordeling");
 
 const GEGEVENS = join(UIT, "gegevens");
-const KOPIE = join(GEGEVENS, "velmo-quickscan", "tussenstand.json");
+// Every window keeps its own copy in progress, named by its process.
+const KOPIEEN = join(GEGEVENS, "velmo-quickscan");
+const kopieen = () => existsSync(KOPIEEN)
+  ? readdirSync(KOPIEEN).filter((naam) => /^tussenstand-\d+\.json$/.test(naam)).map((naam) => join(KOPIEEN, naam))
+  : [];
 const BESTAND = join(UIT, "korenschoof.json");
 
 // The wizard driver's whole road with the answers of a fixture contract.
@@ -100,7 +104,7 @@ test("an assessment is saved, closed with the question, opened, scanned twice an
       assert.equal(bestand.invoercontract.organisatie.sbi_code_handmatig_omschrijving, null, "hidden: sent unanswered");
       assert.notEqual(bestand.resultaat, null, "the wizard's scan came with it");
       assert.deepEqual(bestand.geschiedenis, []);
-      assert.equal(existsSync(KOPIE), false, "a clean close leaves no copy");
+      assert.deepEqual(kopieen(), [], "a clean close leaves no copy");
 
       // 2. Open it again: every answer and the step; scan, change an answer, scan again.
       const twee = await start(x.scherm, "openen", { antwoorden: { "kiezer open": [BESTAND] } });
@@ -146,7 +150,8 @@ test("an assessment is saved, closed with the question, opened, scanned twice an
       const drie = start(x.scherm, "typen", { bij: (soort, _, v) => { if (soort === "getypt") v.kill("SIGKILL"); } });
       const gedood = await drie;
       assert.equal(gedood.einde, "SIGKILL");
-      assert.equal(leesBestand(KOPIE).paginastatus.antwoorden.organisatie_naam, "Bakkerij Halverwege");
+      assert.equal(kopieen().length, 1);
+      assert.equal(leesBestand(kopieen()[0]).paginastatus.antwoorden.organisatie_naam, "Bakkerij Halverwege");
 
       // 4. The next start offers it; going on restores it; discarding on closing removes it.
       const vier = await start(x.scherm, "hervatten", { antwoorden: { sluitvraag: ["weggooien"] } });
@@ -154,7 +159,7 @@ test("an assessment is saved, closed with the question, opened, scanned twice an
       assert.deepEqual(vier.aanbod.map(json), ["Verder waar je was gebleven?"]);
       assert.deepEqual(json(vier.hervat[0]), { naam: "Bakkerij Halverwege", scherm: "scherm1" });
       assert.equal(vier.sluitvraag.length, 1);
-      assert.equal(existsSync(KOPIE), false);
+      assert.deepEqual(kopieen(), []);
       assert.deepEqual(leesBestand(BESTAND).paginastatus, bestand.paginastatus, "discarding leaves the file alone");
     } finally {
       x.proces.kill("SIGTERM");

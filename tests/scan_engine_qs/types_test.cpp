@@ -20,24 +20,25 @@ TEST(Tekstvorm, NaamEnBerichtMetEscapes) {
         std::string_view verwacht;
     };
     const Geval gevallen[] = {
-        {Soort::Geannuleerd, "", "Geannuleerd"},
+        {Soort::Geannuleerd, "", "gestopt"},
         {Soort::OngekendeSyntax, "Veld dataopslag is geen array",
-         R"(OngekendeSyntax("Veld dataopslag is geen array"))"},
-        {Soort::RulesetLaadfout, "a\"b\\c\nd", R"(RulesetLaadfout("a\"b\\c\nd"))"},
-        {Soort::ParametersLaadfout, "tab\tcr\rnul\0"sv, R"(ParametersLaadfout("tab\tcr\rnul\0"))"},
+         R"(controle van een regel niet te lezen: "Veld dataopslag is geen array")"},
+        {Soort::RulesetLaadfout, "a\"b\\c\nd", R"(regelset niet te laden: "a\"b\\c\nd")"},
+        {Soort::ParametersLaadfout, "tab\tcr\rnul\0"sv,
+         R"(parameters niet te laden: "tab\tcr\rnul\0")"},
         {Soort::PadOnbereikbaar, "café ünïcode € 日本 😀",
-         R"(PadOnbereikbaar("café ünïcode € 日本 😀"))"},
+         R"(document niet te lezen: "café ünïcode € 日本 😀")"},
         // Controls, format characters, separators other than the ASCII space, private use
         // and unassigned code points are not printable.
         {Soort::PadOnbereikbaar, "\x01\x7f\u0085|\u00a0|\u200b|\u2028|\u3000|\ue000|\U000e0001",
-         R"(PadOnbereikbaar("\u{1}\u{7f}\u{85}|\u{a0}|\u{200b}|\u{2028}|\u{3000}|\u{e000}|\u{e0001}"))"},
-        {Soort::PadOnbereikbaar, "\U0010ffff", R"(PadOnbereikbaar("\u{10ffff}"))"},
+         R"(document niet te lezen: "\u{1}\u{7f}\u{85}|\u{a0}|\u{200b}|\u{2028}|\u{3000}|\u{e000}|\u{e0001}")"},
+        {Soort::PadOnbereikbaar, "\U0010ffff", R"(document niet te lezen: "\u{10ffff}")"},
         // Bytes that are not UTF-8 cannot be shown as they are.
         {Soort::PadOnbereikbaar,
          "a\xff"
          "b\xc3",
-         R"(PadOnbereikbaar("a\u{fffd}b\u{fffd}"))"},
-        {Soort::OngekendeSyntax, "", R"(OngekendeSyntax(""))"},
+         R"(document niet te lezen: "a\u{fffd}b\u{fffd}")"},
+        {Soort::OngekendeSyntax, "", R"(controle van een regel niet te lezen: "")"},
     };
     for (const auto& [soort, bericht, verwacht] : gevallen) {
         EXPECT_EQ(tekstvorm(ScanFout{soort, std::string{bericht}}), verwacht);

@@ -163,15 +163,38 @@ test("the copy in progress is kept at a step change and a second after typing, o
   assert.equal(laatste.args.invoer.paginastatus.antwoorden.organisatie_naam, "Bakker");
 });
 
+test("a copy that cannot be written is told once, in words, until one is written again", async () => {
+  const fout = "Tussenstand bewaren mislukt: /data/velmo-quickscan/tussenstand-7.json: No space left on device";
+  const page = await openPagina(browser.context, { gedrag: { bewaar_tussenstand: { fout } } });
+  await kiesModus(page, "quick_scan");
+  await verder(page);
+  await page.waitForFunction(() => window.__test.aanroepen.some((a) => a.cmd === "bewaar_tussenstand"));
+  assert.deepEqual(await melding(page), {
+    tekst: "Je werk wordt niet tussentijds bewaard: " + fout +
+      ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.",
+    soort: "fout",
+  });
+  await page.evaluate(() => { document.querySelector("#melding")?.setAttribute("hidden", ""); });
+  const na = (await aanroepen(page, "bewaar_tussenstand")).length;
+  await page.type("#organisatie_naam", "Bakker");
+  await page.waitForFunction((n) => window.__test.aanroepen.filter((a) => a.cmd === "bewaar_tussenstand").length > n, na);
+  assert.equal(await melding(page), null, "told once");
+  assert.deepEqual(page.scriptFouten, []);
+});
+
 test("a copy at start is offered: going on restores it, starting anew clears the assessment", async () => {
   const bron = await openPagina(browser.context);
   await metVerborgenAntwoord(bron);
-  const kopie = { paginastatus: await status(bron), invoercontract: await bron.evaluate(() => bouwInvoercontract()), heeft_resultaat: false };
+  const kopie = {
+    paginastatus: await status(bron), invoercontract: await bron.evaluate(() => bouwInvoercontract()), heeft_resultaat: false,
+    organisatie: "Bakkerij Brood", bewaard_op: "2026-12-16T10:05:00+01:00",
+  };
 
   for (const [knop, verwacht] of [["#knop_hervatten", "scherm3"], ["#knop_opnieuw", "scherm0"]]) {
     const page = await openPagina(browser.context, { gedrag: { lees_tussenstand: { ok: kopie } } });
     await wachtOpScherm(page, "schermHervatten");
     assert.equal(await page.textContent("#schermHervatten h2"), "Verder waar je was gebleven?");
+    assert.match(await page.textContent("#hervatten_kopie"), /^Antwoorden van Bakkerij Brood, bewaard op 16 december 2026 om \d\d:05\.$/);
     assert.equal(await page.isVisible("#navigatie"), false);
     await page.click(knop);
     await wachtOpScherm(page, verwacht);

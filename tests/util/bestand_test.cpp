@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,9 +64,15 @@ TEST(LeesBestand, RefusesWhatIsNoRegularFileOrTooLargeWithoutBlocking) {
 
     // Streaming keeps memory flat, so only reading whole has the limit (a document may be large).
     std::uintmax_t gestroomd = 0;
-    ASSERT_TRUE(util::lees_in_blokken(
-        groot, [&](std::span<const char> blok) { gestroomd += blok.size(); }));
+    ASSERT_TRUE(util::lees_in_blokken(groot, [&](std::span<const char> blok) {
+        gestroomd += blok.size();
+        return true;
+    }));
     EXPECT_EQ(gestroomd, util::max_bestandsgrootte + 1);
+    // The reader may stop early: after the block that said so, nothing more is read.
+    std::size_t blokken = 0;
+    ASSERT_TRUE(util::lees_in_blokken(groot, [&](std::span<const char>) { return ++blokken < 3; }));
+    EXPECT_EQ(blokken, 3U);
 }
 
 TEST(VervangBestand, ReplacesInOneStepAndLeavesNothingBehind) {
@@ -103,11 +111,15 @@ TEST(VervangBestand, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(namen_in(map.pad()), std::vector<std::string>{"rapport.pdf"});
 }
 
+// The checks come before any write, and a caller may make them alone ahead of lengthy work.
 TEST(VervangBestand, RefusesTargetsThatAreNoRegularFileAndPathsNamingNoFile) {
     const TijdelijkeMap map;
     const auto fifo = map / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directory(map / "map");
+    // Marked read-only: refused also for a user the system would let write.
+    const auto alleen_lezen = map.schrijf("alleen_lezen.json", "oud");
+    ::chmod(alleen_lezen.c_str(), 0444);
     const struct {
         fs::path pad;
         std::string fout;
@@ -116,14 +128,35 @@ TEST(VervangBestand, RefusesTargetsThatAreNoRegularFileAndPathsNamingNoFile) {
         {map / "map", (map / "map").string() + ": Is a directory"},
         {map / "nieuw" / "", (map / "nieuw" / "").string() + ": Is a directory"},
         {std::string{(map / "nul").string() + '\0' + "x.pdf"}, "pad bevat een NUL-teken"},
-        {map / "weg" / "r.pdf", (map / "weg" / "r.pdf").string() + ": No such file or directory"},
+        {"", "leeg pad"},
+        {map / "weg" / "r.pdf", (map / "weg").string() + ": No such file or directory"},
+        {alleen_lezen, alleen_lezen.string() + ": alleen-lezen, niet gewijzigd"},
     };
     for (const auto& geval : gevallen) {
         const auto geschreven = util::vervang_bestand(geval.pad, "x");
         ASSERT_FALSE(geschreven) << geval.pad;
         EXPECT_EQ(geschreven.error(), geval.fout);
+        const auto gecontroleerd = util::controleer_schrijfdoel(geval.pad);
+        ASSERT_FALSE(gecontroleerd) << geval.pad;
+        EXPECT_EQ(gecontroleerd.error(), geval.fout);
     }
-    EXPECT_EQ(namen_in(map.pad()), (std::vector<std::string>{"fifo", "map"}));
+    EXPECT_EQ(inhoud_van(alleen_lezen), "oud");
+    EXPECT_EQ(namen_in(map.pad()), (std::vector<std::string>{"alleen_lezen.json", "fifo", "map"}));
+    EXPECT_TRUE(util::controleer_schrijfdoel(map / "nieuw.json"));
+}
+
+// Writers that read, change and replace one file take turns, also threads of one process.
+TEST(Wijzigslot, WritersInOneFolderTakeTurns) {
+    const TijdelijkeMap map;
+    const auto pad = map / "klant.json";
+    auto eerste = util::Wijzigslot::neem(pad);
+    ASSERT_TRUE(eerste) << eerste.error();
+    const auto bezet = util::Wijzigslot::neem(pad, std::chrono::milliseconds{50});
+    ASSERT_FALSE(bezet);
+    EXPECT_EQ(bezet.error(), pad.string() + ": wordt nog door een ander programma bijgewerkt");
+    std::optional<util::Wijzigslot> los{std::move(*eerste)};
+    los.reset();
+    EXPECT_TRUE(util::Wijzigslot::neem(pad, std::chrono::milliseconds{0}));
 }
 
 TEST(SchrijfNieuwBestand, WritesOnlyUnderAFreeName) {

@@ -2,7 +2,10 @@
 // that answers as the user would; the files are real and read back with the program's reader.
 #include "velmo_quickscan/commands/beoordeling_command.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <deque>
@@ -14,6 +17,7 @@
 
 #include "hulp.hpp"
 #include "test_app_handle.hpp"
+#include "util/moment.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
@@ -50,6 +54,14 @@ json half_contract() {
           {"sbi_code_handmatig_omschrijving", nullptr}}},
         {"toegangsrechten", {{"mfa_verplicht", true}}},
         {"dataopslag", json::array({{{"systeem_naam", "Exact"}, {"encryptie_at_rest", nullptr}}})}};
+}
+
+// A scan's result as another program would save it.
+BeoordelingResultaat resultaat_van_elders(std::string datum) {
+    return {.uitslag = {std::move(datum), 50.0, risk_scorer::ScoreKlasse::Oranje, 1, 0, 0},
+            .bevindingen = {{"R-elders", {}}},
+            .aandachtspunten = std::nullopt,
+            .documentcontroles = {}};
 }
 
 class BeoordelingCommands : public ::testing::Test {
@@ -258,6 +270,70 @@ TEST_F(BeoordelingCommands, AScanIsRecordedInTheFileAndComparedWithTheOneBefore)
     EXPECT_EQ(bewaard->invoercontract, (json{{"a", "c"}}));
 }
 
+// Another program (the CLI) adds a scan to the open file: saving and scanning in the window keep
+// it. A file that lost the window's scans was replaced by someone else and is not overwritten.
+TEST_F(BeoordelingCommands, ScansAnotherProgramAddedStayAndAReplacedFileIsLeftAlone) {
+    test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1", "a == c")}));
+    const auto pad = map_.pad() / "klant.json";
+    keuzes_ = {{pad}};
+    ASSERT_TRUE(bewaar()->has_value());
+    const auto scan = [&](const json& contract) {
+        auto antwoord = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{contract});
+        EXPECT_TRUE(antwoord) << tekstvorm(antwoord.error());
+        return antwoord.value_or(nlohmann::ordered_json{});
+    };
+    EXPECT_EQ(scan({{"a", "b"}})["beoordeling_bestand"], "klant.json");
+    const auto elders = resultaat_van_elders("2030-01-01T00:00:00Z");
+    ASSERT_TRUE(wijzig_beoordelingsbestand(pad, [&](Beoordeling& b) {
+        voeg_resultaat_toe(b, elders);
+        return std::expected<void, std::string>{};
+    }));
+
+    ASSERT_TRUE(bewaar()->has_value());
+    auto bewaard = lees_beoordelingsbestand(pad);
+    ASSERT_TRUE(bewaard) << bewaard.error();
+    EXPECT_EQ(bewaard->resultaat, elders);
+    EXPECT_EQ(bewaard->geschiedenis.size(), 1u);
+    EXPECT_EQ(bewaard->paginastatus, paginastatus);
+    EXPECT_EQ(bewaard->invoercontract["organisatie"]["organisatie_naam"], "Korenschoof");
+    EXPECT_EQ(scan({{"a", "c"}})["beoordeling_bestand"], "klant.json");
+    bewaard = lees_beoordelingsbestand(pad);
+    ASSERT_TRUE(bewaard) << bewaard.error();
+    ASSERT_EQ(bewaard->geschiedenis.size(), 2u);
+    EXPECT_EQ(bewaard->geschiedenis[1].uitslag, elders.uitslag);
+    EXPECT_EQ(huidige().beoordeling, *bewaard);
+
+    // Someone copies another client's assessment over the file.
+    Beoordeling ander;
+    voeg_resultaat_toe(ander, resultaat_van_elders("2031-01-01T00:00:00Z"));
+    ASSERT_TRUE(schrijf_beoordelingsbestand(pad, ander));
+    const auto voor = lees_tekst(pad);
+    const auto geweigerd = bewaar();
+    ASSERT_FALSE(geweigerd->has_value());
+    EXPECT_EQ(tekstvorm(geweigerd->error()),
+              "Beoordeling opslaan mislukt: " + pad.string() +
+                  ": intussen door een ander programma vervangen, er ontbreken scans van deze "
+                  "beoordeling; kies Opslaan als… om je werk in een ander bestand te bewaren");
+    const auto na_scan = scan({{"a", "b"}});
+    EXPECT_FALSE(na_scan.contains("beoordeling_bestand"));
+    EXPECT_NE(na_scan["beoordeling_fout"].get<std::string>().find("intussen door een ander"),
+              std::string::npos);
+    EXPECT_EQ(lees_tekst(pad), voor);
+
+    // A file marked read-only is not replaced either.
+    keuzes_ = {{pad}};
+    fs::remove(pad);
+    ASSERT_TRUE(bewaar(true)->has_value());
+    fs::permissions(pad, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto alleen_lezen = lees_tekst(pad);
+    const auto ook_geweigerd = bewaar();
+    ASSERT_FALSE(ook_geweigerd->has_value());
+    EXPECT_NE(tekstvorm(ook_geweigerd->error()).find(pad.string() + ": alleen-lezen"),
+              std::string::npos)
+        << tekstvorm(ook_geweigerd->error());
+    EXPECT_EQ(lees_tekst(pad), alleen_lezen);
+}
+
 TEST_F(BeoordelingCommands, AScanWithoutAFileIsComparedButWritesNothing) {
     test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1", "a == c")}));
     const auto eerste = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{json{{"a", "b"}}});
@@ -297,22 +373,21 @@ TEST_F(Tussenstand, ThePlaceFollowsTheBaseDirectoryRules) {
         std::optional<fs::path> pad;
     };
     for (const auto& geval : std::vector<Geval>{
-             {"/data", "/home/anna", fs::path{"/data/velmo-quickscan/tussenstand.json"}},
-             {nullptr, "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
-             {"relatief", "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
-             {"", "/home/anna",
-              fs::path{"/home/anna/.local/share/velmo-quickscan/tussenstand.json"}},
+             {"/data", "/home/anna", fs::path{"/data/velmo-quickscan"}},
+             {nullptr, "/home/anna", fs::path{"/home/anna/.local/share/velmo-quickscan"}},
+             {"relatief", "/home/anna", fs::path{"/home/anna/.local/share/velmo-quickscan"}},
+             {"", "/home/anna", fs::path{"/home/anna/.local/share/velmo-quickscan"}},
              {nullptr, nullptr, std::nullopt},
          }) {
         geval.xdg ? setenv("XDG_DATA_HOME", geval.xdg, 1) : unsetenv("XDG_DATA_HOME");
         geval.home ? setenv("HOME", geval.home, 1) : unsetenv("HOME");
-        EXPECT_EQ(tussenstand_pad(), geval.pad) << (geval.xdg ? geval.xdg : "-");
+        EXPECT_EQ(tussenstand_map(), geval.pad) << (geval.xdg ? geval.xdg : "-");
     }
 }
 
-TEST_F(Tussenstand, IsWrittenReadIntoTheSessionAndRemoved) {
+// Each window writes its own copy; at start only the copy of a window that is gone is offered,
+// named by its organisation and time, and it becomes the new window's own.
+TEST_F(Tussenstand, OnlyTheCopyOfAWindowThatIsGoneIsOffered) {
     setenv("XDG_DATA_HOME", map_.pad().c_str(), 1);
     EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
 
@@ -320,24 +395,71 @@ TEST_F(Tussenstand, IsWrittenReadIntoTheSessionAndRemoved) {
         roep(bewaar_tussenstand_naam,
              {{"invoer", {{"paginastatus", paginastatus}, {"invoercontract", half_contract()}}}})
             ->has_value());
-    const auto kopie = map_.pad() / "velmo-quickscan" / "tussenstand.json";
-    ASSERT_TRUE(lees_beoordelingsbestand(kopie));
+    const auto map = map_.pad() / "velmo-quickscan";
+    const auto eigen = map / ("tussenstand-" + std::to_string(::getpid()) + ".json");
+    EXPECT_EQ(tussenstand_pad(), eigen);
+    ASSERT_TRUE(lees_beoordelingsbestand(eigen));
     EXPECT_EQ(huidige(), HuidigeBeoordeling{}) << "the copy is no save";
+    EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)})
+        << "this window's own copy is not offered to itself";
+
+    // Another window that still runs holds its slot; one that is gone holds none.
+    const auto levend = map / "tussenstand-1.json";
+    fs::copy_file(eigen, levend);
+    const int slot = ::open((map / "tussenstand-1.slot").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(slot, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+    const auto weg = map / "tussenstand-2.json";
+    fs::copy_file(eigen, weg);
+    ASSERT_TRUE(verwijder_tussenstand());
+    EXPECT_FALSE(fs::exists(eigen));
+    EXPECT_TRUE(verwijder_tussenstand()) << "gone already is fine";
 
     const auto antwoord = roep(lees_tussenstand_naam);
     ASSERT_TRUE(antwoord && *antwoord);
     EXPECT_EQ((**antwoord)["paginastatus"], paginastatus);
     EXPECT_EQ((**antwoord)["heeft_resultaat"], false);
+    EXPECT_EQ((**antwoord)["organisatie"], "Korenschoof");
+    EXPECT_TRUE(util::lees_rfc3339((**antwoord)["bewaard_op"].get<std::string>()));
     EXPECT_EQ(huidige().beoordeling.paginastatus, paginastatus);
     EXPECT_EQ(huidige().pad, std::nullopt);
-
-    EXPECT_TRUE(verwijder_tussenstand());
-    EXPECT_FALSE(fs::exists(kopie));
-    EXPECT_TRUE(verwijder_tussenstand()) << "gone already is fine";
+    EXPECT_FALSE(fs::exists(weg));
+    EXPECT_TRUE(lees_beoordelingsbestand(eigen)) << "taken over as this window's own";
+    EXPECT_TRUE(lees_beoordelingsbestand(levend)) << "the running window's copy is left alone";
+    ::close(slot);
 
     // A damaged copy is not offered.
-    schrijf_tekst(kopie, "{\"formaat\": \"velmo-quickscan-beoordeling\", ");
+    schrijf_tekst(map / "tussenstand-3.json", "{\"formaat\": \"velmo-quickscan-beoordeling\", ");
+    fs::remove(levend);
+    fs::remove(eigen);
     EXPECT_EQ(*roep(lees_tussenstand_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+}
+
+// A copy that cannot be written is an error the page shows; a link at its place is not followed.
+TEST_F(Tussenstand, ACopyThatCannotBeWrittenIsAnErrorAndALinkIsNotFollowed) {
+    setenv("XDG_DATA_HOME", map_.pad().c_str(), 1);
+    const auto bewaar_kopie = [&] {
+        return *roep(
+            bewaar_tussenstand_naam,
+            {{"invoer", {{"paginastatus", paginastatus}, {"invoercontract", half_contract()}}}});
+    };
+    const auto map = map_.pad() / "velmo-quickscan";
+    fs::create_directories(map);
+    const auto elders = map_.pad() / "elders.json";
+    schrijf_tekst(elders, "van iemand anders");
+    fs::create_symlink(elders, *tussenstand_pad());
+    const auto gelinkt = bewaar_kopie();
+    ASSERT_FALSE(gelinkt.has_value());
+    EXPECT_EQ(tekstvorm(gelinkt.error()),
+              "Tussenstand bewaren mislukt: " + tussenstand_pad()->string() +
+                  ": symbolische koppeling, niet gevolgd");
+    EXPECT_EQ(lees_tekst(elders), "van iemand anders");
+
+    fs::remove(*tussenstand_pad());
+    fs::create_directory(*tussenstand_pad());
+    const auto map_erop = bewaar_kopie();
+    ASSERT_FALSE(map_erop.has_value());
+    EXPECT_NE(tekstvorm(map_erop.error()).find("Is a directory"), std::string::npos);
 }
 
 }  // namespace

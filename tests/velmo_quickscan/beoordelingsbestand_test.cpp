@@ -271,6 +271,39 @@ TEST(Beoordelingsbestand, BestandOpSchijfLezenEnVervangen) {
     EXPECT_FALSE(std::filesystem::exists(nergens.parent_path()));
 }
 
+// A document read by a reader with a looser limit (the CLI's INVOER) is measured before any
+// part of it is copied: copying 200,000 levels would exhaust the stack.
+TEST(Beoordelingsbestand, EenTeDiepDocumentWordtGeweigerdVoordatIetsWordtGekopieerd) {
+    json diep = json::array();
+    for (int i = 0; i < 200000; ++i) diep = json::array({std::move(diep)});
+    auto document = naar_json(volledig());
+    json bestand = json::parse(document.dump());
+    bestand["paginastatus"] = {{"stap", std::move(diep)}};
+    const auto gelezen = beoordeling_uit_json(bestand);
+    ASSERT_FALSE(gelezen);
+    EXPECT_EQ(gelezen.error(), "beschadigd: dieper genest dan 64 niveaus");
+}
+
+// An assessment has a size limit, so neither the window nor the page ever holds a huge one.
+TEST(Beoordelingsbestand, EenTeGrootBestandWordtNietGelezenEnNietGeschreven) {
+    const TijdelijkeMap map;
+    const auto pad = map / "groot.json";
+    schrijf_tekst(pad, naar_json(volledig()).dump() + std::string(beoordeling_max_grootte, ' '));
+    const auto gelezen = lees_beoordelingsbestand(pad);
+    ASSERT_FALSE(gelezen);
+    EXPECT_EQ(gelezen.error(), pad.string() + ": bestand groter dan 16 MiB");
+
+    auto groot = volledig();
+    groot.paginastatus = json{{"notitie", std::string(beoordeling_max_grootte, 'x')}};
+    const auto doel = map / "doel.json";
+    const auto geschreven = schrijf_beoordelingsbestand(doel, groot);
+    ASSERT_FALSE(geschreven);
+    EXPECT_EQ(geschreven.error(), doel.string() +
+                                      ": niet opgeslagen, groter dan 16 MiB, de grens van een "
+                                      "beoordelingsbestand");
+    EXPECT_FALSE(std::filesystem::exists(doel));
+}
+
 TEST(Beoordelingsbestand, ElkeNieuweScanSchuiftDeVorigeDeGeschiedenisIn) {
     Beoordeling b;
     voeg_resultaat_toe(b, resultaat("2026-01-01T00:00:00Z", {"A", "B"}));

@@ -453,15 +453,18 @@ TEST_F(RapportCommand, RulesetErrors) {
     } gevallen[] = {
         {std::nullopt, "VELMO-RAPPORT-008: ruleset lezen mislukt: "},
         {"{\"regels\": [], \"x\": \"\xc3\x28\"}", "VELMO-RAPPORT-008: ruleset lezen mislukt: "},
-        {"{\"regels\": [", "VELMO-RAPPORT-009: ruleset onbruikbaar: RulesetLaadfout(\""},
+        {"{\"regels\": [", "VELMO-RAPPORT-009: ruleset onbruikbaar: regelset niet te laden: \""},
         // The same reader as the scan's: what the engine refuses, the report refuses too.
         {R"({"_meta": {"ruleset_versie": "1", "gekoppeld_datamodel": "d",
               "gekoppelde_parameters": "p"}, "regels": {}})",
-         "VELMO-RAPPORT-009: ruleset onbruikbaar: RulesetLaadfout(\"regels: verwacht een lijst"},
+         "VELMO-RAPPORT-009: ruleset onbruikbaar: regelset niet te laden: \"regels: verwacht een "
+         "lijst"},
         {R"({"regels": []})",
-         "VELMO-RAPPORT-009: ruleset onbruikbaar: RulesetLaadfout(\"hoofdobject: verplichte "
-         "sleutel \\\"_meta\\\" ontbreekt\")"},
-        {"[]", "VELMO-RAPPORT-009: ruleset onbruikbaar: RulesetLaadfout(\"hoofdobject: verwacht"},
+         "VELMO-RAPPORT-009: ruleset onbruikbaar: regelset niet te laden: \"hoofdobject: "
+         "verplichte "
+         "sleutel \\\"_meta\\\" ontbreekt\""},
+        {"[]",
+         "VELMO-RAPPORT-009: ruleset onbruikbaar: regelset niet te laden: \"hoofdobject: verwacht"},
     };
     for (const auto& geval : gevallen) {
         std::filesystem::remove(ruleset);

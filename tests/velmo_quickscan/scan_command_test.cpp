@@ -345,7 +345,8 @@ TEST_F(ScanCommand, EngineErrorIsAnsweredInItsTextFormWithNoEventsAfterIt) {
     const auto antwoord = voer_scan_uit_command(tweede_app, sessie,
                                                 invoer_van({{"a", "b"}, {"dataopslag", "tekst"}}));
     ASSERT_FALSE(antwoord.has_value());
-    EXPECT_EQ(tekstvorm(antwoord.error()), R"(OngekendeSyntax("Veld dataopslag is geen array"))");
+    EXPECT_EQ(tekstvorm(antwoord.error()),
+              R"(controle van een regel niet te lezen: "Veld dataopslag is geen array")");
     EXPECT_EQ(verwerkt_reeks(tweede_app, 4), een_tot(2));
     verwacht_leeg(sessie);
 }
@@ -353,7 +354,7 @@ TEST_F(ScanCommand, EngineErrorIsAnsweredInItsTextFormWithNoEventsAfterIt) {
 TEST_F(ScanCommand, MissingRulesetIsTheEnginesLoadError) {
     const auto antwoord = voer_scan_uit_command(app, sessie, invoer_van(contract));
     ASSERT_FALSE(antwoord.has_value());
-    EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with("RulesetLaadfout(\""))
+    EXPECT_TRUE(tekstvorm(antwoord.error()).starts_with("regelset niet te laden: \""))
         << tekstvorm(antwoord.error());
     EXPECT_TRUE(app.events().empty());
     verwacht_leeg(sessie);
@@ -391,8 +392,8 @@ TEST_F(ScanCommand, FailingJobIsAnsweredAsInterruptedAndLeavesTheSessionEmpty) {
 }
 
 // The scan runs on a worker and is held at its first event until the main thread has
-// pressed stop: the run still goes to the end, then its output is discarded.
-TEST_F(ScanCommand, StopDuringTheScanLetsItFinishThenDiscardsIt) {
+// pressed stop: the engine ends the run before the next rule and nothing is stored.
+TEST_F(ScanCommand, StopDuringTheScanEndsItBeforeTheNextRule) {
     test::schrijf_resources(map.pad(), test::veldregels(5));
     std::latch gestopt(1);
     app.bij_emit = [&](const ordered_json& payload) {
@@ -412,9 +413,32 @@ TEST_F(ScanCommand, StopDuringTheScanLetsItFinishThenDiscardsIt) {
 
     EXPECT_EQ(tekst_van(antwoord.get_future().get()),
               "VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker");
-    EXPECT_EQ(verwerkt_reeks(app, 5), een_tot(5));
+    EXPECT_EQ(verwerkt_reeks(app, 5), een_tot(1));
     verwacht_leeg(sessie);
     EXPECT_TRUE(sessie.stop_verzocht.load());
+}
+
+// Anyone can hand over an assessment naming a document of terabytes (here 15 TiB of holes,
+// hours of hashing): stop ends the scan while the document is being read.
+TEST_F(ScanCommand, StopEndsTheScanWhileAHugeDocumentIsHashed) {
+    const auto document = map.pad() / "reus.pdf";
+    test::schrijf_tekst(document, "");
+    std::filesystem::resize_file(document, std::uintmax_t{15} << 40);
+    test::schrijf_resources(map.pad(), json::array({test::documentregel("D1", "dpia")}));
+    std::promise<CommandUitkomst<ordered_json>> antwoord;
+    auto klaar = antwoord.get_future();
+    util::TaakPool pool;
+    start_scan_taak(pool, app, sessie,
+                    invoer_van(test::uitgebreid_contract({{"dpia", "reus.pdf", document}})),
+                    [&](auto uitkomst) { antwoord.set_value(uitkomst); });
+    // Pressed until the answer comes: a press before the scan began is cleared by its start.
+    for (int keer = 0; klaar.wait_for(std::chrono::milliseconds{100}) != std::future_status::ready;
+         ++keer) {
+        ASSERT_LT(keer, 600) << "the scan did not stop";
+        stop_scan(sessie);
+    }
+    EXPECT_EQ(tekst_van(klaar.get()), "VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker");
+    verwacht_leeg(sessie);
 }
 
 // The first scan is held until the second has answered, so the first finishes last and

@@ -19,17 +19,52 @@ CommandUitkomst<HuidigeBeoordeling> lees_huidige(const ScanSessie& sessie) {
     return std::move(*huidige).value_or(HuidigeBeoordeling{});
 }
 
+// Writes into the assessment's own file as it is now, holding its lock: scans another program
+// added since stay, under the contract and page state on screen, and `wijzig` goes on top. A
+// file that lacks scans the screen holds was replaced by someone else and is left alone.
+std::expected<Beoordeling, std::string> werk_eigen_bestand_bij(
+    const std::filesystem::path& pad, const Beoordeling& op_scherm,
+    const std::function<void(Beoordeling&)>& wijzig = [](Beoordeling&) {}) {
+    return wijzig_beoordelingsbestand(
+        pad, [&](Beoordeling& in_bestand) -> std::expected<void, std::string> {
+            const bool zonder_scans = !in_bestand.resultaat && in_bestand.geschiedenis.empty();
+            if (zonder_scans) {
+                in_bestand.resultaat = op_scherm.resultaat;
+                in_bestand.geschiedenis = op_scherm.geschiedenis;
+            } else if (!bevat_scans_van(in_bestand, op_scherm)) {
+                return std::unexpected(std::string{
+                    "intussen door een ander programma vervangen, er ontbreken scans van deze "
+                    "beoordeling; kies Opslaan als… om je werk in een ander bestand te bewaren"});
+            }
+            in_bestand.invoercontract = op_scherm.invoercontract;
+            if (op_scherm.paginastatus) {
+                in_bestand.paginastatus = op_scherm.paginastatus;
+            }
+            wijzig(in_bestand);
+            return {};
+        });
+}
+
 CommandUitkomst<void> schrijf_naar(ScanSessie& sessie, const std::filesystem::path& pad,
                                    PaginaBeoordeling invoer) {
     auto huidige = lees_huidige(sessie);
     if (!huidige) {
         return std::unexpected(huidige.error());
     }
-    // A file chosen anew keeps the result and history of the assessment on screen.
+    const bool eigen_bestand = huidige->pad == pad;
+    // A file chosen anew keeps the result and history of the assessment on screen; one the
+    // user chose to replace is replaced.
     huidige->beoordeling.paginastatus = std::move(invoer.paginastatus);
     huidige->beoordeling.invoercontract = std::move(invoer.invoercontract);
     huidige->pad = pad;
-    if (auto geschreven = schrijf_beoordelingsbestand(pad, huidige->beoordeling); !geschreven) {
+    if (eigen_bestand) {
+        auto bijgewerkt = werk_eigen_bestand_bij(pad, huidige->beoordeling);
+        if (!bijgewerkt) {
+            return command_fout(CommandFoutSoort::BeoordelingOpslaan, bijgewerkt.error());
+        }
+        huidige->beoordeling = std::move(*bijgewerkt);
+    } else if (auto geschreven = schrijf_beoordelingsbestand(pad, huidige->beoordeling);
+               !geschreven) {
         return command_fout(CommandFoutSoort::BeoordelingOpslaan, geschreven.error());
     }
     sessie.beoordeling.zet(std::move(*huidige));
@@ -164,20 +199,26 @@ nlohmann::ordered_json leg_scan_vast(ScanSessie& sessie, const nlohmann::json& i
             extra["vergelijking"] = naar_json(vergelijking);
             extra["vergelijking"]["titels"] = titels_van(vergelijking, regels);
         }
-        beoordeling.invoercontract = invoercontract;
-        laat_open_antwoorden_weg(beoordeling.invoercontract);
-        voeg_resultaat_toe(beoordeling, std::move(resultaat));
-        if (huidige->pad) {
-            // A file that could not be opened again is not written.
-            auto geschreven = controleer_contractvorm(beoordeling.invoercontract, "invoercontract");
-            if (geschreven) {
-                geschreven = schrijf_beoordelingsbestand(*huidige->pad, beoordeling);
-            }
-            if (geschreven) {
-                extra["beoordeling_bestand"] = huidige->pad->filename().string();
-            } else {
-                extra["beoordeling_fout"] = geschreven.error();
-            }
+        auto contract = invoercontract;
+        laat_open_antwoorden_weg(contract);
+        const auto neem_scan_op = [&](Beoordeling& doel) {
+            doel.invoercontract = contract;
+            voeg_resultaat_toe(doel, resultaat);
+        };
+        if (!huidige->pad) {
+            neem_scan_op(beoordeling);
+            return;
+        }
+        // A file that could not be opened again is not written.
+        const auto vorm = controleer_contractvorm(contract, "invoercontract");
+        auto geschreven = vorm ? werk_eigen_bestand_bij(*huidige->pad, beoordeling, neem_scan_op)
+                               : std::unexpected(vorm.error());
+        if (geschreven) {
+            beoordeling = std::move(*geschreven);
+            extra["beoordeling_bestand"] = huidige->pad->filename().string();
+        } else {
+            neem_scan_op(beoordeling);
+            extra["beoordeling_fout"] = geschreven.error();
         }
     });
     return extra;

@@ -132,7 +132,10 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     nlohmann::json contract_kopie = invoer.invoercontract;
     auto oordeel_invoer = oordeel_invoer_van(*resource_dir, std::move(invoer.invoercontract));
     const auto ruleset_pad = oordeel_invoer.scan.ruleset_pad;
-    oordeel_invoer.scan.stop_vlag = std::make_shared<std::atomic<bool>>(false);
+    // The session outlives the scan, so the engine reads its stop request itself, also while it
+    // hashes a document.
+    oordeel_invoer.scan.stop_vlag =
+        std::shared_ptr<std::atomic<bool>>(std::shared_ptr<void>{}, &sessie.stop_verzocht);
     // A page that misses an event is no reason to abandon the scan.
     oordeel_invoer.scan.voortgang = [&app](std::uint64_t verwerkt, std::uint64_t totaal) {
         (void)app.emit(voortgang_event,
@@ -145,12 +148,12 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     } catch (...) {
         return taak_onderbroken(std::current_exception());
     }
+    if (sessie.stop_verzocht.load()) {
+        return command_fout(CommandFoutSoort::ScanGeannuleerd);
+    }
     if (!oordeel) {
         return command_fout(CommandFoutSoort::ScanMislukt,
                             scan_engine_qs::tekstvorm(oordeel.error()));
-    }
-    if (sessie.stop_verzocht.load()) {
-        return command_fout(CommandFoutSoort::ScanGeannuleerd);
     }
     const Meetpunt scoring_eind = std::chrono::steady_clock::now();
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "util/hex.hpp"
+#include "util/strikte_json.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/versie.hpp"
 
@@ -121,8 +122,12 @@ CommandUitkomst<std::string> haal_manifest(const UpdateBron& bron) {
 }
 
 CommandUitkomst<UpdateManifest> parseer_manifest(const std::string& lichaam) {
+    auto document = util::lees_strikte_json(lichaam);
+    if (!document) {
+        return fout(parseren_fout, document.error());
+    }
     try {
-        return nlohmann::json::parse(lichaam).get<UpdateManifest>();
+        return document->get<UpdateManifest>();
     } catch (const nlohmann::json::exception& e) {
         return fout(parseren_fout, e.what());
     }

@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "util/strikte_json.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/commands/tussenstand_command.hpp"
 #include "velmo_quickscan/shell/glib_eigendom.hpp"
 #include "velmo_quickscan/shell/main_thread.hpp"
@@ -66,7 +68,9 @@ void bij_staat(GObject* bron, GAsyncResult* uitkomst, gpointer data) {
             return;
         }
         const GTekst tekst{jsc_value_to_json(waarde.get(), 0)};
-        auto staat = nlohmann::json::parse(tekst ? tekst.get() : "", nullptr, false);
+        // Bounded while reading, before anything copies or walks the value.
+        auto gelezen = util::lees_strikte_json(tekst ? tekst.get() : "", max_nesting + 1);
+        auto staat = gelezen ? std::move(*gelezen) : nlohmann::json{};
         if (!staat.is_object()) {
             sluit(afsluiten, false);
             return;

@@ -3,6 +3,8 @@
 // The answers as last saved, opened or started with; null until the page has started.
 let laatstBewaard = null;
 let tussenstandKlok = null;
+// A copy that cannot be written is told once, until one is written again.
+let tussenstandFoutGemeld = false;
 const TUSSENSTAND_WACHT_MS = 1000;
 
 // The page's own state: every answer, hidden ones included, and the current step.
@@ -208,8 +210,12 @@ async function bewaarTussenstand() {
   if (!heeftWijzigingen()) return;
   try {
     await brug().core.invoke(COMMANDS.bewaar_tussenstand, { invoer: teBewaren() });
+    tussenstandFoutGemeld = false;
   } catch (fout) {
-    console.error("tussenstand: " + foutTekst(fout));
+    if (tussenstandFoutGemeld) return;
+    tussenstandFoutGemeld = true;
+    toonMelding("Je werk wordt niet tussentijds bewaard: " + foutTekst(fout) +
+      ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.", "fout");
   }
 }
 
@@ -225,6 +231,16 @@ function verwijderTussenstandNaBewaren() {
   tussenstandKlok = null;
 }
 
+// Whose answers they are and when they were kept, so a user can tell one copy from another.
+function kopieOmschrijving(kopie) {
+  const organisatie = typeof kopie.organisatie === "string" && kopie.organisatie.trim() !== ""
+    ? kopie.organisatie : "een organisatie zonder naam";
+  const moment = new Date(kopie.bewaard_op);
+  const wanneer = Number.isNaN(moment.getTime()) ? ""
+    : ", bewaard op " + moment.toLocaleString("nl-NL", { dateStyle: "long", timeStyle: "short" });
+  return "Antwoorden van " + organisatie + wanneer + ".";
+}
+
 // At start: the copy of an assessment that was not closed cleanly, offered to go on with.
 async function biedTussenstandAan() {
   let kopie = null;
@@ -234,6 +250,7 @@ async function biedTussenstandAan() {
     console.error("tussenstand: " + foutTekst(fout));
   }
   if (!isObject(kopie)) return;
+  $("hervatten_kopie").textContent = kopieOmschrijving(kopie);
   toonWizardBalken(false);
   toonScherm("schermHervatten");
   focusKop("schermHervatten");

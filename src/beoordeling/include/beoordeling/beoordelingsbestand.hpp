@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ inline constexpr std::string_view beoordeling_formaat = "velmo-quickscan-beoorde
 inline constexpr std::uint64_t beoordeling_formaatversie = 1;
 // Far deeper than anything the program writes; keeps reading and writing off deep recursion.
 inline constexpr std::size_t beoordeling_max_diepte = 64;
+// Far above an assessment with years of scans; keeps the window's memory and the page's strings
+// small. Larger files are neither read nor written.
+inline constexpr std::uintmax_t beoordeling_max_grootte = std::uintmax_t{16} << 20;
 
 // What a scan came to, as kept for every scan.
 struct Scanuitslag {
@@ -85,9 +89,22 @@ std::expected<Beoordeling, std::string> lees_beoordelingsbestand(const std::file
 // The file's JSON form, keys in their fixed order.
 nlohmann::ordered_json naar_json(const Beoordeling& beoordeling);
 
-// Replaces the file as one step (util::vervang_bestand); the error names the path.
+// Replaces the file as one step (util::vervang_bestand), taking turns with other writers
+// (util::Wijzigslot); the error names the path.
 std::expected<void, std::string> schrijf_beoordelingsbestand(const std::filesystem::path& pad,
                                                              const Beoordeling& beoordeling);
+
+// Changes the file by reading, changing and replacing it while holding util::Wijzigslot, so a
+// scan another writer saved meanwhile is never lost. `wijzig` gets the file as it is now (a
+// missing file as a new assessment); its error leaves the file as it was. Gives what was
+// written; errors name the path.
+using Beoordelingswijziging = std::function<std::expected<void, std::string>(Beoordeling&)>;
+std::expected<Beoordeling, std::string> wijzig_beoordelingsbestand(
+    const std::filesystem::path& pad, const Beoordelingswijziging& wijzig);
+
+// True when `nu` holds every scan of `eerder` (its result and history): the file only gained
+// scans since `eerder` was read or written.
+bool bevat_scans_van(const Beoordeling& nu, const Beoordeling& eerder);
 
 // The result of a scored scan at moment `datum`; findings are the results not "goed", in order.
 BeoordelingResultaat maak_resultaat(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -34,9 +35,10 @@ DocumentVerwijzing zoek_document(const nlohmann::json& invoercontract,
 
 // Existence, modification time and SHA-256 of the file, links followed. A missing file is
 // a finding ("verkeerd"); anything else that goes wrong, also a path holding a NUL character, is
-// PadOnbereikbaar.
-ScanUitkomst<DocumentcontroleResultaat> controleer_document(const std::string& pad,
-                                                            const std::string& bestandsnaam,
-                                                            const std::string& rule_id);
+// PadOnbereikbaar. The stop flag, when given, is read at every block of the hash: once it is up
+// the check ends at once as Geannuleerd.
+ScanUitkomst<DocumentcontroleResultaat> controleer_document(
+    const std::string& pad, const std::string& bestandsnaam, const std::string& rule_id,
+    const std::atomic<bool>* stop_vlag = nullptr);
 
 }  // namespace scan_engine_qs

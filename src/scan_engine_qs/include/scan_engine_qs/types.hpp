@@ -54,7 +54,8 @@ struct ScanFout {
     bool operator==(const ScanFout&) const = default;
 };
 
-// Name("message") with escapes, or just the name for Geannuleerd.
+// What went wrong in words, ": " and "message" with escapes (so a hostile path shows no control
+// characters), or just "gestopt" for Geannuleerd.
 std::string tekstvorm(const ScanFout& fout);
 
 template <class T>

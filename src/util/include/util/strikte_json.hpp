@@ -8,14 +8,16 @@
 
 namespace util {
 
-inline constexpr std::size_t onbeperkte_diepte = static_cast<std::size_t>(-1);
+// Copying, comparing and writing a JSON value recurse once per level; this many levels stay far
+// from the end of any thread's stack, and no file of ours comes near them.
+inline constexpr std::size_t standaard_max_diepte = 512;
 
 // Reads one JSON document and refuses what the library alone would let through: a key
 // given twice in one object, and objects and lists nested deeper than max_diepte (refused
 // while reading, so no deeper value is ever built). Syntax errors and trailing text keep the
 // library's message, which names line and column.
 std::expected<nlohmann::json, std::string> lees_strikte_json(
-    std::string_view tekst, std::size_t max_diepte = onbeperkte_diepte);
+    std::string_view tekst, std::size_t max_diepte = standaard_max_diepte);
 
 // The JSON text with every \u escape of an unpaired UTF-16 surrogate replaced by \ufffd,
 // which the reader would otherwise refuse. JavaScript writes such escapes for broken strings.

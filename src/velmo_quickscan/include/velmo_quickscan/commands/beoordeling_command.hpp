@@ -37,7 +37,9 @@ CommandUitkomst<PaginaBeoordeling> lees_pagina_beoordeling(const nlohmann::json&
 using BeoordelingAntwoord = std::function<void(CommandUitkomst<nlohmann::ordered_json>)>;
 
 // Writes the page's state into the assessment's file, asking for one first when there is none
-// or `opslaan_als`. Answers {"naam": file name}, or null when the user cancels.
+// or `opslaan_als`. Its own file is updated as it is now: scans another program added since are
+// kept, and a file that lost scans on screen is refused (the user may save elsewhere). Answers
+// {"naam": file name}, or null when the user cancels.
 void bewaar_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer, PaginaBeoordeling invoer,
                         bool opslaan_als, BeoordelingAntwoord beantwoord);
 
@@ -54,7 +56,8 @@ nlohmann::ordered_json paginaweergave(const Beoordeling& beoordeling);
 // A blank assessment without a file.
 void nieuwe_beoordeling(ScanSessie& sessie);
 
-// Takes a scan's result into the assessment, and into its file if it has one. Gives what the
+// Takes a scan's result into the assessment, and into its file if it has one (updated as on
+// saving, scans added by another program kept). Gives what the
 // scan's answer gains: "vergelijking" with the earlier result if there was one, plus "titels",
 // the title of each rule it names (from `regels`); "beoordeling_bestand", the file's name, once
 // written, or "beoordeling_fout" when it could not be.
