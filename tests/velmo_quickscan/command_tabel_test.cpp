@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "beoordeling/beoordelingsbestand.hpp"
 #include "hulp.hpp"
 #include "support/verschil.hpp"
 #include "test_app_handle.hpp"
-#include "velmo_quickscan/beoordelingsbestand.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 
 namespace velmo_quickscan {

@@ -420,8 +420,8 @@ TEST_F(RapportCommand, NeverReplacesTheProgramsOwnFiles) {
     }
     // Any new name in the folder, at any depth, also through a link to the folder.
     std::filesystem::create_directory_symlink(resources.pad(), uit / "map");
-    for (const auto& doel : {resources / "nieuw.pdf", resources / "sub" / "r.pdf",
-                             uit / "map" / "nieuw.pdf"}) {
+    for (const auto& doel :
+         {resources / "nieuw.pdf", resources / "sub" / "r.pdf", uit / "map" / "nieuw.pdf"}) {
         EXPECT_THAT(tekst_van(rapport(doel)),
                     ::testing::MatchesRegex("VELMO-RAPPORT-005: schrijven naar schijf mislukt: "
                                             ".*: ligt in een map van het programma zelf \\(.*\\)"))
