@@ -17,6 +17,7 @@
 #include "support/verschil.hpp"
 #include "test_app_handle.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
+#include "velmo_quickscan/commands/tussenstand_command.hpp"
 
 namespace velmo_quickscan {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(CommandTabel, TheCopyInProgressIsWrittenOnTheCopyWriterAndAnsweredOnTheMa
                                               .dump());
     ASSERT_TRUE(bewaard.has_value());
     EXPECT_EQ(*bewaard, CommandAntwoord{nlohmann::ordered_json(nullptr)});
-    const auto kopie = lees_beoordelingsbestand(map.pad() / "velmo-quickscan" / "tussenstand.json");
+    const auto kopie = lees_beoordelingsbestand(tussenstand_pad().value());
     ASSERT_TRUE(kopie) << kopie.error();
     EXPECT_EQ(kopie->paginastatus, staat);
 

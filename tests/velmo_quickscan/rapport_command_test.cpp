@@ -432,11 +432,15 @@ TEST_F(RapportCommand, NeverReplacesTheProgramsOwnFiles) {
 }
 
 TEST_F(RapportCommand, AFailedWriteRemovesTheFoldersItMade) {
+    // A limit just below the report's own size: the report is made (its font subsets are
+    // smaller files) and only writing it fails.
+    const auto heel = rapport(uit / "heel.pdf");
+    ASSERT_TRUE(heel.has_value()) << tekst_van(heel);
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit oud{};
     ::getrlimit(RLIMIT_FSIZE, &oud);
     rlimit klein = oud;
-    klein.rlim_cur = 1000;
+    klein.rlim_cur = std::filesystem::file_size(uit / "heel.pdf") - 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &klein), 0);
     const auto antwoord = rapport(uit / "nieuw" / "diep" / "r.pdf");
     ::setrlimit(RLIMIT_FSIZE, &oud);
