@@ -261,18 +261,24 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
     EXPECT_EQ(snel_tekst.find("SHA-256"), std::string::npos);
 }
 
+// One high-risk field rule "R1" on `a`, failing unless a is "b".
+json eigen_regel(std::string titel, std::string toelichting, std::string aanbeveling) {
+    return {{"rule_id", "R1"},
+            {"artikel", "Art. 32"},
+            {"titel", std::move(titel)},
+            {"check", "a == b"},
+            {"scan_modus", "quick_scan"},
+            {"risico_niveau", "hoog"},
+            {"boete_categorie", "categorie1"},
+            {"status_bij_falen", "verkeerd"},
+            {"gekoppeld_veld", "a"},
+            {"toelichting", std::move(toelichting)},
+            {"aanbeveling", std::move(aanbeveling)}};
+}
+
 TEST_F(RapportCli, ExplanationsComeFromTheRulesetThatWasUsed) {
-    json regel = {{"rule_id", "R1"},
-                  {"artikel", "Art. 32"},
-                  {"titel", "Versleuteling"},
-                  {"check", "a == b"},
-                  {"scan_modus", "quick_scan"},
-                  {"risico_niveau", "hoog"},
-                  {"boete_categorie", "categorie1"},
-                  {"status_bij_falen", "verkeerd"},
-                  {"gekoppeld_veld", "a"},
-                  {"toelichting", "Eigen toelichting uit deze regelset"},
-                  {"aanbeveling", "Eigen aanbeveling uit deze regelset"}};
+    const json regel = eigen_regel("Versleuteling", "Eigen toelichting uit deze regelset",
+                                   "Eigen aanbeveling uit deze regelset");
     const auto pdf = map_.pad() / "r.pdf";
     const auto afloop = voer_uit(cli,
                                  {"rapport", "--ruleset", ruleset({regel}), "--parameters",
@@ -286,17 +292,7 @@ TEST_F(RapportCli, ExplanationsComeFromTheRulesetThatWasUsed) {
 
 // A ruleset of one's own is reported on its own rules; the installed points come only when named.
 TEST_F(RapportCli, EigenRegelsetZonderGeinstalleerdeAandachtspunten) {
-    const json regel = {{"rule_id", "R1"},
-                        {"artikel", "Art. 32"},
-                        {"titel", "Eigen regel"},
-                        {"check", "a == b"},
-                        {"scan_modus", "quick_scan"},
-                        {"risico_niveau", "hoog"},
-                        {"boete_categorie", "categorie1"},
-                        {"status_bij_falen", "verkeerd"},
-                        {"gekoppeld_veld", "a"},
-                        {"toelichting", "t"},
-                        {"aanbeveling", "a"}};
+    const json regel = eigen_regel("Eigen regel", "t", "a");
     const auto regels = ruleset({regel});
     const auto contract = std::string{VELMO_TEST_FIXTURES} + "/contract_slecht.json";
     const auto punten = std::string{VELMO_BUILD_RESOURCE_DIR} + "/" +

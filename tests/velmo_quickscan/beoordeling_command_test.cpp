@@ -81,6 +81,12 @@ class BeoordelingCommands : public ::testing::Test {
                                                 {"opslaan_als", opslaan_als}}}});
     }
 
+    nlohmann::ordered_json scan(const json& contract) {
+        auto antwoord = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{contract});
+        EXPECT_TRUE(antwoord) << tekstvorm(antwoord.error());
+        return antwoord.value_or(nlohmann::ordered_json{});
+    }
+
     HuidigeBeoordeling huidige() {
         return inhoud(sessie_.beoordeling).value_or(HuidigeBeoordeling{});
     }
@@ -239,11 +245,6 @@ TEST_F(BeoordelingCommands, AScanIsRecordedInTheFileAndComparedWithTheOneBefore)
     keuzes_ = {{pad}};
     ASSERT_TRUE(bewaar()->has_value());
 
-    const auto scan = [&](const json& contract) {
-        auto antwoord = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{contract});
-        EXPECT_TRUE(antwoord) << tekstvorm(antwoord.error());
-        return antwoord.value_or(nlohmann::ordered_json{});
-    };
     const auto eerste = scan({{"a", "b"}});
     EXPECT_FALSE(eerste.contains("vergelijking"));
     EXPECT_EQ(eerste["beoordeling_bestand"], "b.json");
@@ -277,11 +278,6 @@ TEST_F(BeoordelingCommands, ScansAnotherProgramAddedStayAndAReplacedFileIsLeftAl
     const auto pad = map_.pad() / "klant.json";
     keuzes_ = {{pad}};
     ASSERT_TRUE(bewaar()->has_value());
-    const auto scan = [&](const json& contract) {
-        auto antwoord = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{contract});
-        EXPECT_TRUE(antwoord) << tekstvorm(antwoord.error());
-        return antwoord.value_or(nlohmann::ordered_json{});
-    };
     EXPECT_EQ(scan({{"a", "b"}})["beoordeling_bestand"], "klant.json");
     const auto elders = resultaat_van_elders("2030-01-01T00:00:00Z");
     ASSERT_TRUE(wijzig_beoordelingsbestand(pad, [&](Beoordeling& b) {
