@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scan_engine_qs/check_taal.hpp"
+#include "scan_engine_qs/documentactualiteit.hpp"
 #include "scan_engine_qs/ruleset.hpp"
 #include "velmo/configuratie.hpp"
 
@@ -123,6 +124,22 @@ void vergelijking(std::string_view tekst, std::string& pad, std::vector<std::str
         waarden.push_back(bijgesneden(lijst.substr(begin, einde - begin)));
         begin = einde + 1;
     }
+}
+
+// The terms of being current name their document types by code: each must be a type of the
+// table, so a misspelt code shows here as a type that lost its term.
+TEST_F(Vragentabel, DeDocumenttypenMetEenActualiteitstermijnStaanInDeTabel) {
+    const scan_engine_qs::ParameterWaarden parameters{.verwerkingsregister_actualiteit_maanden =
+                                                          12};
+    std::set<std::string> met_termijn;
+    for (const auto& type : documenttypes_) {
+        if (scan_engine_qs::actualiteitstermijn_maanden(type, parameters)) {
+            met_termijn.insert(type);
+        }
+    }
+    EXPECT_EQ(met_termijn,
+              (std::set<std::string>{"datalekprocedure", "dpia", "informatiebeveiligingsbeleid",
+                                     "privacybeleid", "verwerkingsregister"}));
 }
 
 TEST_F(Vragentabel, ElkeRegelLeestEenGesteldeVraagMetEenMogelijkAntwoord) {
