@@ -11,8 +11,9 @@ namespace velmo_quickscan {
 
 namespace {
 
+// `toepasselijk`: the contract with applicability already read.
 std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string> beoordeel_punten(
-    const std::optional<std::filesystem::path>& pad, nlohmann::json invoercontract) {
+    const std::optional<std::filesystem::path>& pad, const nlohmann::json& toepasselijk) {
     if (!pad) {
         return scan_engine_qs::AandachtspuntenOordeel{};
     }
@@ -20,8 +21,7 @@ std::expected<scan_engine_qs::AandachtspuntenOordeel, std::string> beoordeel_pun
     if (!set) {
         return std::unexpected(set.error());
     }
-    return scan_engine_qs::beoordeel_aandachtspunten(
-        *set, scan_engine_qs::als_van_toepassing(std::move(invoercontract)));
+    return scan_engine_qs::beoordeel_aandachtspunten(*set, toepasselijk);
 }
 
 }  // namespace
@@ -40,7 +40,11 @@ std::vector<std::filesystem::path> gelezen_bestanden(const OordeelInvoer& invoer
 }
 
 scan_engine_qs::ScanUitkomst<ScanOordeel> beoordeel(OordeelInvoer invoer) {
-    // Judged before the engine takes the contract over.
+    // Applicability is read once, in place, so the points need no copy of a large contract;
+    // the engine reads it again, which leaves it as it is. Judged before the engine takes the
+    // contract over.
+    invoer.scan.invoercontract =
+        scan_engine_qs::als_van_toepassing(std::move(invoer.scan.invoercontract));
     auto punten = beoordeel_punten(invoer.aandachtspunten_pad, invoer.scan.invoercontract);
     auto uitvoer = scan_engine_qs::voer_scan_uit(std::move(invoer.scan));
     if (!uitvoer) {

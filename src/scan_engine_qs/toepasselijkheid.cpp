@@ -56,10 +56,15 @@ const std::expected<Tabel, std::string>& tabel() {
 }
 
 void maak_onbeantwoord(json& wortel, const VoorwaardelijkeVraag& vraag) {
-    if (geldt(vraag.toon, wortel)) {
-        return;
+    if (auto* veld = opzoeken(wortel, vraag.veld); veld != nullptr && !geldt(vraag.toon, wortel)) {
+        *veld = vraag.onbeantwoord;
     }
-    if (auto* veld = opzoeken(wortel, vraag.veld)) {
+}
+
+void maak_onbeantwoord_in_record(json& record, const json& contract,
+                                 const VoorwaardelijkeVraag& vraag) {
+    if (auto* veld = opzoeken(record, vraag.veld);
+        veld != nullptr && !geldt_in_record(vraag.toon, record, contract)) {
         *veld = vraag.onbeantwoord;
     }
 }
@@ -83,7 +88,7 @@ json als_van_toepassing(json contract) {
         }
         for (auto& record : *lijst) {
             if (record.is_object()) {
-                maak_onbeantwoord(record, vraag);
+                maak_onbeantwoord_in_record(record, contract, vraag);
             }
         }
     }

@@ -223,21 +223,30 @@ json* opzoeken(json& wortel, std::string_view pad) {
     return zoek(wortel, pad);
 }
 
-bool geldt(const Voorwaarde& voorwaarde, const json& wortel) {
+namespace {
+
+// `buiten`, when given, is the whole contract around the record `wortel`: a field the record
+// lacks is read there.
+bool geldt_binnen(const Voorwaarde& voorwaarde, const json& wortel, const json* buiten) {
     using enum Voorwaarde::Soort;
-    const auto geldt_hier = [&wortel](const Voorwaarde& deel) { return geldt(deel, wortel); };
+    const auto geldt_hier = [&](const Voorwaarde& deel) {
+        return geldt_binnen(deel, wortel, buiten);
+    };
     switch (voorwaarde.soort) {
         case Alle:
             return std::ranges::all_of(voorwaarde.delen, geldt_hier);
         case EenVan:
             return std::ranges::any_of(voorwaarde.delen, geldt_hier);
         case Niet:
-            return !geldt(voorwaarde.delen.front(), wortel);
+            return !geldt_hier(voorwaarde.delen.front());
         default:
             break;
     }
     static const json afwezig = nullptr;
     const auto* gevonden = opzoeken(wortel, voorwaarde.veld);
+    if (gevonden == nullptr && buiten != nullptr) {
+        gevonden = opzoeken(*buiten, voorwaarde.veld);
+    }
     const json& waarde = gevonden != nullptr ? *gevonden : afwezig;
     switch (voorwaarde.soort) {
         case GelijkAan:
@@ -249,9 +258,19 @@ bool geldt(const Voorwaarde& voorwaarde, const json& wortel) {
                    std::ranges::find(waarde, voorwaarde.waarden.front()) != waarde.end();
         default:
             return waarde.is_array() && std::ranges::any_of(waarde, [&](const json& item) {
-                       return geldt(voorwaarde.delen.front(), item);
+                       return geldt_binnen(voorwaarde.delen.front(), item, nullptr);
                    });
     }
+}
+
+}  // namespace
+
+bool geldt(const Voorwaarde& voorwaarde, const json& wortel) {
+    return geldt_binnen(voorwaarde, wortel, nullptr);
+}
+
+bool geldt_in_record(const Voorwaarde& voorwaarde, const json& record, const json& contract) {
+    return geldt_binnen(voorwaarde, record, &contract);
 }
 
 namespace {

@@ -26,6 +26,10 @@ std::expected<Voorwaarde, std::string> lees_voorwaarde(const nlohmann::json& waa
                                                        const std::string& pad);
 
 bool geldt(const Voorwaarde& voorwaarde, const nlohmann::json& wortel);
+// On one record of a list: a field the record lacks is read from the whole contract, so a
+// system's question can turn on an organisation-wide answer.
+bool geldt_in_record(const Voorwaarde& voorwaarde, const nlohmann::json& record,
+                     const nlohmann::json& contract);
 
 // The value at a dotted path without copying it; nullptr where the path leads nowhere.
 const nlohmann::json* opzoeken(const nlohmann::json& wortel, std::string_view pad);

@@ -52,6 +52,21 @@ std::expected<Contractveld, std::string> lees_veld(const json& ingang, const std
     return veld;
 }
 
+// A question inside an accordion with a condition is asked only when that condition holds too.
+json toon_met_accordeon(const json& document, const json& ingang, json toon) {
+    const auto naam = ingang.find("accordeon");
+    if (naam == ingang.end() || !naam->is_string()) {
+        return toon;
+    }
+    const auto accordeon = document.value("accordeons", json::object())
+                               .value(naam->get<std::string>(), json::object());
+    if (!accordeon.is_object() || !accordeon.contains("toon")) {
+        return toon;
+    }
+    return toon.is_null() ? accordeon["toon"]
+                          : json{{"alle", {accordeon["toon"], std::move(toon)}}};
+}
+
 std::expected<std::vector<Contractveld>, std::string> lees_velden() {
     const auto document = util::lees_strikte_json(vragentabel_tekst);
     if (!document) {
@@ -71,6 +86,7 @@ std::expected<std::vector<Contractveld>, std::string> lees_velden() {
             if (!veld) {
                 return std::unexpected(std::move(veld.error()));
             }
+            veld->toon = toon_met_accordeon(*document, ingang, std::move(veld->toon));
             velden.push_back(std::move(*veld));
         }
     }

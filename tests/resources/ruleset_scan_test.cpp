@@ -306,6 +306,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {"verwerkersovereenkomst_gevoelige_gegevens"},
                 Ids{"verwerkersovereenkomst_gevoelige_gegevens", "bijzondere_persoonsgegevens",
                     "bsn", "verwerker_rol"}},
+        // Its own client file on legitimate interest makes the rights its own to handle ...
+        Verdict{"contract_salarisbureau.json",
+                {{"/dataopslag/1/verwerkingsgrondslag", "gerechtvaardigd_belang"},
+                 {"/organisatorisch/inzageprocedure_aanwezig", false},
+                 {"/organisatorisch/bezwaarprocedure_aanwezig", false}},
+                ScoreKlasse::Rood,
+                {"verwerkersovereenkomst_gevoelige_gegevens", "VQS-024", "bezwaarprocedure"},
+                Ids{"verwerkersovereenkomst_gevoelige_gegevens", "bezwaarprocedure",
+                    "bijzondere_persoonsgegevens", "bsn", "verwerker_rol"}},
+        // ... but with every system held for clients they are the clients' to handle.
+        Verdict{"contract_salarisbureau.json",
+                {{"/dataopslag/1/verwerkingsrol", "opdracht"},
+                 {"/dataopslag/1/verwerkingsgrondslag", "gerechtvaardigd_belang"},
+                 {"/organisatorisch/inzageprocedure_aanwezig", false},
+                 {"/organisatorisch/bezwaarprocedure_aanwezig", false}},
+                ScoreKlasse::Rood,
+                {"verwerkersovereenkomst_gevoelige_gegevens"},
+                Ids{"verwerkersovereenkomst_gevoelige_gegevens", "bijzondere_persoonsgegevens",
+                    "bsn", "verwerker_rol"}},
         // Volunteer sports club with paper files and one laptop: no MFA is a medium risk, and
         // with no processor there is no supplier to assess.
         Verdict{"contract_sportvereniging.json",

@@ -222,15 +222,21 @@ TEST_F(Vragentabel, ElkAandachtspuntLeestEenGesteldeVraagMetEenMogelijkAntwoord)
 }
 
 TEST_F(Vragentabel, ElkeToonvoorwaardeLeestEenVraagVanDeTabel) {
+    const auto tabel = lees(bron / velmo::configuratie::vragentabel_bestand);
     for (const auto& vraag : vragen_) {
-        if (!vraag.contains("toon")) continue;
+        const auto accordeon = tabel["accordeons"].value(vraag.value("accordeon", ""), json{});
+        if (!vraag.contains("toon") && !accordeon.contains("toon")) continue;
         const auto voorvoegsel =
             vraag.contains("reeks") ? vraag["reeks"].get<std::string>() + "." : std::string{};
-        loop_voorwaarde(
-            vraag["toon"], voorvoegsel, [&](const std::string& pad, const json& waarde) {
-                verwacht_waarde(pad, waarde,
-                                "the condition of question " + vraag["id"].get<std::string>());
-            });
+        const auto waar = "the condition of question " + vraag["id"].get<std::string>();
+        // A system's condition reads a field the system lacks from the whole contract.
+        const auto bezoek = [&](const std::string& pad, const json& waarde) {
+            const bool buiten = !velden_.contains(pad) && pad.starts_with(voorvoegsel);
+            verwacht_waarde(buiten ? pad.substr(voorvoegsel.size()) : pad, waarde, waar);
+        };
+        loop_voorwaarde(vraag.value("toon", json::object({{"alle", json::array()}})), voorvoegsel,
+                        bezoek);
+        if (accordeon.contains("toon")) loop_voorwaarde(accordeon["toon"], "", bezoek);
         EXPECT_TRUE(vraag.contains("onbeantwoord"))
             << "question " << vraag["id"] << " can be hidden but has no unanswered form";
     }

@@ -44,7 +44,7 @@ test("a fully answered extended wizard gives every field its answer", async () =
   await jaNee(page, "ds0_encryptie_in_transit", false);
   await page.click("text=+ Systeem toevoegen");
   await vulSysteem(page, 1, {
-    naam: "Salaris", land: "us", type: "non_eu_cloud", provider: "aws", categorieen: ["camerabeelden"], betrokkenen: ["medewerkers"],
+    naam: "Salaris", rolSysteem: "opdracht", land: "us", type: "non_eu_cloud", provider: "aws", categorieen: ["camerabeelden"], betrokkenen: ["medewerkers"],
     aantal: "weet_niet", waarborg: "weet_niet", bewaartermijn: "wettelijke_termijn", grondslag: "wettelijke_verplichting",
   });
   await verder(page);
@@ -113,14 +113,14 @@ test("a fully answered extended wizard gives every field its answer", async () =
     // Hidden and "Weet ik niet" answers go in their unanswered form.
     dataopslag: [
       {
-        systeem_naam: "ECD", locatie_land: "de", opslagtype: "eu_cloud", cloud_provider: "hetzner",
+        systeem_naam: "ECD", verwerkingsrol: "eigen", locatie_land: "de", opslagtype: "eu_cloud", cloud_provider: "hetzner",
         verwerker_naam: "Zorgsoft GmbH", verwerkersovereenkomst_aanwezig: true,
         categorie_gegevens: ["gezondheidsgegevens", "bsn", "naam_adres_woonplaats"], soorten_betrokkenen: ["patienten_clienten", "medewerkers"],
         aantal_betrokkenen: "1000_tot_10000", uitzondering_art9: "zorg", bsn_wettelijke_grondslag: true, bewaartermijn: "10_jaar",
         encryptie_at_rest: true, encryptie_in_transit: false, verwerkingsgrondslag: "toestemming", toestemming_aantoonbaar: false,
       },
       {
-        systeem_naam: "Salaris", locatie_land: "us", opslagtype: "non_eu_cloud", cloud_provider: "aws",
+        systeem_naam: "Salaris", verwerkingsrol: "opdracht", locatie_land: "us", opslagtype: "non_eu_cloud", cloud_provider: "aws",
         verwerkersovereenkomst_aanwezig: true, categorie_gegevens: ["camerabeelden"], soorten_betrokkenen: ["medewerkers"], stelselmatig_volgen: false,
         bewaartermijn: "wettelijke_termijn", encryptie_at_rest: true, encryptie_in_transit: true, verwerkingsgrondslag: "wettelijke_verplichting",
       },
@@ -375,6 +375,30 @@ const volgvragen = [
     lees: (c) => c.dataopslag[0].verwerkersovereenkomst_aanwezig,
     beantwoordt: true, verborgen: null,
   },
+  // An organisation that is both says per system for whom it processes; the rights of data
+  // subjects are its own to handle only where some system is its own.
+  ...(() => {
+    const opStap = (i, actie) => async (p) => { await p.evaluate((n) => toonStap(n), i); await actie(p); };
+    const rol = (waarde) => opStap(1, (p) => p.selectOption("#rol", waarde));
+    const systeemrol = (waarde) => opStap(2, (p) => p.selectOption("#ds0_verwerkingsrol", waarde));
+    const terug = (i, actie) => async (p) => { await actie(p); await p.evaluate((n) => toonStap(n), i); };
+    return [
+      {
+        naam: "the system's own role, only when the organisation is both",
+        stap: 2, blok: "vraag_ds0_verwerkingsrol",
+        beantwoord: terug(2, async (p) => { await rol("beide")(p); await systeemrol("opdracht")(p); }),
+        verberg: terug(2, rol("verwerkingsverantwoordelijke")), toon: terug(2, rol("beide")),
+        lees: (c) => c.dataopslag[0].verwerkingsrol, beantwoordt: "opdracht", verborgen: null,
+      },
+      {
+        naam: "the rights when every system is held for a client",
+        stap: 4,
+        beantwoord: terug(4, async (p) => { await rol("beide")(p); await systeemrol("eigen")(p); await opStap(4, (q) => jaNee(q, "inzageprocedure_aanwezig", true))(p); }),
+        verberg: terug(4, systeemrol("opdracht")), toon: terug(4, systeemrol("eigen")),
+        lees: (c) => c.organisatorisch.inzageprocedure_aanwezig, beantwoordt: true, verborgen: null,
+      },
+    ];
+  })(),
   ...[
     ["the transfer safeguard outside the EEA", "doorgifte_waarborg",
       async (p) => { await p.selectOption("#ds0_locatie_land", "us"); await p.selectOption("#ds0_doorgifte_waarborg", "scc"); },

@@ -156,13 +156,15 @@ export async function vulOrganisatie(page, {
 }
 
 // Which system questions these answers ask, from the table's show conditions read by the page's
-// own reading, in table order: a question not asked holds its unanswered form for those after it.
+// own reading beside the organisation's answers on the page, in table order: a question not asked
+// holds its unanswered form for those after it.
 function gevraagd(page, record) {
   return page.evaluate((gegeven) => {
     const r = { ...gegeven };
+    const { contract } = leesAntwoorden();
     const uit = {};
     for (const vraag of SYSTEEM_VRAGEN) {
-      uit[vraag.id] = !vraag.toon || geldt(vraag.toon, r);
+      uit[vraag.id] = !vraag.toon || geldt(vraag.toon, r, contract);
       if (!uit[vraag.id]) r[vraag.veld] = vraag.onbeantwoord;
     }
     return uit;
@@ -172,13 +174,13 @@ function gevraagd(page, record) {
 // Step 3, card i (0-based): every question that the given answers ask, answered validly;
 // `overslaan` leaves questions open by id.
 export async function vulSysteem(page, i, {
-  naam = "CRM-systeem", land = "nl", type = "saas", provider = "hetzner", verwerker = "", overeenkomst = true,
+  naam = "CRM-systeem", rolSysteem = "eigen", land = "nl", type = "saas", provider = "hetzner", verwerker = "", overeenkomst = true,
   categorieen = ["contactgegevens"], betrokkenen = ["klanten"], aantal = "minder_dan_1000", art9 = "zorg", bsnWet = true,
   bewaartermijn = "2_jaar", waarborg = "scc", grondslag = "overeenkomst", toestemming = true, volgen = false, overslaan = [],
 } = {}) {
   const p = `ds${i}_`;
   const v = await gevraagd(page, {
-    systeem_naam: naam, locatie_land: land, opslagtype: type, cloud_provider: provider, verwerker_naam: verwerker,
+    systeem_naam: naam, verwerkingsrol: rolSysteem, locatie_land: land, opslagtype: type, cloud_provider: provider, verwerker_naam: verwerker,
     verwerkersovereenkomst_aanwezig: overeenkomst, categorie_gegevens: categorieen, soorten_betrokkenen: betrokkenen,
     aantal_betrokkenen: aantal, stelselmatig_volgen: volgen, uitzondering_art9: art9, bsn_wettelijke_grondslag: bsnWet, bewaartermijn,
     encryptie_at_rest: true, encryptie_in_transit: true, doorgifte_waarborg: waarborg, verwerkingsgrondslag: grondslag,
@@ -186,6 +188,7 @@ export async function vulSysteem(page, i, {
   });
   await beantwoordAlle([
     ["systeem_naam", v.systeem_naam, () => page.fill(`#${p}systeem_naam`, naam)],
+    ["verwerkingsrol", v.verwerkingsrol, () => page.selectOption(`#${p}verwerkingsrol`, rolSysteem)],
     ["locatie_land", v.locatie_land, () => page.selectOption(`#${p}locatie_land`, land)],
     ["opslagtype", v.opslagtype, () => page.selectOption(`#${p}opslagtype`, type)],
     ["cloud_provider", v.cloud_provider, () => page.selectOption(`#${p}cloud_provider`, provider)],

@@ -40,7 +40,7 @@ function leesAntwoorden() {
   for (const vraag of VRAGEN.filter((v) => v.toon)) {
     if (vraag.reeks) {
       contract.dataopslag.forEach((item, index) => {
-        if (geldt(vraag.toon, item)) return;
+        if (geldt(vraag.toon, item, contract)) return;
         item[vraag.veld] = vraag.onbeantwoord;
         verborgen.add(vraag.id + "#" + index);
       });

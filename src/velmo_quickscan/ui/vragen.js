@@ -5,7 +5,13 @@
 // shown, whether it is required and what it sends unanswered. Controls, validation, the overview
 // and the contract are all derived from it.
 const STAPPEN = VRAGENTABEL.stappen.map((stap) => stap.naam);
-const VRAGEN = VRAGENTABEL.vragen;
+// A question inside an accordion with a condition is asked only when that condition holds too
+// (the program reads the table the same way, scan_engine_qs/vragentabel.cpp).
+const VRAGEN = VRAGENTABEL.vragen.map((vraag) => {
+  const accordeonToon = VRAGENTABEL.accordeons[vraag.accordeon]?.toon;
+  if (!accordeonToon) return vraag;
+  return { ...vraag, toon: vraag.toon ? { alle: [accordeonToon, vraag.toon] } : accordeonToon };
+});
 const SYSTEEM_VRAGEN = VRAGEN.filter((vraag) => vraag.reeks === "dataopslag");
 const aantalStappen = STAPPEN.length;
 

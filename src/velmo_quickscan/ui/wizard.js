@@ -117,7 +117,7 @@ function bouwVragen() {
   const maak = (vraag) => maakVraag(vraag, vraag.id, antwoorden[vraag.id], (waarde) => { antwoorden[vraag.id] = waarde; });
   $("vragen_organisatie").replaceChildren(...inKolommen(vragenVanStap("organisatie"), maak));
   $("vragen_toegangsrechten").replaceChildren(...inKolommen(vragenVanStap("toegangsrechten"), maak));
-  $("vragen_organisatorisch").replaceChildren(...Object.entries(VRAGENTABEL.accordeons).map(([naam, titel]) =>
+  $("vragen_organisatorisch").replaceChildren(...Object.entries(VRAGENTABEL.accordeons).map(([naam, { titel }]) =>
     accordeon("acc_" + naam, titel, ...vragenVanStap("organisatorisch").filter((v) => v.accordeon === naam).map(maak))));
 }
 
