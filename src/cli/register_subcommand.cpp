@@ -81,8 +81,8 @@ int meld(int status, const std::string& bericht) {
 int register_subcommand(Argumenten argumenten) {
     const auto opties = lees_register_opties(argumenten);
     if (!opties) {
-        return meld(gebruiksfout,
-                    opties.error() + "\ngebruik: velmo_quickscan_cli " + std::string{register_gebruik});
+        return meld(gebruiksfout, opties.error() + "\ngebruik: velmo_quickscan_cli " +
+                                      std::string{register_gebruik});
     }
     auto contract = lees_contract(opties->invoer);
     if (contract) {
@@ -99,8 +99,7 @@ int register_subcommand(Argumenten argumenten) {
         return meld(register_mislukt, register_.error());
     }
     // The local calendar date of today.
-    const auto datum =
-        util::schrijf_rfc3339_lokaal(std::chrono::system_clock::now()).substr(0, 10);
+    const auto datum = util::schrijf_rfc3339_lokaal(std::chrono::system_clock::now()).substr(0, 10);
     const auto werkboek = verwerkingsregister::als_xlsx(*register_, datum);
     if (!werkboek) {
         return meld(register_mislukt, werkboek.error());

@@ -135,8 +135,12 @@ std::vector<std::string> waarden_in_toon(const Contractveld& vraag, std::string_
     return waarden;
 }
 
-Cel gegeven(std::string tekst) { return Cel{.tekst = std::move(tekst), .in_te_vullen = false}; }
-Cel open() { return Cel{.tekst = std::string{nog_invullen}, .in_te_vullen = true}; }
+Cel gegeven(std::string tekst) {
+    return Cel{.tekst = std::move(tekst), .in_te_vullen = false};
+}
+Cel open() {
+    return Cel{.tekst = std::string{nog_invullen}, .in_te_vullen = true};
+}
 
 // A text answer that says something; blank is unanswered.
 std::optional<std::string> tekst_van(const json& object, std::string_view sleutel) {
@@ -153,7 +157,8 @@ std::optional<std::string> code_van(const json& object, std::string_view sleutel
 
 // The overview's label of an option; a code the table does not offer stays as it was given.
 std::string label_van(const Contractveld& vraag, std::string_view code) {
-    const auto optie = std::ranges::find(vraag.opties, code, &std::pair<std::string, std::string>::first);
+    const auto optie =
+        std::ranges::find(vraag.opties, code, &std::pair<std::string, std::string>::first);
     return optie == vraag.opties.end() ? std::string{code} : optie->second;
 }
 
@@ -235,8 +240,8 @@ Organisatie organisatie_van(const json& contract, const Vragen& vragen) {
     if (naam && kvk) {
         gelezen.naam_kvk = gegeven(*naam + " (KvK " + *kvk + ")");
     } else if (naam) {
-        gelezen.naam_kvk = Cel{.tekst = *naam + " (KvK " + std::string{nog_invullen} + ")",
-                               .in_te_vullen = true};
+        gelezen.naam_kvk =
+            Cel{.tekst = *naam + " (KvK " + std::string{nog_invullen} + ")", .in_te_vullen = true};
     } else {
         gelezen.naam_kvk = open();
     }
@@ -271,8 +276,8 @@ Cel doelen(const json& systeem, const Vragen& vragen) {
         if (std::ranges::find(anders, code) != anders.end()) {
             const auto omschrijving = tekst_van(systeem, vragen.verwerkingsdoelen_anders->veld);
             open_deel = open_deel || !omschrijving;
-            labels.push_back(omschrijving.value_or(label_van(*vragen.verwerkingsdoelen, code) + ": " +
-                                                   std::string{nog_invullen}));
+            labels.push_back(omschrijving.value_or(label_van(*vragen.verwerkingsdoelen, code) +
+                                                   ": " + std::string{nog_invullen}));
         } else {
             labels.push_back(label_van(*vragen.verwerkingsdoelen, code));
         }
@@ -285,7 +290,8 @@ Cel doelen(const json& systeem, const Vragen& vragen) {
 
 // Special categories (those that make the table ask for the exception) and the exception.
 Cel bijzondere_gegevens(const json& systeem, const Vragen& vragen) {
-    const auto bijzonder = waarden_in_toon(*vragen.uitzondering_art9, vragen.categorie_gegevens->veld);
+    const auto bijzonder =
+        waarden_in_toon(*vragen.uitzondering_art9, vragen.categorie_gegevens->veld);
     std::vector<std::string> labels;
     for (const auto& code : codes_van(systeem, vragen.categorie_gegevens->veld)) {
         if (std::ranges::find(bijzonder, code) != bijzonder.end()) {
@@ -331,11 +337,14 @@ Cel opslag(const json& systeem, const Vragen& vragen) {
     const auto land = code_van(systeem, vragen.locatie_land->veld);
     const auto soort = code_van(systeem, vragen.opslagtype->veld);
     if (!land || !soort) {
-        return Cel{.tekst = (soort ? label_van(*vragen.opslagtype, *soort) : std::string{nog_invullen}) +
-                            ", " + (land ? label_van(*vragen.locatie_land, *land) : std::string{nog_invullen}),
-                   .in_te_vullen = true};
+        return Cel{
+            .tekst = (soort ? label_van(*vragen.opslagtype, *soort) : std::string{nog_invullen}) +
+                     ", " +
+                     (land ? label_van(*vragen.locatie_land, *land) : std::string{nog_invullen}),
+            .in_te_vullen = true};
     }
-    return gegeven(label_van(*vragen.opslagtype, *soort) + ", " + label_van(*vragen.locatie_land, *land));
+    return gegeven(label_van(*vragen.opslagtype, *soort) + ", " +
+                   label_van(*vragen.locatie_land, *land));
 }
 
 // A transfer outside the EEA: the countries that make the table ask for a safeguard.
@@ -400,15 +409,14 @@ Registerblad verantwoordelijke(const std::vector<json>& systemen, const Vragen& 
         .records = {},
     };
     for (const auto& systeem : systemen) {
-        blad.records.push_back({systeemnaam(systeem), organisatie.naam_kvk,
-                                organisatie.functionaris, doelen(systeem, vragen),
-                                keuze(systeem, *vragen.verwerkingsgrondslag),
-                                keuzes(systeem, *vragen.soorten_betrokkenen),
-                                keuzes(systeem, *vragen.categorie_gegevens),
-                                bijzondere_gegevens(systeem, vragen), ontvangers(systeem, vragen),
-                                verwerker(systeem, vragen), opslag(systeem, vragen),
-                                doorgifte(systeem, vragen), keuze(systeem, *vragen.bewaartermijn),
-                                beveiliging(systeem, vragen, organisatie)});
+        blad.records.push_back(
+            {systeemnaam(systeem), organisatie.naam_kvk, organisatie.functionaris,
+             doelen(systeem, vragen), keuze(systeem, *vragen.verwerkingsgrondslag),
+             keuzes(systeem, *vragen.soorten_betrokkenen),
+             keuzes(systeem, *vragen.categorie_gegevens), bijzondere_gegevens(systeem, vragen),
+             ontvangers(systeem, vragen), verwerker(systeem, vragen), opslag(systeem, vragen),
+             doorgifte(systeem, vragen), keuze(systeem, *vragen.bewaartermijn),
+             beveiliging(systeem, vragen, organisatie)});
     }
     return blad;
 }

@@ -14,7 +14,7 @@ namespace {
 
 // A folder of our own for libxlsxwriter, which writes to a file name only; gone at the end.
 class WerkMap {
-public:
+  public:
     static std::expected<WerkMap, std::string> maak() {
         std::error_code fout;
         const auto basis = std::filesystem::temp_directory_path(fout);
@@ -39,7 +39,7 @@ public:
     }
     const std::filesystem::path& pad() const { return pad_; }
 
-private:
+  private:
     explicit WerkMap(std::filesystem::path pad) : pad_(std::move(pad)) {}
     std::filesystem::path pad_;
 };
@@ -128,12 +128,14 @@ lxw_error schrijf_blad(lxw_workbook* werkboek, const Verwerkingsregister& regist
     schrijver.tekst(3, 0, "Datum", opmaak.vet);
     schrijver.tekst(3, 1, datum, opmaak.cel);
     schrijver.tekst(4, 0, blad.omschrijving, nullptr);
-    schrijver.tekst(5, 0, "Opgesteld uit de antwoorden van de quickscan. Vul de gele cellen aan "
-                          "en controleer alles voordat je het register vaststelt.", opmaak.in_te_vullen);
+    schrijver.tekst(5, 0,
+                    "Opgesteld uit de antwoorden van de quickscan. Vul de gele cellen aan "
+                    "en controleer alles voordat je het register vaststelt.",
+                    opmaak.in_te_vullen);
     for (lxw_col_t kolom = 0; kolom < blad.kolommen.size(); ++kolom) {
         if (schrijver.fout == LXW_NO_ERROR) {
-            schrijver.fout = worksheet_set_column(werkblad, kolom, kolom,
-                                                  blad.kolommen[kolom].breedte, nullptr);
+            schrijver.fout =
+                worksheet_set_column(werkblad, kolom, kolom, blad.kolommen[kolom].breedte, nullptr);
         }
         schrijver.tekst(kopregel, kolom, blad.kolommen[kolom].kop, opmaak.kop);
     }
@@ -157,9 +159,8 @@ std::expected<std::string, std::string> als_xlsx(const Verwerkingsregister& regi
     }
     const auto bestand = (map->pad() / "register.xlsx").string();
     auto werkmap = map->pad().string();
-    lxw_workbook_options opties{.constant_memory = LXW_FALSE,
-                                .tmpdir = werkmap.data(),
-                                .use_zip64 = LXW_FALSE};
+    lxw_workbook_options opties{
+        .constant_memory = LXW_FALSE, .tmpdir = werkmap.data(), .use_zip64 = LXW_FALSE};
     auto* werkboek = workbook_new_opt(bestand.c_str(), &opties);
     if (werkboek == nullptr) {
         return std::unexpected("werkmap niet te gebruiken: " + werkmap);

@@ -59,102 +59,109 @@ const std::vector<Organisatie>& organisaties() {
                  c["dataopslag"][1]["ontvangers"] = "geen";
              },
          .bladen = {lid1},
-         .cellen = {
-             {lid1, "Leerlingadministratie", "Verwerkingsverantwoordelijke",
-              "Basisschool De Regenboog — Ærø 🌈 (KvK 41234562)", false},
-             {lid1, "Leerlingadministratie", "Doeleinden",
-              "Onderwijs en begeleiding van leerlingen, Leerlingvolgsysteem voor de zorgcoördinator",
-              false},
-             {lid1, "Leerlingadministratie", "Bijzondere persoonsgegevens",
-              "Gezondheidsgegevens; uitzondering: Een wet of zwaarwegend algemeen belang, zoals "
-              "onderwijs of jeugdhulp",
-              false},
-             {lid1, "Leerlingadministratie", "Categorieën persoonsgegevens",
-              "Naam, adres, woonplaats, Contactgegevens, Gezondheidsgegevens, BSN", false},
-             {lid1, "Leerlingadministratie", "Functionaris gegevensbescherming",
-              "Naam en contactgegevens: nog invullen", true},
-             {lid1, "Leerlingadministratie", "Categorieën betrokkenen", "nog invullen", true},
-             {lid1, "Leerlingadministratie", "Ontvangers", "DUO, Inspectie van het Onderwijs", false},
-             {lid1, "Leerlingadministratie", "Grondslag", "Wettelijke verplichting", false},
-             {lid1, "Leerlingadministratie", "Beveiligingsmaatregelen",
-              "Opgeslagen gegevens versleuteld; Verzonden gegevens versleuteld; Toegang per functie "
-              "(rollen); Zo min mogelijk toegang; Inloggen in twee stappen verplicht; "
-              "Toegangslogboek aanwezig; Periodieke controle van toegangsrechten: Per kwartaal",
-              false},
-             {lid1, "E-mail en documenten (Google Workspace)", "Doorgifte buiten de EER",
-              "Verenigde Staten; waarborg: nog invullen", true},
-             {lid1, "E-mail en documenten (Google Workspace)", "Verwerker",
-              "Google Cloud EMEA Ltd.; verwerkersovereenkomst aanwezig", false},
-             {lid1, "E-mail en documenten (Google Workspace)", "Opslag",
-              "SaaS-applicatie, Verenigde Staten", false},
-             {lid1, "E-mail en documenten (Google Workspace)", "Ontvangers", "geen", false},
-             {lid1, "E-mail en documenten (Google Workspace)", "Bijzondere persoonsgegevens", "Geen",
-              false},
-             {lid1, "Leerlingdossiers (papier)", "Doeleinden", "nog invullen", true},
-             {lid1, "Leerlingdossiers (papier)", "Ontvangers", "nog invullen", true},
-             {lid1, "Leerlingdossiers (papier)", "Verwerker", "Geen", false},
-             {lid1, "Leerlingdossiers (papier)", "Bewaartermijn", "Onbepaald", false},
-             {lid1, "Leerlingdossiers (papier)", "Doorgifte buiten de EER",
-              "Geen doorgifte buiten de EER", false},
-             {lid1, "Leerlingdossiers (papier)", "Bijzondere persoonsgegevens",
-              "Gezondheidsgegevens; uitzondering: nog invullen", true},
-         }},
+         .cellen =
+             {
+                 {lid1, "Leerlingadministratie", "Verwerkingsverantwoordelijke",
+                  "Basisschool De Regenboog — Ærø 🌈 (KvK 41234562)", false},
+                 {lid1, "Leerlingadministratie", "Doeleinden",
+                  "Onderwijs en begeleiding van leerlingen, Leerlingvolgsysteem voor de "
+                  "zorgcoördinator",
+                  false},
+                 {lid1, "Leerlingadministratie", "Bijzondere persoonsgegevens",
+                  "Gezondheidsgegevens; uitzondering: Een wet of zwaarwegend algemeen belang, "
+                  "zoals "
+                  "onderwijs of jeugdhulp",
+                  false},
+                 {lid1, "Leerlingadministratie", "Categorieën persoonsgegevens",
+                  "Naam, adres, woonplaats, Contactgegevens, Gezondheidsgegevens, BSN", false},
+                 {lid1, "Leerlingadministratie", "Functionaris gegevensbescherming",
+                  "Naam en contactgegevens: nog invullen", true},
+                 {lid1, "Leerlingadministratie", "Categorieën betrokkenen", "nog invullen", true},
+                 {lid1, "Leerlingadministratie", "Ontvangers", "DUO, Inspectie van het Onderwijs",
+                  false},
+                 {lid1, "Leerlingadministratie", "Grondslag", "Wettelijke verplichting", false},
+                 {lid1, "Leerlingadministratie", "Beveiligingsmaatregelen",
+                  "Opgeslagen gegevens versleuteld; Verzonden gegevens versleuteld; Toegang per "
+                  "functie "
+                  "(rollen); Zo min mogelijk toegang; Inloggen in twee stappen verplicht; "
+                  "Toegangslogboek aanwezig; Periodieke controle van toegangsrechten: Per kwartaal",
+                  false},
+                 {lid1, "E-mail en documenten (Google Workspace)", "Doorgifte buiten de EER",
+                  "Verenigde Staten; waarborg: nog invullen", true},
+                 {lid1, "E-mail en documenten (Google Workspace)", "Verwerker",
+                  "Google Cloud EMEA Ltd.; verwerkersovereenkomst aanwezig", false},
+                 {lid1, "E-mail en documenten (Google Workspace)", "Opslag",
+                  "SaaS-applicatie, Verenigde Staten", false},
+                 {lid1, "E-mail en documenten (Google Workspace)", "Ontvangers", "geen", false},
+                 {lid1, "E-mail en documenten (Google Workspace)", "Bijzondere persoonsgegevens",
+                  "Geen", false},
+                 {lid1, "Leerlingdossiers (papier)", "Doeleinden", "nog invullen", true},
+                 {lid1, "Leerlingdossiers (papier)", "Ontvangers", "nog invullen", true},
+                 {lid1, "Leerlingdossiers (papier)", "Verwerker", "Geen", false},
+                 {lid1, "Leerlingdossiers (papier)", "Bewaartermijn", "Onbepaald", false},
+                 {lid1, "Leerlingdossiers (papier)", "Doorgifte buiten de EER",
+                  "Geen doorgifte buiten de EER", false},
+                 {lid1, "Leerlingdossiers (papier)", "Bijzondere persoonsgegevens",
+                  "Gezondheidsgegevens; uitzondering: nog invullen", true},
+             }},
         {.naam = "verwerker",
          .fixture = "contract_schuldhulp.json",
          .antwoord =
-             [](json& c) {
-                 c["dataopslag"][0]["verwerkingsdoelen"] = {"dienstverlening_klanten"};
-             },
+             [](json& c) { c["dataopslag"][0]["verwerkingsdoelen"] = {"dienstverlening_klanten"}; },
          .bladen = {lid2},
-         .cellen = {
-             {lid2, "Schuldhulpdossiers", "Verwerker",
-              "Stichting Schuldhulp Regio West (KvK 41234568)", false},
-             {lid2, "Schuldhulpdossiers", "Functionaris gegevensbescherming",
-              "Geen functionaris gegevensbescherming aangesteld", false},
-             {lid2, "Schuldhulpdossiers", "Verwerkingsverantwoordelijke (klant)", "nog invullen",
-              true},
-             {lid2, "Schuldhulpdossiers", "Categorieën van verwerkingen",
-              "Diensten die je in opdracht van klanten uitvoert", false},
-             {lid2, "Schuldhulpdossiers", "Categorieën persoonsgegevens",
-              "Naam, adres, woonplaats, Contactgegevens, Financiële gegevens, BSN, "
-              "Gezondheidsgegevens",
-              false},
-             {lid2, "Schuldhulpdossiers", "Subverwerker",
-              "Schuldhulpsoftware B.V.; verwerkersovereenkomst aanwezig", false},
-             {lid2, "Schuldhulpdossiers", "Doorgifte buiten de EER", "Geen doorgifte buiten de EER",
-              false},
-         }},
+         .cellen =
+             {
+                 {lid2, "Schuldhulpdossiers", "Verwerker",
+                  "Stichting Schuldhulp Regio West (KvK 41234568)", false},
+                 {lid2, "Schuldhulpdossiers", "Functionaris gegevensbescherming",
+                  "Geen functionaris gegevensbescherming aangesteld", false},
+                 {lid2, "Schuldhulpdossiers", "Verwerkingsverantwoordelijke (klant)",
+                  "nog invullen", true},
+                 {lid2, "Schuldhulpdossiers", "Categorieën van verwerkingen",
+                  "Diensten die je in opdracht van klanten uitvoert", false},
+                 {lid2, "Schuldhulpdossiers", "Categorieën persoonsgegevens",
+                  "Naam, adres, woonplaats, Contactgegevens, Financiële gegevens, BSN, "
+                  "Gezondheidsgegevens",
+                  false},
+                 {lid2, "Schuldhulpdossiers", "Subverwerker",
+                  "Schuldhulpsoftware B.V.; verwerkersovereenkomst aanwezig", false},
+                 {lid2, "Schuldhulpdossiers", "Doorgifte buiten de EER",
+                  "Geen doorgifte buiten de EER", false},
+             }},
         {.naam = "beide",
          .fixture = "contract_salarisbureau.json",
          .antwoord =
              [](json& c) {
-                 c["organisatie"]["organisatie_naam"] = "Loonwerk Administraties – Zoë & Çelik B.V.";
+                 c["organisatie"]["organisatie_naam"] =
+                     "Loonwerk Administraties – Zoë & Çelik B.V.";
                  auto& salaris = c["dataopslag"][0];
                  salaris["verwerkingsdoelen"] = {"personeels_salarisadministratie"};
                  salaris["ontvangers"] = "Belastingdienst, pensioenfonds";
              },
          .bladen = {lid1, lid2},
-         .cellen = {
-             {lid1, "Salarisverwerking", "Verwerkingsverantwoordelijke",
-              "Loonwerk Administraties – Zoë & Çelik B.V. (KvK 59871234)", false},
-             {lid1, "Salarisverwerking", "Doeleinden", "Personeels- en salarisadministratie", false},
-             {lid1, "Salarisverwerking", "Ontvangers", "Belastingdienst, pensioenfonds", false},
-             {lid1, "Salarisverwerking", "Verwerker",
-              "Payroll Cloud B.V.; geen verwerkersovereenkomst", false},
-             {lid1, "Salarisverwerking", "Bijzondere persoonsgegevens",
-              "Gezondheidsgegevens; uitzondering: Verplichting uit arbeidsrecht of sociale "
-              "zekerheid, zoals verzuim en re-integratie",
-              false},
-             {lid1, "Salarisverwerking", "Bewaartermijn", "7 jaar (fiscaal)", false},
-             {lid1, "Salarisverwerking", "Categorieën betrokkenen", "Medewerkers", false},
-             {lid2, "Salarisverwerking", "Verwerker",
-              "Loonwerk Administraties – Zoë & Çelik B.V. (KvK 59871234)", false},
-             {lid2, "Salarisverwerking", "Categorieën van verwerkingen",
-              "Personeels- en salarisadministratie", false},
-             {lid2, "Klantadministratie", "Categorieën van verwerkingen", "nog invullen", true},
-             {lid2, "Klantadministratie", "Verwerkingsverantwoordelijke (klant)", "nog invullen",
-              true},
-         }},
+         .cellen =
+             {
+                 {lid1, "Salarisverwerking", "Verwerkingsverantwoordelijke",
+                  "Loonwerk Administraties – Zoë & Çelik B.V. (KvK 59871234)", false},
+                 {lid1, "Salarisverwerking", "Doeleinden", "Personeels- en salarisadministratie",
+                  false},
+                 {lid1, "Salarisverwerking", "Ontvangers", "Belastingdienst, pensioenfonds", false},
+                 {lid1, "Salarisverwerking", "Verwerker",
+                  "Payroll Cloud B.V.; geen verwerkersovereenkomst", false},
+                 {lid1, "Salarisverwerking", "Bijzondere persoonsgegevens",
+                  "Gezondheidsgegevens; uitzondering: Verplichting uit arbeidsrecht of sociale "
+                  "zekerheid, zoals verzuim en re-integratie",
+                  false},
+                 {lid1, "Salarisverwerking", "Bewaartermijn", "7 jaar (fiscaal)", false},
+                 {lid1, "Salarisverwerking", "Categorieën betrokkenen", "Medewerkers", false},
+                 {lid2, "Salarisverwerking", "Verwerker",
+                  "Loonwerk Administraties – Zoë & Çelik B.V. (KvK 59871234)", false},
+                 {lid2, "Salarisverwerking", "Categorieën van verwerkingen",
+                  "Personeels- en salarisadministratie", false},
+                 {lid2, "Klantadministratie", "Categorieën van verwerkingen", "nog invullen", true},
+                 {lid2, "Klantadministratie", "Verwerkingsverantwoordelijke (klant)",
+                  "nog invullen", true},
+             }},
         // A contract from before the purposes and recipients were asked.
         {.naam = "zonder nieuwe vragen",
          .fixture = "contract_midden.json",
@@ -195,11 +202,10 @@ TEST(RegisterCli, DrieOrganisatiesEnEenOudContractGelezenMetEenEchteLezer) {
     std::vector<std::string> kvk_nummers;
     std::vector<std::string> namen;
     for (const auto& organisatie : organisaties()) {
-        auto contract =
-            organisatie.zonder_aanvulling
-                ? json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} /
-                                         organisatie.fixture))
-                : testsupport::lees_fixture(organisatie.fixture);
+        auto contract = organisatie.zonder_aanvulling
+                            ? json::parse(lees_alles(std::filesystem::path{VELMO_TEST_FIXTURES} /
+                                                     organisatie.fixture))
+                            : testsupport::lees_fixture(organisatie.fixture);
         organisatie.antwoord(contract);
         const auto invoer = map.schrijf(organisatie.fixture, contract.dump()).string();
         const auto xlsx = (map / (std::to_string(spreadsheets.size()) + ".xlsx")).string();
@@ -239,9 +245,8 @@ TEST(RegisterCli, DrieOrganisatiesEnEenOudContractGelezenMetEenEchteLezer) {
         }
         EXPECT_EQ(bladnamen, organisatie.bladen);
         for (const auto& verwacht : organisatie.cellen) {
-            const auto blad = std::ranges::find(bladen, verwacht.blad, [](const json& b) {
-                return b["naam"].get<std::string>();
-            });
+            const auto blad = std::ranges::find(
+                bladen, verwacht.blad, [](const json& b) { return b["naam"].get<std::string>(); });
             ASSERT_NE(blad, bladen.end()) << verwacht.blad;
             const auto& cel = cel_onder(*blad, verwacht.systeem, verwacht.kolom);
             ASSERT_FALSE(cel.is_null()) << verwacht.systeem << " / " << verwacht.kolom;
@@ -267,10 +272,13 @@ TEST(RegisterCli, FoutenLatenGeenBestandAchter) {
         {{"register", invoer}, 2, "optie --xlsx ontbreekt"},
         {{"register", "--xlsx", xlsx}, 2, "INVOER ontbreekt"},
         {{"register", "--xlsx", xlsx, invoer, invoer}, 2, "meer dan één INVOER"},
-        {{"register", "--xlsx", xlsx, "--modus", "quick_scan", invoer}, 2, "onbekende optie: --modus"},
+        {{"register", "--xlsx", xlsx, "--modus", "quick_scan", invoer},
+         2,
+         "onbekende optie: --modus"},
         {{"register", "--xlsx", invoer, invoer}, 2, "zou invoerbestand"},
         {{"register", "--xlsx", xlsx, (map / "weg.json").string()}, 2, "No such file or directory"},
-        {{"register", "--xlsx", (map / "geen_map" / "r.xlsx").string(), invoer}, 1,
+        {{"register", "--xlsx", (map / "geen_map" / "r.xlsx").string(), invoer},
+         1,
          "register niet geschreven"},
     };
     for (const auto& geval : gevallen) {

@@ -846,12 +846,12 @@ namespace {
 // The register's appendix comes last, a block per record that breaks over pages; every record of
 // both kinds is there with its values, the ones to fill in as "nog invullen".
 TEST(RapportPdf, VerwerkingsregisterAlsLaatsteBijlage) {
-    nlohmann::json contract = {
-        {"organisatie",
-         {{"organisatie_naam", "Loonwerk – Zoë & Çelik"}, {"kvk_nummer", "59871234"},
-          {"rol", "beide"}}},
-        {"toegangsrechten", {{"mfa_verplicht", true}}},
-        {"dataopslag", nlohmann::json::array()}};
+    nlohmann::json contract = {{"organisatie",
+                                {{"organisatie_naam", "Loonwerk – Zoë & Çelik"},
+                                 {"kvk_nummer", "59871234"},
+                                 {"rol", "beide"}}},
+                               {"toegangsrechten", {{"mfa_verplicht", true}}},
+                               {"dataopslag", nlohmann::json::array()}};
     for (int i = 1; i <= 12; ++i) {
         contract["dataopslag"].push_back(
             {{"systeem_naam", "Salarissysteem " + std::to_string(i)},

@@ -13,8 +13,8 @@
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/rapport_voortgang.hpp"
-#include "verwerkingsregister/register.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
+#include "verwerkingsregister/register.hpp"
 
 namespace velmo_quickscan {
 
