@@ -55,3 +55,5 @@ void BM_RegisterAlsXlsx(benchmark::State& state) {
 BENCHMARK(BM_RegisterAlsXlsx)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
