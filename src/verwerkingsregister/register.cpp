@@ -151,10 +151,6 @@ std::optional<std::string> tekst_van(const json& object, std::string_view sleute
     return std::string{util::utf8::trim(*tekst)};
 }
 
-std::optional<std::string> code_van(const json& object, std::string_view sleutel) {
-    return tekst_van(object, sleutel);
-}
-
 // The overview's label of an option; a code the table does not offer stays as it was given.
 std::string label_van(const Contractveld& vraag, std::string_view code) {
     const auto optie =
@@ -186,7 +182,7 @@ std::string samen(const std::vector<std::string>& delen, std::string_view tussen
 }
 
 Cel keuze(const json& systeem, const Contractveld& vraag) {
-    const auto code = code_van(systeem, vraag.veld);
+    const auto code = tekst_van(systeem, vraag.veld);
     return code ? gegeven(label_van(vraag, *code)) : open();
 }
 
@@ -301,7 +297,7 @@ Cel bijzondere_gegevens(const json& systeem, const Vragen& vragen) {
     if (labels.empty()) {
         return gegeven("Geen");
     }
-    const auto uitzondering = code_van(systeem, vragen.uitzondering_art9->veld);
+    const auto uitzondering = tekst_van(systeem, vragen.uitzondering_art9->veld);
     return Cel{.tekst = samen(labels) + "; uitzondering: " +
                         (uitzondering ? label_van(*vragen.uitzondering_art9, *uitzondering)
                                       : std::string{nog_invullen}),
@@ -311,14 +307,14 @@ Cel bijzondere_gegevens(const json& systeem, const Vragen& vragen) {
 Cel verwerker(const json& systeem, const Vragen& vragen) {
     auto naam = tekst_van(systeem, vragen.verwerker_naam->veld);
     if (!naam) {
-        if (const auto provider = code_van(systeem, vragen.cloud_provider->veld)) {
+        if (const auto provider = tekst_van(systeem, vragen.cloud_provider->veld)) {
             naam = label_van(*vragen.cloud_provider, *provider);
         }
     }
     // The storage types that make the table ask for a processor agreement have a processor.
     const auto met_verwerker =
         waarden_in_toon(*vragen.verwerkersovereenkomst, vragen.opslagtype->veld);
-    const auto opslagtype = code_van(systeem, vragen.opslagtype->veld);
+    const auto opslagtype = tekst_van(systeem, vragen.opslagtype->veld);
     if (!naam) {
         const bool heeft_verwerker =
             opslagtype && std::ranges::find(met_verwerker, *opslagtype) != met_verwerker.end();
@@ -334,8 +330,8 @@ Cel verwerker(const json& systeem, const Vragen& vragen) {
 }
 
 Cel opslag(const json& systeem, const Vragen& vragen) {
-    const auto land = code_van(systeem, vragen.locatie_land->veld);
-    const auto soort = code_van(systeem, vragen.opslagtype->veld);
+    const auto land = tekst_van(systeem, vragen.locatie_land->veld);
+    const auto soort = tekst_van(systeem, vragen.opslagtype->veld);
     if (!land || !soort) {
         return Cel{
             .tekst = (soort ? label_van(*vragen.opslagtype, *soort) : std::string{nog_invullen}) +
@@ -350,14 +346,14 @@ Cel opslag(const json& systeem, const Vragen& vragen) {
 // A transfer outside the EEA: the countries that make the table ask for a safeguard.
 Cel doorgifte(const json& systeem, const Vragen& vragen) {
     const auto buiten_eer = waarden_in_toon(*vragen.doorgifte_waarborg, vragen.locatie_land->veld);
-    const auto land = code_van(systeem, vragen.locatie_land->veld);
+    const auto land = tekst_van(systeem, vragen.locatie_land->veld);
     if (!land) {
         return open();
     }
     if (std::ranges::find(buiten_eer, *land) == buiten_eer.end()) {
         return gegeven("Geen doorgifte buiten de EER");
     }
-    const auto waarborg = code_van(systeem, vragen.doorgifte_waarborg->veld);
+    const auto waarborg = tekst_van(systeem, vragen.doorgifte_waarborg->veld);
     return Cel{.tekst = label_van(*vragen.locatie_land, *land) + "; waarborg: " +
                         (waarborg ? label_van(*vragen.doorgifte_waarborg, *waarborg)
                                   : std::string{nog_invullen}),
