@@ -16,6 +16,7 @@ struct Subcommand {
 constexpr Subcommand subcommands[] = {
     {"scan", cli::scan_gebruik, cli::scan_subcommand},
     {"rapport", cli::rapport_gebruik, cli::rapport_subcommand},
+    {"register", cli::register_gebruik, cli::register_subcommand},
     {"controleer-update", "controleer-update", cli::update_subcommand},
 };
 

@@ -98,6 +98,7 @@ Rapport bouw_rapport(const RapportInvoer& invoer) {
     rapport.aandachtspunten = invoer.aandachtspunten;
     sorteer_op_artikel(rapport.aandachtspunten);
     rapport.documenten = invoer.documenten;
+    rapport.verwerkingsregister = invoer.verwerkingsregister;
     if (invoer.voortgang) {
         rapport.voortgang = invoer.voortgang;
         auto& voortgang = *rapport.voortgang;

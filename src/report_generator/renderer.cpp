@@ -190,6 +190,30 @@ class Renderer {
         teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
 
+    // Every record as a block: the kind and the system as its head, then each column's value.
+    void verwerkingsregister(const verwerkingsregister::Verwerkingsregister& register_) {
+        nieuwe_sectie("Verwerkingsregister (concept)");
+        float y = inleiding(
+            "Een eerste opzet van je verwerkingsregister (artikel 30 AVG), opgesteld uit je "
+            "antwoorden. Vul aan wat er als \"nog invullen\" staat en controleer alles voordat je "
+            "het register vaststelt.");
+        for (const auto& blad : register_.bladen) {
+            for (const auto& record : blad.records) {
+                Blok blok{afbreking_binnen_marge(blad.titel + " | " + record.front().tekst,
+                                                 inhoud_breedte, blok_kop_grootte),
+                          {}};
+                for (std::size_t i = 1; i < record.size() && i < blad.kolommen.size(); ++i) {
+                    std::ranges::move(
+                        afbreking_binnen_marge(blad.kolommen[i].kop + ": " + record[i].tekst,
+                                               actie_max_breedte, blok_grootte),
+                        std::back_inserter(blok.inhoud));
+                }
+                y = teken_blok(blok, y);
+            }
+        }
+        teken_footer(*laag_, fonts_.regulier, paginateller_);
+    }
+
     void voortgang(const Voortgang& voortgang) {
         nieuwe_sectie("Voortgang sinds de vorige scan");
         float y = inleiding(
@@ -524,6 +548,7 @@ std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(
     if (!rapport.aandachtspunten.empty()) renderer.aandachtspunten(rapport.aandachtspunten);
     if (!rapport.documenten.empty()) renderer.documenten(rapport.documenten);
     if (rapport.voortgang) renderer.voortgang(*rapport.voortgang);
+    if (rapport.verwerkingsregister) renderer.verwerkingsregister(*rapport.verwerkingsregister);
     return renderer.opslaan(rapport.voorblad.organisatie_naam);
 }
 

@@ -39,7 +39,9 @@ std::expected<Contractveld, std::string> lees_veld(const json& ingang, const std
                       .soort = *soort,
                       .vraag = vraag,
                       .onbeantwoord = std::nullopt,
-                      .toon = nullptr};
+                      .toon = nullptr,
+                      .label = ingang.value("label", std::string{}),
+                      .opties = {}};
     if (const auto reeks = ingang.find("reeks"); reeks != ingang.end() && reeks->is_string()) {
         veld.reeks = reeks->get<std::string>();
     }
@@ -48,6 +50,16 @@ std::expected<Contractveld, std::string> lees_veld(const json& ingang, const std
     }
     if (const auto toon = ingang.find("toon"); toon != ingang.end()) {
         veld.toon = *toon;
+    }
+    // An option is [code, label in the control, label in the overview]; the last is optional.
+    if (const auto opties = ingang.find("opties"); opties != ingang.end() && opties->is_array()) {
+        for (const auto& optie : *opties) {
+            if (!optie.is_array() || optie.size() < 2 || !optie[0].is_string() ||
+                !optie.back().is_string()) {
+                return std::unexpected(waar + ": onleesbare optie");
+            }
+            veld.opties.emplace_back(optie[0].get<std::string>(), optie.back().get<std::string>());
+        }
     }
     return veld;
 }

@@ -155,6 +155,16 @@ TEST_F(RapportCli, WritesTheReportOfEachRealisticContract) {
         const auto nummers = artikelnummers(bevindingen);
         EXPECT_GT(nummers.size(), 5U) << bevindingen;
         EXPECT_TRUE(std::ranges::is_sorted(nummers)) << bevindingen;
+        // The register drafted from the same answers closes the report, a record per system.
+        const auto& geheel = tekst;
+        const auto bijlage = geheel.find("Verwerkingsregister (concept)");
+        ASSERT_NE(bijlage, std::string::npos);
+        EXPECT_GT(bijlage, geheel.rfind("Actielijst"));
+        for (const auto& systeem : contract["dataopslag"]) {
+            EXPECT_NE(geheel.find(systeem["systeem_naam"].get<std::string>(), bijlage),
+                      std::string::npos)
+                << systeem["systeem_naam"];
+        }
 
         const auto fonts = voer_uit("/usr/bin/pdffonts", {pdf.string()});
         EXPECT_EQ(fonts.status, 0);

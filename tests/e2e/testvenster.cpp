@@ -38,7 +38,8 @@ std::string vraag(const char* regel) {
     return antwoord;
 }
 
-void kies(Keuzesoort soort, const std::string&, velmo_quickscan::KeuzeAntwoord antwoord) {
+void kies(Keuzesoort soort, const std::string&, const std::string&,
+          velmo_quickscan::KeuzeAntwoord antwoord) {
     const auto pad = vraag(soort == Keuzesoort::Map           ? "kiezer map"
                            : soort == Keuzesoort::OpenBestand ? "kiezer open"
                                                               : "kiezer bewaar");

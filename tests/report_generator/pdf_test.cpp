@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <ranges>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "report_generator/report_generator.hpp"
 #include "report_generator/tekenhulp.hpp"
 #include "support/tijdelijke_map.hpp"
+#include "verwerkingsregister/register.hpp"
 
 namespace report_generator {
 namespace {
@@ -833,6 +835,54 @@ TEST(RapportPdf, GenereerRapportVindtHetMeegeleverdeLogo) {
               "[report_generator] voorblad-logo: geladen van schijf\n");
     ASSERT_TRUE(pdf.has_value()) << pdf.error();
     EXPECT_EQ(PdfBestand(*pdf).paginas(), 4);
+}
+
+}  // namespace
+}  // namespace report_generator
+
+namespace report_generator {
+namespace {
+
+// The register's appendix comes last, a block per record that breaks over pages; every record of
+// both kinds is there with its values, the ones to fill in as "nog invullen".
+TEST(RapportPdf, VerwerkingsregisterAlsLaatsteBijlage) {
+    nlohmann::json contract = {{"organisatie",
+                                {{"organisatie_naam", "Loonwerk – Zoë & Çelik"},
+                                 {"kvk_nummer", "59871234"},
+                                 {"rol", "beide"}}},
+                               {"toegangsrechten", {{"mfa_verplicht", true}}},
+                               {"dataopslag", nlohmann::json::array()}};
+    for (int i = 1; i <= 12; ++i) {
+        contract["dataopslag"].push_back(
+            {{"systeem_naam", "Salarissysteem " + std::to_string(i)},
+             {"locatie_land", "us"},
+             {"opslagtype", "saas"},
+             {"doorgifte_waarborg", "scc"},
+             {"categorie_gegevens", {"gezondheidsgegevens"}},
+             {"verwerkingsdoelen", {"personeels_salarisadministratie"}}});
+    }
+    auto invoer = basis();
+    invoer.verwerkingsregister = verwerkingsregister::stel_register_op(contract).value();
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_GT(pdf.paginas(), 5);
+    EXPECT_EQ(pdf.tekst(4).find("Verwerkingsregister (concept)"), std::string::npos);
+    std::string bijlage;
+    for (int pagina = 5; pagina <= pdf.paginas(); ++pagina) bijlage += pdf.tekst(pagina);
+    EXPECT_NE(pdf.tekst(5).find("Verwerkingsregister (concept)"), std::string::npos)
+        << pdf.tekst(5);
+    for (const std::string& deel : std::vector<std::string>{
+             "Verwerkingen (art. 30 lid 1) | Salarissysteem 1",
+             "Verwerkingen (art. 30 lid 1) | Salarissysteem 12",
+             "Verwerker (art. 30 lid 2) | Salarissysteem 12",
+             "Verwerkingsverantwoordelijke: Loonwerk – Zoë & Çelik (KvK 59871234)",
+             "Doeleinden: Personeels- en salarisadministratie",
+             "Gezondheidsgegevens; uitzondering: nog invullen",
+             "Verenigde Staten; waarborg: Standaardcontractbepalingen",
+             "Verwerkingsverantwoordelijke (klant): nog invullen",
+             "Beveiligingsmaatregelen: Inloggen in twee stappen verplicht"}) {
+        EXPECT_NE(bijlage.find(deel), std::string::npos) << deel << "\n" << bijlage;
+    }
+    EXPECT_EQ(aantal(bijlage, "| Salarissysteem "), 24U);
 }
 
 }  // namespace

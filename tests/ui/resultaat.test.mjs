@@ -219,6 +219,43 @@ test("Rapport openen shows after a written report and passes on its refusal", as
   }
 });
 
+// The result screen's button and a finding on the register both save it through the backend's
+// chooser; a cancel says nothing, a saved file and a refusal are told.
+test("Verwerkingsregister opslaan from the result screen and from the register's finding", async () => {
+  const page = await resultaat({ resultaten: [
+    ...RESULTATEN,
+    regel("VQS-017", "Art. 30", "Verwerkingsregister aanwezig en actueel", "verkeerd", "midden", "organisatorisch.verwerkingsregister_aanwezig"),
+  ] });
+  assert.equal(await zichtbaar(page, "knop_register"), true);
+  const aanbod = page.locator('.bevinding[data-rule-id="VQS-017"] .register_aanbod button');
+  assert.equal(await aanbod.textContent(), "Verwerkingsregister opslaan…");
+  // Only the register's finding offers it.
+  assert.equal(await page.locator(".register_aanbod").count(), 1);
+
+  await page.click("#knop_register");
+  await page.waitForFunction(() => window.__test.aanroepen.some((a) => a.cmd === "bewaar_register"));
+  assert.deepEqual(await aanroepen(page, "bewaar_register"), [{ cmd: "bewaar_register", args: undefined }]);
+  assert.equal(await zichtbaar(page, "melding"), false);
+
+  await page.evaluate(() => { window.__test.gedrag.bewaar_register = { ok: { naam: "Verwerkingsregister Zoë.xlsx" } }; });
+  await aanbod.click();
+  const opgeslagen = "Verwerkingsregister opgeslagen: Verwerkingsregister Zoë.xlsx. Vul de gele cellen nog aan.";
+  await page.waitForFunction((g) => document.getElementById("melding").textContent === g, opgeslagen);
+  assert.deepEqual(await melding(page), { tekst: opgeslagen, soort: "waarschuwing" });
+
+  for (const [fout, getoond] of [
+    ["Verwerkingsregister opslaan mislukt: /map: Permission denied", "Verwerkingsregister opslaan mislukt: /map: Permission denied"],
+    ["command bewaar_register not found", "Verwerkingsregister opslaan mislukt: command bewaar_register not found"],
+  ]) {
+    await page.evaluate((f) => { window.__test.gedrag.bewaar_register = { fout: f }; }, fout);
+    await page.click("#knop_register");
+    await page.waitForFunction((g) => document.getElementById("melding").textContent === g, getoond);
+    assert.deepEqual(await melding(page), { tekst: getoond, soort: "fout" });
+    assert.equal(await huidigScherm(page), "schermResultaat");
+  }
+  assert.deepEqual(page.scriptFouten, []);
+});
+
 test("a malformed findings list is named, the rest of the result stays", async () => {
   for (const resultaten of ["geen", [{ rule_id: 1 }], [{ ...RESULTATEN[0], betrokken_systemen: "Kassa" }]]) {
     const page = await resultaat({ resultaten, aandachtspunten: [] });

@@ -155,13 +155,14 @@ test("the report request sends the answers and shows where the report went or wh
   assert.equal(rapporten[1].args.invoer.rapport_pad, rapporten[0].args.invoer.rapport_pad);
 });
 
-test("a stopped scan offers no report, also after a finished scan offered one", async () => {
+test("a stopped scan offers no report nor register, also after a finished scan offered them", async () => {
   const page = await scanLoopt();
   await beantwoordScan(page, SCORE);
   await wachtOpScherm(page, "schermResultaat");
   await page.click("text=Rapport genereren");
   await page.waitForFunction(() => !document.getElementById("knop_rapport_openen").hidden);
-  assert.deepEqual(await zichtbareKnoppen(page), ["Rapport genereren", "Rapport openen", "Antwoorden wijzigen", "Nieuwe scan"]);
+  assert.deepEqual(await zichtbareKnoppen(page),
+    ["Rapport genereren", "Rapport openen", "Verwerkingsregister opslaan…", "Antwoorden wijzigen", "Nieuwe scan"]);
 
   await page.click("#knop_antwoorden_wijzigen");
   await page.click("#knop_verder");

@@ -20,6 +20,7 @@
 #include "util/moment.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/commands/command_tabel.hpp"
+#include "velmo_quickscan/commands/register_command.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/commands/tussenstand_command.hpp"
 #include "velmo_quickscan/rapport_voortgang.hpp"
@@ -97,19 +98,22 @@ class BeoordelingCommands : public ::testing::Test {
     util::TaakPool pool_;
     std::deque<Keuze> keuzes_;
     std::vector<Keuzesoort> gevraagd_;
-    CommandOmgeving omgeving_{app_,
-                              sessie_,
-                              pool_,
-                              [](std::function<void()> taak) { taak(); },
-                              {},
-                              [this](Keuzesoort soort, KeuzeAntwoord antwoord) {
-                                  gevraagd_.push_back(soort);
-                                  ASSERT_FALSE(keuzes_.empty()) << "a chooser nobody expected";
-                                  auto keuze = std::move(keuzes_.front());
-                                  keuzes_.pop_front();
-                                  if (keuze.ervoor) keuze.ervoor();
-                                  antwoord(keuze.pad);
-                              }};
+    std::vector<std::string> voorstellen_;
+    CommandOmgeving omgeving_{
+        app_,
+        sessie_,
+        pool_,
+        [](std::function<void()> taak) { taak(); },
+        {},
+        [this](Keuzesoort soort, const std::string& voorstel, KeuzeAntwoord antwoord) {
+            gevraagd_.push_back(soort);
+            voorstellen_.push_back(voorstel);
+            ASSERT_FALSE(keuzes_.empty()) << "a chooser nobody expected";
+            auto keuze = std::move(keuzes_.front());
+            keuzes_.pop_front();
+            if (keuze.ervoor) keuze.ervoor();
+            antwoord(keuze.pad);
+        }};
 };
 
 TEST_F(BeoordelingCommands, SavingAsksForAFileOnceThenWritesThereUntilSaveAs) {
@@ -139,6 +143,38 @@ TEST_F(BeoordelingCommands, SavingAsksForAFileOnceThenWritesThereUntilSaveAs) {
     EXPECT_EQ(gevraagd_.size(), 2u);
     EXPECT_EQ(huidige().pad, tweede);
     EXPECT_TRUE(lees_beoordelingsbestand(tweede));
+}
+
+// The register of the last scan's contract goes where the user chooses, offered under the
+// organisation's name; never without a scan, never into the program's own folder.
+TEST_F(BeoordelingCommands, TheRegisterIsSavedWhereTheUserChoosesUnderTheOrganisationsName) {
+    const auto geen_scan = roep(bewaar_register_naam);
+    ASSERT_TRUE(geen_scan && !*geen_scan);
+    EXPECT_EQ(geen_scan->error().soort, CommandFoutSoort::RegisterOpslaan);
+    EXPECT_TRUE(gevraagd_.empty());
+
+    auto contract = half_contract();
+    contract["organisatie"]["organisatie_naam"] = " Korenschoof/Zoë\t ";
+    sessie_.invoercontract.zet(contract);
+    const TijdelijkeMap elders;
+    const auto doel = elders.pad() / "register.xlsx";
+    keuzes_ = {{std::nullopt}, {doel}, {map_.pad() / "register.xlsx"}};
+    EXPECT_EQ(*roep(bewaar_register_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
+    EXPECT_FALSE(fs::exists(doel));
+    const auto antwoord = roep(bewaar_register_naam);
+    ASSERT_TRUE(antwoord && *antwoord) << tekstvorm(antwoord->error());
+    EXPECT_EQ(**antwoord, (nlohmann::ordered_json{{"naam", "register.xlsx"}}));
+    EXPECT_EQ(lees_tekst(doel).substr(0, 2), "PK");  // a zip archive, as every workbook
+    const auto eigen_map = roep(bewaar_register_naam);
+    ASSERT_TRUE(eigen_map && !*eigen_map);
+    EXPECT_EQ(eigen_map->error().soort, CommandFoutSoort::RegisterOpslaan);
+    EXPECT_FALSE(fs::exists(map_.pad() / "register.xlsx"));
+    EXPECT_EQ(gevraagd_, std::vector(3, Keuzesoort::BewaarRegister));
+    EXPECT_EQ(voorstellen_,
+              std::vector<std::string>(3, "Verwerkingsregister Korenschoof_Zoë.xlsx"));
+    EXPECT_EQ(registerbestandsnaam(json::object()), "Verwerkingsregister.xlsx");
+    EXPECT_EQ(registerbestandsnaam({{"organisatie", {{"organisatie_naam", " \n"}}}}),
+              "Verwerkingsregister.xlsx");
 }
 
 TEST_F(BeoordelingCommands, ACancelledChooserOrARefusedContractWritesNothing) {

@@ -61,7 +61,8 @@ TEST_F(CommandTabel, HoldsEveryCommandOnce) {
          std::string(rapport_command_naam), std::string(controleer_update_naam),
          std::string(open_rapport_naam), std::string(bewaar_beoordeling_naam),
          std::string(open_beoordeling_naam), std::string(nieuwe_beoordeling_naam),
-         std::string(bewaar_tussenstand_naam), std::string(lees_tussenstand_naam)}));
+         std::string(bewaar_tussenstand_naam), std::string(lees_tussenstand_naam),
+         std::string(bewaar_register_naam)}));
 }
 
 TEST_F(CommandTabel, UnknownNameIsAnsweredWithNotFound) {

@@ -277,8 +277,8 @@ TEST_F(RapportCommand, WritesTheReportIntoNewFoldersAndLogsOneLine) {
     EXPECT_EQ(json::parse(log).size(), 9u);
 }
 
-// A report made later in the same run still has the scan's documents and attention points, and
-// its progress since the set-up's scan.
+// A report made later in the same run still has the scan's documents and attention points, its
+// progress since the set-up's scan and the register of the scan's contract.
 TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocuments) {
     test::schrijf_resources(resources.pad(),
                             json::array({test::veldregel("R1"), test::documentregel("D1", "dpia"),
@@ -308,9 +308,12 @@ TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocument
     EXPECT_THAT(tekst, HasSubstr("SHA-256: " + sha));
     EXPECT_THAT(tekst, HasSubstr("privacybeleid | privacy.pdf"));
     EXPECT_THAT(tekst, HasSubstr("Status: Niet gevonden"));
-    // The set-up's scan came first in this session's assessment: progress closes the report.
-    EXPECT_LT(documenten, tekst.find("Voortgang sinds de vorige scan"));
-    EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), ContainsRegex("Pages: +7\n"));
+    // The set-up's scan came first in this session's assessment: progress follows, and the
+    // register drafted from the scan's contract closes the report.
+    const auto voortgang = tekst.find("Voortgang sinds de vorige scan");
+    EXPECT_LT(documenten, voortgang);
+    EXPECT_LT(voortgang, tekst.find("Verwerkingsregister (concept)"));
+    EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), ContainsRegex("Pages: +8\n"));
 }
 
 // An existing file is never replaced: each report takes the first free numbered name, and the

@@ -136,14 +136,15 @@ void bewaar_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer, PaginaB
         beantwoord(command_fout(CommandFoutSoort::BeoordelingOpslaan, "geen bestandskeuze"));
         return;
     }
-    kiezer(Keuzesoort::BewaarBestand, [schrijf = std::move(schrijf), beantwoord](
-                                          std::optional<std::filesystem::path> pad) mutable {
-        if (pad) {
-            schrijf(*pad);
-        } else {
-            beantwoord(nlohmann::ordered_json(nullptr));
-        }
-    });
+    kiezer(Keuzesoort::BewaarBestand, "beoordeling.json",
+           [schrijf = std::move(schrijf),
+            beantwoord](std::optional<std::filesystem::path> pad) mutable {
+               if (pad) {
+                   schrijf(*pad);
+               } else {
+                   beantwoord(nlohmann::ordered_json(nullptr));
+               }
+           });
 }
 
 void open_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer,
@@ -152,7 +153,7 @@ void open_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer,
         beantwoord(command_fout(CommandFoutSoort::BeoordelingOpenen, "geen bestandskeuze"));
         return;
     }
-    kiezer(Keuzesoort::OpenBestand,
+    kiezer(Keuzesoort::OpenBestand, "",
            [&sessie, beantwoord](std::optional<std::filesystem::path> pad) {
                if (!pad) {
                    beantwoord(nlohmann::ordered_json(nullptr));

@@ -46,6 +46,8 @@ std::string_view voorvoegsel(CommandFoutSoort soort) {
             return "Beoordeling niet beschikbaar: state vergrendeling mislukt";
         case CommandFoutSoort::Tussenstand:
             return "Tussenstand bewaren mislukt: ";
+        case CommandFoutSoort::RegisterOpslaan:
+            return "Verwerkingsregister opslaan mislukt: ";
         case CommandFoutSoort::UpdateVerificatie:
             return "VELMO-UPDATE-001: ";
         case CommandFoutSoort::UpdateManifestOphalen:

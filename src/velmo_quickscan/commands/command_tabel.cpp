@@ -8,6 +8,7 @@
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/commands/open_rapport_command.hpp"
 #include "velmo_quickscan/commands/rapport_command.hpp"
+#include "velmo_quickscan/commands/register_command.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/commands/tussenstand_command.hpp"
 #include "velmo_quickscan/commands/update_command.hpp"
@@ -101,6 +102,16 @@ void lees_kopie(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwo
     beantwoord(lees_tussenstand(omgeving.sessie));
 }
 
+void bewaar_verwerkingsregister(CommandOmgeving& omgeving, const nlohmann::json&,
+                                CommandBeantwoorder beantwoord) {
+    const auto resource_dir = omgeving.app.resource_dir();
+    if (!resource_dir) {
+        beantwoord(command_fout(CommandFoutSoort::ResourceMapOntbreekt, resource_dir.error()));
+        return;
+    }
+    bewaar_register(omgeving.sessie, omgeving.kies_bestand, *resource_dir, std::move(beantwoord));
+}
+
 // Add a command here, with its name in command_namen.hpp.
 constexpr Command alle_commands[] = {
     {scan_command_naam, voer_scan_uit},
@@ -113,6 +124,7 @@ constexpr Command alle_commands[] = {
     {nieuwe_beoordeling_naam, nieuw},
     {bewaar_tussenstand_naam, bewaar_kopie, true},
     {lees_tussenstand_naam, lees_kopie},
+    {bewaar_register_naam, bewaar_verwerkingsregister},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/rapport_voortgang.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
+#include "verwerkingsregister/register.hpp"
 
 namespace velmo_quickscan {
 
@@ -255,6 +256,11 @@ CommandUitkomst<std::filesystem::path> maak_rapport(
     if (beoordeling) {
         rapport_invoer.voortgang = rapport_voortgang(*beoordeling, rapport_invoer.resultaten);
     }
+    auto register_ = verwerkingsregister::stel_register_op(invoercontract);
+    if (!register_) {
+        return command_fout(CommandFoutSoort::RapportPdf, register_.error());
+    }
+    rapport_invoer.verwerkingsregister = std::move(*register_);
     const auto pdf = report_generator::genereer_rapport(rapport_invoer);
     if (!pdf) {
         return command_fout(CommandFoutSoort::RapportPdf, pdf.error());

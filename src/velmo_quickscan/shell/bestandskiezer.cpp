@@ -34,6 +34,7 @@ GtkFileChooserAction actie_van(Keuzesoort soort) {
         case Keuzesoort::OpenBestand:
             return GTK_FILE_CHOOSER_ACTION_OPEN;
         case Keuzesoort::BewaarBestand:
+        case Keuzesoort::BewaarRegister:
             return GTK_FILE_CHOOSER_ACTION_SAVE;
     }
     return GTK_FILE_CHOOSER_ACTION_OPEN;
@@ -42,18 +43,17 @@ GtkFileChooserAction actie_van(Keuzesoort soort) {
 }  // namespace
 
 void kies_met_dialoog(GtkWindow* ouder, Keuzesoort soort, const std::string& titel,
-                      KeuzeAntwoord antwoord) {
-    const char* knop = soort == Keuzesoort::BewaarBestand ? "_Opslaan"
-                       : soort == Keuzesoort::Map         ? "_Kiezen"
-                                                          : "_Openen";
+                      const std::string& voorstel, KeuzeAntwoord antwoord) {
+    const bool bewaren = actie_van(soort) == GTK_FILE_CHOOSER_ACTION_SAVE;
+    const char* knop = bewaren ? "_Opslaan" : soort == Keuzesoort::Map ? "_Kiezen" : "_Openen";
     GtkFileChooserNative* dialoog =
         gtk_file_chooser_native_new(titel.c_str(), ouder, actie_van(soort), knop, "_Annuleren");
     auto* kiezer = GTK_FILE_CHOOSER(dialoog);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialoog), TRUE);
     gtk_file_chooser_set_select_multiple(kiezer, FALSE);
-    if (soort == Keuzesoort::BewaarBestand) {
+    if (bewaren) {
         gtk_file_chooser_set_do_overwrite_confirmation(kiezer, TRUE);
-        gtk_file_chooser_set_current_name(kiezer, "beoordeling.json");
+        gtk_file_chooser_set_current_name(kiezer, voorstel.c_str());
     }
     // The dialog's reference and the callback are taken over by the response handler.
     g_signal_connect(dialoog, "response", G_CALLBACK(bij_antwoord),
@@ -67,7 +67,7 @@ void beantwoord_pagina_dialoog(const Kiezer& kiezer, const nlohmann::json& optie
     const bool bestand = directory != opties.end() && *directory == false;
     const std::string titel =
         util::json_tekst(&opties, "title").value_or(bestand ? "Bestand kiezen" : "Map kiezen");
-    kiezer(bestand ? Keuzesoort::OpenBestand : Keuzesoort::Map, titel,
+    kiezer(bestand ? Keuzesoort::OpenBestand : Keuzesoort::Map, titel, "",
            [beantwoord = std::move(beantwoord)](std::optional<std::filesystem::path> pad) {
                beantwoord(pad ? nlohmann::ordered_json(pad->string())
                               : nlohmann::ordered_json(nullptr));

@@ -12,12 +12,14 @@
 namespace velmo_quickscan::shell {
 
 // Asks the user for a folder, a file to open or a file to save into, under `titel`.
-using Kiezer = std::function<void(Keuzesoort, const std::string& titel, KeuzeAntwoord)>;
+// A file to save into is offered the name `voorstel`.
+using Kiezer = std::function<void(Keuzesoort, const std::string& titel, const std::string& voorstel,
+                                  KeuzeAntwoord)>;
 
 // The desktop's native chooser, without blocking the main loop; answers the chosen path, or
 // nothing when the user cancels. Saving asks before replacing an existing file.
 void kies_met_dialoog(GtkWindow* ouder, Keuzesoort soort, const std::string& titel,
-                      KeuzeAntwoord antwoord);
+                      const std::string& voorstel, KeuzeAntwoord antwoord);
 
 // The page's dialog.open: a single file with {"directory": false}, else a single folder; `title`
 // of the options is used. Answers the path or null.

@@ -54,6 +54,8 @@ std::string titel_van(Keuzesoort soort) {
             return "Beoordeling openen";
         case Keuzesoort::BewaarBestand:
             return "Beoordeling opslaan";
+        case Keuzesoort::BewaarRegister:
+            return "Verwerkingsregister opslaan";
     }
     return {};
 }
@@ -83,13 +85,15 @@ void start_applicatie(const Opstartopties& opties, const Testhaken& haken) {
     const GObjectRef<WebKitUserContentManager> inhoud{webkit_user_content_manager_new()};
     GtkWindow* hoofdvenster = nullptr;
     const Kiezer kiezer =
-        haken.kiezer ? haken.kiezer
-                     : Kiezer{[&hoofdvenster](Keuzesoort soort, const std::string& titel,
-                                              KeuzeAntwoord antwoord) {
-                           kies_met_dialoog(hoofdvenster, soort, titel, std::move(antwoord));
-                       }};
-    const BestandKiezer command_kiezer = [&kiezer](Keuzesoort soort, KeuzeAntwoord antwoord) {
-        kiezer(soort, titel_van(soort), std::move(antwoord));
+        haken.kiezer
+            ? haken.kiezer
+            : Kiezer{[&hoofdvenster](Keuzesoort soort, const std::string& titel,
+                                     const std::string& voorstel, KeuzeAntwoord antwoord) {
+                  kies_met_dialoog(hoofdvenster, soort, titel, voorstel, std::move(antwoord));
+              }};
+    const BestandKiezer command_kiezer = [&kiezer](Keuzesoort soort, const std::string& voorstel,
+                                                   KeuzeAntwoord antwoord) {
+        kiezer(soort, titel_van(soort), voorstel, std::move(antwoord));
     };
     CommandOmgeving* omgeving = nullptr;
     Bridge bridge(

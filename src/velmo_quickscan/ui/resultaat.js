@@ -84,6 +84,7 @@ function zetResultaatScherm(kop, metRapport) {
   toonScherm("schermResultaat");
   $("resultaat_kop").textContent = kop;
   $("knop_rapport").hidden = !metRapport;
+  $("knop_register").hidden = !metRapport;
   $("knop_rapport_openen").hidden = true;
   $("bevestig_nieuwe_scan").hidden = true;
 }
@@ -150,7 +151,8 @@ function bevindingItem(bevinding) {
     antwoord === null ? null : el("p", { className: "oorzaak" }, el("span", { className: "rij_label" }, "Je antwoord: "), antwoord),
     el("p", {}, bevinding.toelichting),
     el("p", {}, el("span", { className: "rij_label" }, "Aanbeveling: "), bevinding.aanbeveling),
-    links.length > 0 ? el("div", { className: "wijzig" }, ...links) : null);
+    links.length > 0 ? el("div", { className: "wijzig" }, ...links) : null,
+    vraag !== null && REGISTER_VRAGEN.has(vraag.id) ? registerAanbod() : null);
 }
 
 // The question a contract field is asked by: a system's field as "dataopslag.<veld>".
@@ -334,6 +336,36 @@ async function genereerRapport() {
   }
 }
 
+/* ---------- register of processing activities ---------- */
+
+// A finding on these questions (no register, or an old one) offers the register drafted from
+// the answers.
+const REGISTER_VRAGEN = new Set(["verwerkingsregister_aanwezig", "verwerkingsregister_laatst_bijgewerkt"]);
+
+function registerAanbod() {
+  const knop = el("button", { type: "button", className: "link link_paars" }, "Verwerkingsregister opslaan…");
+  knop.addEventListener("click", enkeleKlik(() => bewaarRegister(knop)));
+  return el("p", { className: "register_aanbod" },
+    "Een eerste opzet van je verwerkingsregister staat al in je antwoorden. ", knop);
+}
+
+const REGISTER_OPSLAAN_MISLUKT = "Verwerkingsregister opslaan mislukt: ";
+
+// The backend asks for the file in the desktop's chooser; null when the user cancels.
+async function bewaarRegister(knop) {
+  zetBezig(knop, true);
+  try {
+    const antwoord = await brug().core.invoke(COMMANDS.bewaar_register);
+    if (antwoord !== null && typeof antwoord?.naam === "string") {
+      toonMelding("Verwerkingsregister opgeslagen: " + antwoord.naam + ". Vul de gele cellen nog aan.", "waarschuwing");
+    }
+  } catch (fout) {
+    const tekst = foutTekst(fout);
+    toonMelding(tekst.startsWith(REGISTER_OPSLAAN_MISLUKT) ? tekst : REGISTER_OPSLAAN_MISLUKT + tekst, "fout");
+  } finally {
+    zetBezig(knop, false);
+  }
+}
 
 const RAPPORT_OPENEN_MISLUKT = "Rapport openen mislukt: ";
 

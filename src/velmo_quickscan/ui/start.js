@@ -16,6 +16,7 @@ function koppelBediening() {
   bij("knop_stoppen", "click", stopScan);
   bij("knop_rapport", "click", enkeleKlik(genereerRapport));
   bij("knop_rapport_openen", "click", enkeleKlik(openRapport));
+  bij("knop_register", "click", enkeleKlik(() => bewaarRegister($("knop_register"))));
   bij("knop_antwoorden_wijzigen", "click", enkeleKlik(antwoordenWijzigen));
   bij("knop_nieuwe_scan", "click", enkeleKlik(vraagNieuweScan));
   bij("knop_nieuwe_scan_ja", "click", enkeleKlik(nieuweScan));

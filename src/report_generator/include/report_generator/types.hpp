@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "verwerkingsregister/register.hpp"
+
 namespace report_generator {
 
 // The report's own all-text record of one rule.
@@ -102,6 +104,8 @@ struct RapportInvoer {
     std::vector<GecontroleerdDocument> documenten;
     // Nothing without an earlier scan: then the report has no progress section.
     std::optional<Voortgang> voortgang;
+    // The appendix with the register drafted from the answers; none without it.
+    std::optional<verwerkingsregister::Verwerkingsregister> verwerkingsregister;
 };
 
 struct Voorblad {
@@ -142,6 +146,7 @@ struct Rapport {
     std::vector<Aandachtspunt> aandachtspunten;
     std::vector<GecontroleerdDocument> documenten;
     std::optional<Voortgang> voortgang;
+    std::optional<verwerkingsregister::Verwerkingsregister> verwerkingsregister;
 
     bool operator==(const Rapport&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The contract's fields as the built-in question table (resources/velmo_quickscan_vragen.json)
@@ -22,6 +23,9 @@ struct Contractveld {
     bool vraag = true;                           // asked by the wizard
     std::optional<nlohmann::json> onbeantwoord;  // what it sends unanswered; none when required
     nlohmann::json toon;                         // when it is asked; null for always
+    std::string label;                           // the question as the wizard asks it
+    // [code, label] of a choice's options, the label as the overview shows the answer
+    std::vector<std::pair<std::string, std::string>> opties;
 };
 
 // Every field in table order, questions first; the error names the entry that cannot be read.

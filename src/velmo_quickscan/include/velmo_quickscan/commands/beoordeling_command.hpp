@@ -16,12 +16,13 @@
 // desktop's chooser; the page sends its state and learns no more than the chosen file's name.
 namespace velmo_quickscan {
 
-enum class Keuzesoort { Map, OpenBestand, BewaarBestand };
+enum class Keuzesoort { Map, OpenBestand, BewaarBestand, BewaarRegister };
 
 // Answers the chosen path, or nothing when the user cancels.
 using KeuzeAntwoord = std::function<void(std::optional<std::filesystem::path>)>;
-// The shell's native chooser; asynchronous, answers on the main thread.
-using BestandKiezer = std::function<void(Keuzesoort, KeuzeAntwoord)>;
+// The shell's native chooser; asynchronous, answers on the main thread. A chooser to save into
+// offers `voorstel` as the file's name.
+using BestandKiezer = std::function<void(Keuzesoort, const std::string& voorstel, KeuzeAntwoord)>;
 
 // What the page sends of the assessment: its own state and the contract as the scan would get it.
 struct PaginaBeoordeling {

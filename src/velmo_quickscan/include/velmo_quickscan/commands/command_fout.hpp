@@ -28,6 +28,7 @@ enum class CommandFoutSoort {
     BeoordelingOpslaan,        // detail: why the file could not be written
     BeoordelingVergrendeling,  // no detail
     Tussenstand,               // detail: why the copy in progress could not be kept
+    RegisterOpslaan,           // detail: why the register could not be written
     UpdateVerificatie,         // VELMO-UPDATE-001, detail: what failed to verify
     UpdateManifestOphalen,     // VELMO-UPDATE-003
     UpdateManifestParseren,    // VELMO-UPDATE-003

@@ -15,5 +15,6 @@ inline constexpr std::string_view open_beoordeling_naam = "open_beoordeling";
 inline constexpr std::string_view nieuwe_beoordeling_naam = "nieuwe_beoordeling";
 inline constexpr std::string_view bewaar_tussenstand_naam = "bewaar_tussenstand";
 inline constexpr std::string_view lees_tussenstand_naam = "lees_tussenstand";
+inline constexpr std::string_view bewaar_register_naam = "bewaar_register";
 
 }  // namespace velmo_quickscan
