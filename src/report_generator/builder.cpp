@@ -7,6 +7,7 @@
 #include "report_generator/artikelvolgorde.hpp"
 #include "report_generator/conclusie.hpp"
 #include "report_generator/nederlands.hpp"
+#include "scan_engine_qs/vragentabel.hpp"
 #include "util/sorteren.hpp"
 
 namespace report_generator {
@@ -98,6 +99,10 @@ Rapport bouw_rapport(const RapportInvoer& invoer) {
     rapport.aandachtspunten = invoer.aandachtspunten;
     sorteer_op_artikel(rapport.aandachtspunten);
     rapport.documenten = invoer.documenten;
+    for (auto& document : rapport.documenten) {
+        document.document_type = scan_engine_qs::documenttype_label(document.document_type);
+        document.gewijzigd_op = datum_nl(document.gewijzigd_op);
+    }
     if (invoer.voortgang) {
         rapport.voortgang = invoer.voortgang;
         auto& voortgang = *rapport.voortgang;

@@ -10,7 +10,7 @@ before(async () => { browser = await startBrowser(); });
 after(async () => { await browser.sluit(); });
 
 const MOMENT = new Date("2025-01-15T08:30:12.345Z");
-const SCORE = { compliance_percentage: 61.5, score_klasse: "Oranje", hoog: 1, midden: 2, laag: 3 };
+const SCORE = { compliance_percentage: 61.5, conformiteit_tekst: "61,5 %", score_klasse: "Oranje", hoog: 1, midden: 2, laag: 3 };
 
 const regel = (rule_id, artikel, titel, status, risico_niveau, gekoppeld_veld, betrokken_systemen = []) => ({
   titel, rule_id, artikel, status, risico_niveau, boete_categorie: "categorie1", betrokken_systemen,
