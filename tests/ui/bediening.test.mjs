@@ -186,7 +186,7 @@ test("focus follows the screens and the result is announced once", async () => {
   await beantwoord(page, "voer_scan_uit_command", SCORE);
   await wachtOpScherm(page, "schermResultaat");
   assert.equal(await focusTekst(page), "Scan voltooid");
-  assert.equal(await page.textContent("#aankondiging"), "Scan voltooid. Conformiteit 72.5%, beoordeling Oranje.");
+  assert.equal(await page.textContent("#aankondiging"), "Scan voltooid. Conformiteit 72,5 %, beoordeling Oranje.");
   assert.equal(await page.getAttribute("#aankondiging", "aria-live"), "polite");
 });
 
