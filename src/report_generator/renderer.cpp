@@ -99,8 +99,10 @@ class Renderer {
         paginatitel("Samenvatting");
 
         const auto& regulier = fonts_.regulier;
-        tekst(*laag_, "Conformiteit: " + risk_scorer::conformiteit_tekst(samenvatting.compliance_percentage), regulier,
-              kleur_tekst, 12, marge_links, 742);
+        tekst(
+            *laag_,
+            "Conformiteit: " + risk_scorer::conformiteit_tekst(samenvatting.compliance_percentage),
+            regulier, kleur_tekst, 12, marge_links, 742);
         tekst(*laag_, "Klasse: " + samenvatting.score_klasse, fonts_.vet,
               kleur_klasse(samenvatting.score_klasse), 12, marge_links, 724);
         float y = 704;
@@ -132,9 +134,8 @@ class Renderer {
             const float geheel = cellen.hoogte + (balk ? balk->hoogte : 0.0F);
             // Row and bar stay together where a page holds them; a longer bar runs on over pages,
             // its first line with the row.
-            const float nodig = geheel <= tabel_vervolg_ruimte || !balk
-                                    ? geheel
-                                    : cellen.hoogte + balk_hoogte(1);
+            const float nodig =
+                geheel <= tabel_vervolg_ruimte || !balk ? geheel : cellen.hoogte + balk_hoogte(1);
             if (y - nodig < laagste_y) {
                 vervolgpagina();
                 y = teken_tabel_koptekst(*laag_, fonts_.vet, vervolg_y);
@@ -371,7 +372,8 @@ class Renderer {
 
     static std::string standregel(std::string_view wanneer, const Scanstand& stand) {
         return std::string{wanneer} + " (" + stand.datum +
-               "): " + risk_scorer::conformiteit_tekst(stand.compliance_percentage) + ", " + stand.score_klasse;
+               "): " + risk_scorer::conformiteit_tekst(stand.compliance_percentage) + ", " +
+               stand.score_klasse;
     }
 
     static Blok bevindingenblok(std::string_view kop, const std::vector<Voortgangsbevinding>& lijst,
@@ -488,16 +490,16 @@ class Renderer {
              cellen.hoogte);
         const float basislijn = y - rij_basislijn;
         const auto& font = fonts_.regulier;
-        for (const auto& [regels, x] :
-             {std::pair{&cellen.artikel, kolom_artikel_x}, std::pair{&cellen.titel, kolom_titel_x}}) {
+        for (const auto& [regels, x] : {std::pair{&cellen.artikel, kolom_artikel_x},
+                                        std::pair{&cellen.titel, kolom_titel_x}}) {
             float regel_y = basislijn;
             for (const auto& regel : *regels) {
                 tekst(*laag_, regel, font, kleur_tekst, cel_grootte, x, regel_y);
                 regel_y -= rij_regelafstand;
             }
         }
-        tekst(*laag_, scan_engine_qs::statuswoord(bevinding.status), font, kleur_status(bevinding.status),
-              cel_grootte, kolom_status_x, basislijn);
+        tekst(*laag_, scan_engine_qs::statuswoord(bevinding.status), font,
+              kleur_status(bevinding.status), cel_grootte, kolom_status_x, basislijn);
         tekst(*laag_, kapitaliseer(bevinding.risico_niveau), font,
               kleur_risico(bevinding.risico_niveau), cel_grootte, kolom_risico_x, basislijn);
     }

@@ -177,10 +177,9 @@ ScanUitkomst<EngineUitvoer> voer_scan_uit(EngineInvoer invoer) {
             if (!uitkomst) {
                 return std::unexpected(uitkomst.error());
             }
-            uitvoer.resultaten.push_back(
-                resultaat_van(regel, uitkomst->waar ? RegelStatus::Goed : regel.status_bij_falen,
-                              std::move(uitkomst->betrokken_systemen),
-                              std::move(uitkomst->oorzaak_veld)));
+            uitvoer.resultaten.push_back(resultaat_van(
+                regel, uitkomst->waar ? RegelStatus::Goed : regel.status_bij_falen,
+                std::move(uitkomst->betrokken_systemen), std::move(uitkomst->oorzaak_veld)));
             ++veldregels;
         } else {
             const auto status = documenten.voor_regel(regel, invoer.invoercontract);

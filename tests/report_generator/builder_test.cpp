@@ -233,7 +233,7 @@ TEST(Conclusie, KlasseBevindingenEnWatOpOrdeIs) {
 // One rule for the percentage everywhere: a half goes up, whatever its binary value.
 TEST(Nederlands, ProcentEnDatum) {
     const std::vector<std::pair<double, std::string>> procenten{
-        {74.1, "74,1 %"}, {0.0, "0,0 %"},   {100.0, "100,0 %"},
+        {74.1, "74,1 %"},  {0.0, "0,0 %"},    {100.0, "100,0 %"},
         {66.66, "66,7 %"}, {81.25, "81,3 %"}, {73.25, "73,3 %"}};
     for (const auto& [waarde, tekst] : procenten) {
         EXPECT_EQ(risk_scorer::conformiteit_tekst(waarde), tekst) << waarde;

@@ -330,8 +330,10 @@ std::string als_doorlopende_tekst(const std::string& tekst) {
     std::string uit;
     for (const char c : tekst) {
         const bool witruimte = c == ' ' || c == '\n' || c == '\f' || c == '\t';
-        if (!witruimte) uit += c;
-        else if (!uit.empty() && uit.back() != ' ') uit += ' ';
+        if (!witruimte)
+            uit += c;
+        else if (!uit.empty() && uit.back() != ' ')
+            uit += ' ';
     }
     return uit;
 }
@@ -364,8 +366,9 @@ TEST(RapportPdf, BalkDruktToelichtingEnAanbevelingVolledigEnNooitGroen) {
     // Seven lines: the bar is 13 + 7 × 11.5 tall and every line sits inside it.
     const auto woorden = pdf.woorden(3);
     const auto vlakken = pdf.vlakken(3);
-    const auto balk = std::ranges::find_if(
-        vlakken, [](const Vlak& v) { return v.breedte == 483 && std::abs(v.y + v.hoogte - 706) < 0.05; });
+    const auto balk = std::ranges::find_if(vlakken, [](const Vlak& v) {
+        return v.breedte == 483 && std::abs(v.y + v.hoogte - 706) < 0.05;
+    });
     ASSERT_NE(balk, vlakken.end());
     EXPECT_NEAR(balk->hoogte, 13 + 7 * 11.5, 0.05);
     const auto aanbeveling_woord = vind(woorden, "Aanbeveling:");
@@ -794,9 +797,9 @@ TEST(RapportPdf, GecontroleerdeDocumentenMetVingerafdrukNaDeAandachtspunten) {
     for (const std::string& deel : std::vector<std::string>{
              "Gecontroleerde documenten", "identificeert precies het bestand dat is gecontroleerd",
              "DPIA | dpia (v2) \\ <b>.pdf", "Pad: /docs/dpia (v2) \\ <b>.pdf",
-             "Gewijzigd op: 15 januari 2025, 09:30", "SHA-256: " + sha,
-             "Privacybeleid | weg.pdf", "Status: Niet gevonden", "Pad: /docs/weg.pdf",
-             "Overig | geen bestandsnaam opgegeven", "Pagina 6"}) {
+             "Gewijzigd op: 15 januari 2025, 09:30", "SHA-256: " + sha, "Privacybeleid | weg.pdf",
+             "Status: Niet gevonden", "Pad: /docs/weg.pdf", "Overig | geen bestandsnaam opgegeven",
+             "Pagina 6"}) {
         EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
     }
     EXPECT_EQ(aantal(tekst, "Status: Aanwezig"), 2U);

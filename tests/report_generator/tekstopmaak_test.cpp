@@ -85,7 +85,10 @@ TEST(BalkInhoud, VolledigeTekstenOmgebrokenEnDeBalkGroeit) {
          {"Bevinding: " + herhaal("woord ", 15) + "woord", herhaal("woord ", 17) + "woord",
           herhaal("woord ", 5) + "woord", "Aanbeveling: y"}},
         // A word wider than the bar is cut by characters (one em each: 55 of 8.5 pt), all kept.
-        {herhaal("t", 120), "y", {}, {"Bevinding:", herhaal("t", 55), herhaal("t", 55), herhaal("t", 10), "Aanbeveling: y"}},
+        {herhaal("t", 120),
+         "y",
+         {},
+         {"Bevinding:", herhaal("t", 55), herhaal("t", 55), herhaal("t", 10), "Aanbeveling: y"}},
         {"x", "y", {"CRM"}, {"Bevinding: x", "Aanbeveling: y", "Betreft: CRM"}},
         {"",
          "y",
@@ -93,8 +96,9 @@ TEST(BalkInhoud, VolledigeTekstenOmgebrokenEnDeBalkGroeit) {
          {"Aanbeveling: y", "Betreft: CRM, Salarisadministratie"}},
     };
     for (const auto& geval : gevallen) {
-        const RegelResultaat resultaat{"id",     "Art. 5",          "titel",           "deels",
-                                       "midden", geval.toelichting, geval.aanbeveling, geval.systemen};
+        const RegelResultaat resultaat{
+            "id",     "Art. 5",          "titel",           "deels",
+            "midden", geval.toelichting, geval.aanbeveling, geval.systemen};
         const auto balk = balk_inhoud(resultaat);
         EXPECT_EQ(balk.regels, geval.regels) << testing::PrintToString(balk.regels);
         EXPECT_FLOAT_EQ(balk.regelafstand, 11.5F);

@@ -183,12 +183,13 @@ TEST(EvalueerCheck, EenOnwareConjunctieNoemtHetVeldVanDeFalendeTest) {
         {met_datum(maanden_geleden(1)), ""},
     };
     for (const auto& [document, veld] : gevallen) {
-        const auto uitkomst = evalueer_check_met_systemen(venster, json::parse(document), {12, 365});
+        const auto uitkomst =
+            evalueer_check_met_systemen(venster, json::parse(document), {12, 365});
         ASSERT_TRUE(uitkomst.has_value()) << document;
         EXPECT_EQ(uitkomst->oorzaak_veld, veld) << document;
     }
-    const auto gelijk = evalueer_check_met_systemen("a == b AND c == e", json{{"a", "b"}, {"c", "d"}},
-                                                    {12, 365});
+    const auto gelijk =
+        evalueer_check_met_systemen("a == b AND c == e", json{{"a", "b"}, {"c", "d"}}, {12, 365});
     ASSERT_TRUE(gelijk.has_value());
     EXPECT_EQ(gelijk->oorzaak_veld, "c");
 }

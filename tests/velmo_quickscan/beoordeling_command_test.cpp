@@ -489,11 +489,10 @@ TEST(RapportVoortgang, ComparesWithTheScanBeforeAndListsEveryEarlierScan) {
     EXPECT_EQ(voortgang->vorige,
               (report_generator::Scanstand{"2026-03-01T00:00:00Z", 60, "Oranje", 1, 2, 3}));
     EXPECT_EQ(voortgang->huidige.compliance_percentage, 80);
-    EXPECT_EQ(voortgang->opgelost,
-              (std::vector<report_generator::Voortgangsbevinding>{{"R1", "Art. 5", "Titel R1"},
-                                                                  {"R2", "", ""}}));
-    EXPECT_EQ(voortgang->nieuw, (std::vector<report_generator::Voortgangsbevinding>{
-                                    {"R3", "Art. 30", "Titel R3"}}));
+    EXPECT_EQ(voortgang->opgelost, (std::vector<report_generator::Voortgangsbevinding>{
+                                       {"R1", "Art. 5", "Titel R1"}, {"R2", "", ""}}));
+    EXPECT_EQ(voortgang->nieuw,
+              (std::vector<report_generator::Voortgangsbevinding>{{"R3", "Art. 30", "Titel R3"}}));
     ASSERT_EQ(voortgang->eerdere_scans.size(), 2u);
     EXPECT_EQ(voortgang->eerdere_scans[0].datum, "2026-01-01T00:00:00Z");
 }
