@@ -1,5 +1,7 @@
 // The question table, the contract the page builds from it, the ruleset and the attention-point
 // file must speak of the same fields and codes. Each check names what the other side lacks.
+#include "scan_engine_qs/vragentabel.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include "scan_engine_qs/check_taal.hpp"
 #include "scan_engine_qs/documentactualiteit.hpp"
 #include "scan_engine_qs/ruleset.hpp"
-#include "scan_engine_qs/vragentabel.hpp"
 #include "velmo/configuratie.hpp"
 
 namespace {
