@@ -32,8 +32,10 @@ ordered_json naar_json(const scan_engine_qs::RegelResultaat& resultaat,
     auto uit = naar_json(resultaat);
     uit["toelichting"] = tekst.toelichting;
     uit["aanbeveling"] = tekst.aanbeveling;
-    uit["gekoppeld_veld"] =
-        tekst.gekoppeld_veld ? ordered_json(*tekst.gekoppeld_veld) : ordered_json(nullptr);
+    // The answer that made the finding beats the rule's own field.
+    uit["gekoppeld_veld"] = !resultaat.oorzaak_veld.empty() ? ordered_json(resultaat.oorzaak_veld)
+                            : tekst.gekoppeld_veld          ? ordered_json(*tekst.gekoppeld_veld)
+                                                            : ordered_json(nullptr);
     return uit;
 }
 

@@ -26,6 +26,7 @@ std::vector<std::string> zonder(const std::vector<std::string>& ids,
 ordered_json uitslag_json(const Scanuitslag& uitslag) {
     return {{"datum", uitslag.datum},
             {"compliance_percentage", uitslag.compliance_percentage},
+            {"conformiteit_tekst", risk_scorer::conformiteit_tekst(uitslag.compliance_percentage)},
             {"score_klasse", tekst(uitslag.score_klasse)}};
 }
 

@@ -7,6 +7,7 @@
 #include "report_generator/artikelvolgorde.hpp"
 #include "report_generator/conclusie.hpp"
 #include "report_generator/nederlands.hpp"
+#include "scan_engine_qs/vragentabel.hpp"
 #include "util/sorteren.hpp"
 
 namespace report_generator {
@@ -99,6 +100,10 @@ Rapport bouw_rapport(const RapportInvoer& invoer) {
     sorteer_op_artikel(rapport.aandachtspunten);
     rapport.documenten = invoer.documenten;
     rapport.verwerkingsregister = invoer.verwerkingsregister;
+    for (auto& document : rapport.documenten) {
+        document.document_type = scan_engine_qs::documenttype_label(document.document_type);
+        document.gewijzigd_op = datum_nl(document.gewijzigd_op);
+    }
     if (invoer.voortgang) {
         rapport.voortgang = invoer.voortgang;
         auto& voortgang = *rapport.voortgang;

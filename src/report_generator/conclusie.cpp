@@ -6,7 +6,7 @@
 
 #include "report_generator/artikelvolgorde.hpp"
 #include "report_generator/builder.hpp"
-#include "report_generator/nederlands.hpp"
+#include "risk_scorer/types.hpp"
 #include "util/sorteren.hpp"
 
 namespace report_generator {
@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t max_genoemde_artikelen = 3;
 
 std::string klassezin(const RapportInvoer& invoer) {
-    const std::string score = "conformiteit " + procent_nl(invoer.compliance_percentage);
+    const std::string score =
+        "conformiteit " + risk_scorer::conformiteit_tekst(invoer.compliance_percentage);
     if (invoer.score_klasse == "Groen") {
         return "De organisatie valt in klasse Groen (" + score +
                "): de omgang met persoonsgegevens is grotendeels op orde.";
@@ -29,8 +30,8 @@ std::string klassezin(const RapportInvoer& invoer) {
         return "De organisatie valt in klasse Rood (" + score +
                "): belangrijke onderdelen zijn niet op orde.";
     }
-    return "De organisatie heeft een conformiteit van " + procent_nl(invoer.compliance_percentage) +
-           ".";
+    return "De organisatie heeft een conformiteit van " +
+           risk_scorer::conformiteit_tekst(invoer.compliance_percentage) + ".";
 }
 
 // "a", "a en b", "a, b en c".

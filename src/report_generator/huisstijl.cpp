@@ -43,7 +43,7 @@ std::string kapitaliseer(std::string_view tekst) {
 }
 
 Kleur kleur_status(std::string_view status) {
-    if (status == "goed") return kleur_laag;
+    if (status == "goed") return kleur_op_orde;
     if (status == "deels") return kleur_midden;
     if (status == "verkeerd") return kleur_hoog;
     return kleur_tekst;
@@ -57,7 +57,7 @@ Kleur kleur_risico(std::string_view risico_niveau) {
 }
 
 Kleur kleur_klasse(std::string_view score_klasse) {
-    if (score_klasse == "Groen") return kleur_laag;
+    if (score_klasse == "Groen") return kleur_op_orde;
     if (score_klasse == "Oranje") return kleur_midden;
     if (score_klasse == "Rood") return kleur_hoog;
     return kleur_tekst;

@@ -22,11 +22,13 @@ inline constexpr Kleur kleur_kop{0.235F, 0.204F, 0.537F};
 inline constexpr Kleur kleur_tekst{0.102F, 0.102F, 0.102F};
 inline constexpr Kleur kleur_hoog{0.753F, 0.224F, 0.169F};
 inline constexpr Kleur kleur_midden{0.729F, 0.459F, 0.09F};
-inline constexpr Kleur kleur_laag{0.231F, 0.427F, 0.067F};
+// Green is kept for what is in order; a low risk is still a finding and gets slate blue.
+inline constexpr Kleur kleur_op_orde{0.231F, 0.427F, 0.067F};
+inline constexpr Kleur kleur_laag{0.224F, 0.353F, 0.569F};
 inline constexpr Kleur kleur_zebra{0.961F, 0.961F, 0.961F};
 inline constexpr Kleur tint_hoog{0.992F, 0.925F, 0.918F};
 inline constexpr Kleur tint_midden{0.98F, 0.933F, 0.855F};
-inline constexpr Kleur tint_laag{0.918F, 0.953F, 0.871F};
+inline constexpr Kleur tint_laag{0.918F, 0.933F, 0.961F};
 
 // The first character in its full upper-case form (which may be longer), the rest unchanged.
 std::string kapitaliseer(std::string_view tekst);
@@ -37,7 +39,8 @@ Kleur kleur_risico(std::string_view risico_niveau);
 // Green, orange or red for the score class, body text for any other.
 Kleur kleur_klasse(std::string_view score_klasse);
 
-// Background and accent stripe of a finding bar: by risk, or by status when the risk is unknown.
+// Background and accent stripe of a finding bar: by risk, or by status when the risk is unknown;
+// never the green of what is in order.
 Kleur tint_balk(std::string_view risico_niveau, std::string_view status);
 Kleur streep_balk(std::string_view risico_niveau, std::string_view status);
 

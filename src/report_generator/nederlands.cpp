@@ -1,6 +1,5 @@
 #include "report_generator/nederlands.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -8,14 +7,6 @@
 #include "util/moment.hpp"
 
 namespace report_generator {
-
-std::string procent_nl(double waarde) {
-    char uit[32];
-    std::snprintf(uit, sizeof uit, "%.1f %%", waarde);
-    std::string tekst(uit);
-    std::ranges::replace(tekst, '.', ',');
-    return tekst;
-}
 
 std::string datum_nl(std::string_view rfc3339) {
     static constexpr std::array<const char*, 12> maanden{

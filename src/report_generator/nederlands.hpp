@@ -3,11 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Numbers and dates as a Dutch reader writes them.
+// Dates as a Dutch reader writes them (the percentage: risk_scorer::conformiteit_tekst).
 namespace report_generator {
-
-// "74,1 %": one decimal with a decimal comma.
-std::string procent_nl(double waarde);
 
 // An RFC 3339 moment in the machine's local time: "16 december 2026, 01:46". A text that is no
 // such moment comes back unchanged.

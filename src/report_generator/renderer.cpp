@@ -9,11 +9,12 @@
 #include <utility>
 
 #include "report_generator/huisstijl.hpp"
-#include "report_generator/nederlands.hpp"
 #include "report_generator/pdf_writer.hpp"
 #include "report_generator/tekenhulp.hpp"
 #include "report_generator/tekstopmaak.hpp"
 #include "report_generator/voorblad_logo.hpp"
+#include "risk_scorer/types.hpp"
+#include "scan_engine_qs/vragentabel.hpp"
 
 namespace report_generator {
 
@@ -24,12 +25,18 @@ constexpr float laagste_y = 81.0F;
 constexpr float vervolg_y = 786.0F;
 constexpr float rij_hoogte = 20.0F;
 constexpr float rij_basislijn = 13.0F;
+constexpr float rij_regelafstand = 10.0F;
+constexpr float artikel_breedte = kolom_titel_x - kolom_artikel_x - 6;
+constexpr float titel_breedte = kolom_status_x - kolom_titel_x - 6;
 constexpr float tabel_kop_y = 746.0F;
+// Below the header band of a continuation page down to the lowest line.
+constexpr float tabel_vervolg_ruimte = vervolg_y - 20.0F - laagste_y;
 constexpr float cel_grootte = 8.5F;
 constexpr float logo_hoogte = 80.0F;
 constexpr float logo_onderkant = 505.0F;
 
 constexpr float actie_tekst_x = 72.0F;
+constexpr float actie_kop_x = 78.0F;
 constexpr float actie_max_breedte = 467.0F;
 constexpr float actie_regelafstand = 12.0F;
 constexpr float actie_item_regel = 13.0F;
@@ -46,6 +53,7 @@ constexpr float statusmarkering_zijde = 7.0F;
 
 // Bold glyphs run about a tenth wider than the estimate: bold text wraps in a narrower column.
 constexpr float vet_breedte = inhoud_breedte * 0.9F;
+constexpr float actie_kop_breedte = (marge_rechts - actie_kop_x) * 0.9F;
 constexpr std::size_t max_naamregels = 7;
 constexpr std::size_t max_scoperegels = 3;
 constexpr float scope_waarde_x = 170.0F;
@@ -91,8 +99,10 @@ class Renderer {
         paginatitel("Samenvatting");
 
         const auto& regulier = fonts_.regulier;
-        tekst(*laag_, "Conformiteit: " + procent_nl(samenvatting.compliance_percentage), regulier,
-              kleur_tekst, 12, marge_links, 742);
+        tekst(
+            *laag_,
+            "Conformiteit: " + risk_scorer::conformiteit_tekst(samenvatting.compliance_percentage),
+            regulier, kleur_tekst, 12, marge_links, 742);
         tekst(*laag_, "Klasse: " + samenvatting.score_klasse, fonts_.vet,
               kleur_klasse(samenvatting.score_klasse), 12, marge_links, 724);
         float y = 704;
@@ -118,17 +128,21 @@ class Renderer {
 
         std::size_t rij = 0;
         for (const auto& bevinding : bevindingen) {
-            const bool goed = bevinding.status == "goed";
+            const Tabelrij cellen = tabelrij_van(bevinding);
             const std::optional<BalkInhoud> balk =
-                goed ? std::nullopt : std::optional(balk_inhoud(bevinding));
-            const float hoogte = rij_hoogte + (balk ? balk->hoogte : 0.0F);
-            if (y - hoogte < laagste_y) {
+                bevinding.status == "goed" ? std::nullopt : std::optional(balk_inhoud(bevinding));
+            const float geheel = cellen.hoogte + (balk ? balk->hoogte : 0.0F);
+            // Row and bar stay together where a page holds them; a longer bar runs on over pages,
+            // its first line with the row.
+            const float nodig =
+                geheel <= tabel_vervolg_ruimte || !balk ? geheel : cellen.hoogte + balk_hoogte(1);
+            if (y - nodig < laagste_y) {
                 vervolgpagina();
                 y = teken_tabel_koptekst(*laag_, fonts_.vet, vervolg_y);
             }
-            tabelrij(bevinding, rij++ % 2 == 1, y);
-            if (balk) bevindingsbalk(bevinding, *balk, y - rij_hoogte);
-            y -= hoogte;
+            tabelrij(bevinding, cellen, rij++ % 2 == 1, y);
+            y -= cellen.hoogte;
+            if (balk) y = bevindingsbalk(bevinding, *balk, y);
         }
         teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
@@ -143,13 +157,19 @@ class Renderer {
 
         int nummer = 1;
         for (const auto& actie : acties) {
-            auto regels = woordafbreking("Aanbeveling: " + actie.aanbeveling, actie_max_breedte, 9);
+            const auto kop = afbreking_binnen_marge(
+                std::to_string(nummer++) + ". " + actie.artikel + " | " + actie.titel,
+                actie_kop_breedte, 10);
+            auto regels =
+                afbreking_binnen_marge("Aanbeveling: " + actie.aanbeveling, actie_max_breedte, 9);
             std::ranges::move(afbreking_binnen_marge(betreft(actie), actie_max_breedte, 9),
                               std::back_inserter(regels));
             const float nodig = static_cast<float>(regels.size()) * actie_regelafstand +
-                                actie_item_regel + actie_afteken_regel + actie_ruimte_na;
-            y = houd_bij_elkaar(nodig, y);
-            y = actiepunt(nummer++, actie, regels, y);
+                                static_cast<float>(kop.size()) * actie_item_regel +
+                                actie_afteken_regel + actie_ruimte_na;
+            // An item taller than a page starts where it is and breaks line by line.
+            if (nodig <= vervolg_y - laagste_y) y = houd_bij_elkaar(nodig, y);
+            y = actiepunt(kop, regels, y);
         }
         teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
@@ -376,15 +396,18 @@ class Renderer {
 
     static std::string standregel(std::string_view wanneer, const Scanstand& stand) {
         return std::string{wanneer} + " (" + stand.datum +
-               "): " + procent_nl(stand.compliance_percentage) + ", " + stand.score_klasse;
+               "): " + risk_scorer::conformiteit_tekst(stand.compliance_percentage) + ", " +
+               stand.score_klasse;
     }
 
     static Blok bevindingenblok(std::string_view kop, const std::vector<Voortgangsbevinding>& lijst,
                                 std::string_view leeg) {
         Blok blok{{std::string{kop}}, {}};
         for (const auto& bevinding : lijst) {
-            std::ranges::move(afbreking_binnen_marge(bevinding.rule_id + " | " + bevinding.titel,
-                                                     actie_max_breedte, blok_grootte),
+            const auto naam = bevinding.artikel.empty() && bevinding.titel.empty()
+                                  ? bevinding.rule_id
+                                  : bevinding.artikel + " | " + bevinding.titel;
+            std::ranges::move(afbreking_binnen_marge(naam, actie_max_breedte, blok_grootte),
                               std::back_inserter(blok.inhoud));
         }
         if (lijst.empty()) blok.inhoud.emplace_back(leeg);
@@ -415,8 +438,8 @@ class Renderer {
             }
             const auto& font = fonts_.regulier;
             const std::array<std::string, 6> cellen = {
-                inkorten(scan.datum, kolom_x[1] - kolom_x[0] - 6),
-                procent_nl(scan.compliance_percentage),
+                scan.datum,
+                risk_scorer::conformiteit_tekst(scan.compliance_percentage),
                 scan.score_klasse,
                 std::to_string(scan.hoog),
                 std::to_string(scan.midden),
@@ -454,7 +477,7 @@ class Renderer {
     // A filled square before the status line (green found, red not found): drawn, so it shows
     // whatever fonts a viewer has.
     void statusmarkering(const GecontroleerdDocument& document, float basislijn) {
-        vlak(aanwezig(document) ? kleur_laag : kleur_hoog, statusmarkering_x, basislijn - 0.5F,
+        vlak(aanwezig(document) ? kleur_op_orde : kleur_hoog, statusmarkering_x, basislijn - 0.5F,
              statusmarkering_zijde, statusmarkering_zijde);
     }
 
@@ -471,47 +494,83 @@ class Renderer {
                    stderr);
     }
 
-    void tabelrij(const RegelResultaat& bevinding, bool oneven, float y) {
-        vlak(oneven ? kleur_zebra : kleur_wit, marge_links, y - rij_hoogte, inhoud_breedte,
-             rij_hoogte);
+    // The article and title wrapped in their columns; the row grows with the longer of them.
+    struct Tabelrij {
+        std::vector<std::string> artikel;
+        std::vector<std::string> titel;
+        float hoogte;
+    };
+
+    static Tabelrij tabelrij_van(const RegelResultaat& bevinding) {
+        Tabelrij rij{afbreking_binnen_marge(bevinding.artikel, artikel_breedte, cel_grootte),
+                     afbreking_binnen_marge(bevinding.titel, titel_breedte, cel_grootte), 0};
+        const std::size_t regels = std::max({rij.artikel.size(), rij.titel.size(), std::size_t{1}});
+        rij.hoogte = rij_hoogte + static_cast<float>(regels - 1) * rij_regelafstand;
+        return rij;
+    }
+
+    void tabelrij(const RegelResultaat& bevinding, const Tabelrij& cellen, bool oneven, float y) {
+        vlak(oneven ? kleur_zebra : kleur_wit, marge_links, y - cellen.hoogte, inhoud_breedte,
+             cellen.hoogte);
         const float basislijn = y - rij_basislijn;
         const auto& font = fonts_.regulier;
-        tekst(*laag_, inkorten(bevinding.artikel, 59), font, kleur_tekst, cel_grootte,
-              kolom_artikel_x, basislijn);
-        tekst(*laag_, inkorten(bevinding.titel, 194), font, kleur_tekst, cel_grootte, kolom_titel_x,
-              basislijn);
-        tekst(*laag_, kapitaliseer(bevinding.status), font, kleur_status(bevinding.status),
-              cel_grootte, kolom_status_x, basislijn);
+        for (const auto& [regels, x] : {std::pair{&cellen.artikel, kolom_artikel_x},
+                                        std::pair{&cellen.titel, kolom_titel_x}}) {
+            float regel_y = basislijn;
+            for (const auto& regel : *regels) {
+                tekst(*laag_, regel, font, kleur_tekst, cel_grootte, x, regel_y);
+                regel_y -= rij_regelafstand;
+            }
+        }
+        tekst(*laag_, scan_engine_qs::statuswoord(bevinding.status), font,
+              kleur_status(bevinding.status), cel_grootte, kolom_status_x, basislijn);
         tekst(*laag_, kapitaliseer(bevinding.risico_niveau), font,
               kleur_risico(bevinding.risico_niveau), cel_grootte, kolom_risico_x, basislijn);
     }
 
-    // The bar hangs below the row, its top at `boven`.
-    void bevindingsbalk(const RegelResultaat& bevinding, const BalkInhoud& balk, float boven) {
-        const float onder = boven - balk.hoogte;
-        vlak(tint_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder,
-             inhoud_breedte, balk.hoogte);
-        vlak(streep_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder, 3,
-             balk.hoogte);
-        float basislijn = boven - 12.0F;
-        for (const auto& regel : balk.regels) {
-            tekst(*laag_, regel, fonts_.regulier, kleur_tekst, cel_grootte, 65, basislijn);
-            basislijn -= balk.regelafstand;
+    // The bar hangs below the row, its top at `boven`; where the page ends it goes on below the
+    // header band of the next. Gives the y below the bar.
+    float bevindingsbalk(const RegelResultaat& bevinding, const BalkInhoud& balk, float boven) {
+        std::size_t getekend = 0;
+        while (true) {
+            std::size_t passen = 0;
+            while (getekend + passen < balk.regels.size() &&
+                   boven - balk_hoogte(passen + 1) >= laagste_y)
+                ++passen;
+            const float hoogte = balk_hoogte(passen);
+            const float onder = boven - hoogte;
+            vlak(tint_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder,
+                 inhoud_breedte, hoogte);
+            vlak(streep_balk(bevinding.risico_niveau, bevinding.status), marge_links, onder, 3,
+                 hoogte);
+            float basislijn = boven - 12.0F;
+            for (std::size_t i = getekend; i < getekend + passen; ++i) {
+                tekst(*laag_, balk.regels[i], fonts_.regulier, kleur_tekst, cel_grootte, 65,
+                      basislijn);
+                basislijn -= balk.regelafstand;
+            }
+            getekend += passen;
+            if (getekend >= balk.regels.size()) return onder;
+            vervolgpagina();
+            boven = teken_tabel_koptekst(*laag_, fonts_.vet, vervolg_y);
         }
     }
 
     // Draws one action item from y down and gives the y for the next one.
-    float actiepunt(int nummer, const RegelResultaat& actie, const std::vector<std::string>& regels,
+    float actiepunt(const std::vector<std::string>& kop, const std::vector<std::string>& regels,
                     float y) {
         laag_->stroke_colour(kleur_kop.r, kleur_kop.g, kleur_kop.b);
         laag_->line_width(0.75F);
         laag_->stroke_rect(marge_links, y - 1.5F, 10, 10);
-        tekst(*laag_, std::to_string(nummer) + ". " + actie.artikel + " | " + actie.titel,
-              fonts_.vet, kleur_tekst, 10, 78, y);
-        y -= actie_item_regel;
+        for (const auto& kopregel : kop) {
+            y = tekstregel(kopregel, fonts_.vet, 10, actie_kop_x, actie_item_regel, y);
+        }
         for (const auto& regel : regels) {
-            tekst(*laag_, regel, fonts_.regulier, kleur_tekst, 9, actie_tekst_x, y);
-            y -= actie_regelafstand;
+            y = tekstregel(regel, fonts_.regulier, 9, actie_tekst_x, actie_regelafstand, y);
+        }
+        if (y < laagste_y) {
+            vervolgpagina();
+            y = vervolg_y;
         }
         const auto& font = fonts_.regulier;
         constexpr std::string_view afgehandeld = "Afgehandeld op: ";

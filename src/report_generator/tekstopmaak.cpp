@@ -10,21 +10,14 @@ namespace report_generator {
 
 namespace {
 
-constexpr float inkort_grootte = 8.5F;
+constexpr float balk_grootte = 8.5F;
 constexpr float balk_max_breedte = 468.0F;
-constexpr std::size_t balk_regel_tekens = 80;
-constexpr char32_t ellips = U'\u2026';
+constexpr float balk_regelafstand = 11.5F;
+// Room above the first baseline plus room below the last line.
+constexpr float balk_rand = 13.0F;
 
 float breedte_van(std::size_t tekens, float grootte) {
     return static_cast<float>(tekens) * grootte * 0.5F;
-}
-
-// One text split over two bar lines at the last space that keeps the first line within
-// the limit. The label ("Bevinding: ", "Aanbeveling: ") always provides such a space.
-std::vector<std::string> splits_in_twee(const std::u32string& tekens) {
-    const auto spatie = tekens.find_last_of(U' ', balk_regel_tekens);
-    return {util::utf8::encode(tekens.substr(0, spatie)),
-            util::utf8::encode(tekens.substr(spatie + 1))};
 }
 
 }  // namespace
@@ -97,17 +90,6 @@ std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float ma
     return regels;
 }
 
-std::string inkorten(std::string_view tekst, float max_breedte) {
-    const auto tekens = util::utf8::decode(tekst);
-    if (max_breedte >= breedte_van(tekens.size(), inkort_grootte)) return std::string(tekst);
-    // prefix + next character + ellipsis must fit: at most this many prefix characters.
-    std::size_t lengte = 0;
-    while (lengte < tekens.size() && breedte_van(lengte + 2, inkort_grootte) <= max_breedte)
-        ++lengte;
-    return util::utf8::encode(tekens.substr(0, lengte)) +
-           util::utf8::encode(std::u32string(1, ellips));
-}
-
 std::string betreft(const RegelResultaat& resultaat) {
     std::string tekst;
     for (const auto& systeem : resultaat.betrokken_systemen)
@@ -115,34 +97,24 @@ std::string betreft(const RegelResultaat& resultaat) {
     return tekst;
 }
 
-namespace {
-
-BalkInhoud toelichting_en_aanbeveling(const RegelResultaat& resultaat) {
-    const bool met_toelichting = !util::utf8::trim(resultaat.toelichting).empty();
-    const bool met_aanbeveling = !util::utf8::trim(resultaat.aanbeveling).empty();
-    const std::string bevinding = "Bevinding: " + resultaat.toelichting;
-    const std::string aanbeveling = "Aanbeveling: " + resultaat.aanbeveling;
-
-    if (met_toelichting && met_aanbeveling) {
-        return {{inkorten(bevinding, balk_max_breedte), inkorten(aanbeveling, balk_max_breedte)},
-                36.0F,
-                11.5F};
-    }
-    const std::string& tekst = met_aanbeveling ? aanbeveling : bevinding;
-    const auto tekens = util::utf8::decode(tekst);
-    if (tekens.size() <= balk_regel_tekens) return {{tekst}, 18.0F, 10.0F};
-    return {splits_in_twee(tekens), 28.0F, 10.0F};
+float balk_hoogte(std::size_t regels) {
+    return balk_rand + static_cast<float>(regels) * balk_regelafstand;
 }
 
-}  // namespace
-
 BalkInhoud balk_inhoud(const RegelResultaat& resultaat) {
-    auto balk = toelichting_en_aanbeveling(resultaat);
-    if (const auto systemen = betreft(resultaat); !systemen.empty()) {
-        balk.regels.push_back(inkorten(systemen, balk_max_breedte));
-        balk.hoogte += balk.regelafstand;
-    }
-    return balk;
+    const bool met_toelichting = !util::utf8::trim(resultaat.toelichting).empty();
+    const bool met_aanbeveling = !util::utf8::trim(resultaat.aanbeveling).empty();
+    std::vector<std::string> regels;
+    const auto voeg_toe = [&regels](const std::string& tekst) {
+        std::ranges::move(afbreking_binnen_marge(tekst, balk_max_breedte, balk_grootte),
+                          std::back_inserter(regels));
+    };
+    // Without any text the bar still says there is no explanation.
+    if (met_toelichting || !met_aanbeveling) voeg_toe("Bevinding: " + resultaat.toelichting);
+    if (met_aanbeveling) voeg_toe("Aanbeveling: " + resultaat.aanbeveling);
+    voeg_toe(betreft(resultaat));
+    const float hoogte = balk_hoogte(regels.size());
+    return {std::move(regels), hoogte, balk_regelafstand};
 }
 
 }  // namespace report_generator

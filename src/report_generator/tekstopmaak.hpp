@@ -34,13 +34,14 @@ std::vector<std::string> tekenafbreking(std::string_view tekst, float max_breedt
 std::vector<std::string> afbreking_binnen_marge(std::string_view tekst, float max_breedte,
                                                 float grootte);
 
-// The longest prefix that fits with "…" at 8.5 pt, or the text itself when it fits whole.
-std::string inkorten(std::string_view tekst, float max_breedte);
-
 // "Betreft: " and the finding's systems, or empty when it names none.
 std::string betreft(const RegelResultaat& resultaat);
 
-// The explanation and recommendation lines, then the "Betreft" line when there is one.
+// The explanation and the recommendation in full, each wrapped within the bar, then the
+// "Betreft" line when there is one; the bar is as tall as its lines.
 BalkInhoud balk_inhoud(const RegelResultaat& resultaat);
+
+// The height of a bar (or of the part of it on one page) with this many lines.
+float balk_hoogte(std::size_t regels);
 
 }  // namespace report_generator

@@ -24,14 +24,16 @@ bool geldt_in(ScanModusFilter filter, ScanModus modus) {
 }
 
 RegelResultaat resultaat_van(const Regel& regel, RegelStatus status,
-                             std::vector<std::string> betrokken_systemen = {}) {
+                             std::vector<std::string> betrokken_systemen = {},
+                             std::string oorzaak_veld = {}) {
     return {regel.titel,
             regel.rule_id,
             regel.artikel,
             status,
             regel.risico_niveau,
             regel.boete_categorie,
-            std::move(betrokken_systemen)};
+            std::move(betrokken_systemen),
+            std::move(oorzaak_veld)};
 }
 
 // The document checks of one run. The quick scan checks the document of each document rule.
@@ -175,9 +177,9 @@ ScanUitkomst<EngineUitvoer> voer_scan_uit(EngineInvoer invoer) {
             if (!uitkomst) {
                 return std::unexpected(uitkomst.error());
             }
-            uitvoer.resultaten.push_back(
-                resultaat_van(regel, uitkomst->waar ? RegelStatus::Goed : regel.status_bij_falen,
-                              std::move(uitkomst->betrokken_systemen)));
+            uitvoer.resultaten.push_back(resultaat_van(
+                regel, uitkomst->waar ? RegelStatus::Goed : regel.status_bij_falen,
+                std::move(uitkomst->betrokken_systemen), std::move(uitkomst->oorzaak_veld)));
             ++veldregels;
         } else {
             const auto status = documenten.voor_regel(regel, invoer.invoercontract);

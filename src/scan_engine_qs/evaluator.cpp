@@ -156,7 +156,7 @@ ScanUitkomst<CheckUitkomst> evalueer_voor_elk(std::string_view check, const json
     const auto pad = util::utf8::trim(kop.substr(voor_elk_item_in.size()));
     const auto& lijst = zoek(wortel, pad);
     if (lijst.is_null()) {
-        return CheckUitkomst{true, {}};
+        return CheckUitkomst{true, {}, {}};
     }
     if (!lijst.is_array()) {
         return syntaxfout("Veld " + std::string{pad} + " is geen array");
@@ -167,7 +167,7 @@ ScanUitkomst<CheckUitkomst> evalueer_voor_elk(std::string_view check, const json
                                                           : evalueer_eenvoudige_vergelijking;
     // Every element is looked at so each failing system can be named; the truth value is
     // decided by the first failure, so an error after it changes nothing.
-    CheckUitkomst uitkomst{true, {}};
+    CheckUitkomst uitkomst{true, {}, {}};
     for (const auto& element : lijst) {
         const auto element_waar = evalueer(voorwaarde, element);
         if (!element_waar && uitkomst.waar) {
@@ -184,18 +184,36 @@ ScanUitkomst<CheckUitkomst> evalueer_voor_elk(std::string_view check, const json
     return uitkomst;
 }
 
-ScanUitkomst<bool> evalueer_conjunctie(std::string_view check, const json& wortel,
-                                       const ParameterWaarden& parameters) {
+// The field a test reads: the text before its operator.
+std::string getest_veld(std::string_view test) {
+    for (const auto marker : {gelijk, ongelijk, in_lijst, binnen}) {
+        if (const auto plaats = test.find(marker); plaats != test.npos) {
+            return std::string{util::utf8::trim(test.substr(0, plaats))};
+        }
+    }
+    return std::string{test};
+}
+
+// False names the test that failed, so a finding can point at the answer behind it.
+ScanUitkomst<CheckUitkomst> evalueer_conjunctie(std::string_view check, const json& wortel,
+                                                const ParameterWaarden& parameters) {
     const auto delen = splits(check, en);
-    const auto eerste = evalueer_eenvoudige_vergelijking(util::utf8::trim(delen->first), wortel);
-    if (!eerste || !*eerste) {
-        return eerste;
+    const auto eerste_test = util::utf8::trim(delen->first);
+    const auto eerste = evalueer_eenvoudige_vergelijking(eerste_test, wortel);
+    if (!eerste) {
+        return std::unexpected(eerste.error());
+    }
+    if (!*eerste) {
+        return CheckUitkomst{false, {}, getest_veld(eerste_test)};
     }
     const auto tweede = util::utf8::trim(delen->second);
-    if (tweede.contains(binnen) && tweede.contains(maanden)) {
-        return evalueer_datumvenster(tweede, wortel, parameters);
+    const auto uitkomst = tweede.contains(binnen) && tweede.contains(maanden)
+                              ? evalueer_datumvenster(tweede, wortel, parameters)
+                              : evalueer_eenvoudige_vergelijking(tweede, wortel);
+    if (!uitkomst) {
+        return std::unexpected(uitkomst.error());
     }
-    return evalueer_eenvoudige_vergelijking(tweede, wortel);
+    return CheckUitkomst{*uitkomst, {}, *uitkomst ? std::string{} : getest_veld(tweede)};
 }
 
 }  // namespace
@@ -265,10 +283,10 @@ ScanUitkomst<CheckUitkomst> evalueer_check_met_systemen(std::string_view check, 
     if (c.starts_with(voor_elk)) {
         return evalueer_voor_elk(c, wortel);
     }
+    if (c.contains(en)) {
+        return evalueer_conjunctie(c, wortel, parameters);
+    }
     const auto waarheid = [&]() -> ScanUitkomst<bool> {
-        if (c.contains(en)) {
-            return evalueer_conjunctie(c, wortel, parameters);
-        }
         if (c.contains(gelijk)) {
             return evalueer_eenvoudige_vergelijking(c, wortel);
         }
@@ -283,7 +301,7 @@ ScanUitkomst<CheckUitkomst> evalueer_check_met_systemen(std::string_view check, 
     if (!waarheid) {
         return std::unexpected(waarheid.error());
     }
-    return CheckUitkomst{*waarheid, {}};
+    return CheckUitkomst{*waarheid, {}, {}};
 }
 
 }  // namespace scan_engine_qs

@@ -20,6 +20,8 @@ struct CheckUitkomst {
     bool waar = false;
     // For a "voor elk" check: the systeem_naam of every element that fails, in list order.
     std::vector<std::string> betrokken_systemen;
+    // For a false check of two tests joined by AND: the field of the test that failed.
+    std::string oorzaak_veld{};
 
     bool operator==(const CheckUitkomst&) const = default;
 };

@@ -105,7 +105,33 @@ std::expected<std::vector<Contractveld>, std::string> lees_velden() {
     return velden;
 }
 
+// The label of `code` in a list of [code, label] pairs of the table, or the code itself.
+std::string label_uit(std::string_view lijst, std::string_view code) {
+    static const auto document = util::lees_strikte_json(vragentabel_tekst);
+    if (!document) {
+        return std::string{code};
+    }
+    const auto paren = document->find(lijst);
+    if (paren != document->end() && paren->is_array()) {
+        for (const auto& paar : *paren) {
+            if (paar.is_array() && paar.size() == 2 && paar[0].is_string() && paar[1].is_string() &&
+                paar[0].get_ref<const std::string&>() == code) {
+                return paar[1].get<std::string>();
+            }
+        }
+    }
+    return std::string{code};
+}
+
 }  // namespace
+
+std::string statuswoord(std::string_view status) {
+    return label_uit("statussen", status);
+}
+
+std::string documenttype_label(std::string_view code) {
+    return label_uit("documenttypes", code);
+}
 
 const std::expected<std::vector<Contractveld>, std::string>& contractvelden() {
     static const auto gelezen = lees_velden();

@@ -18,14 +18,18 @@ report_generator::Scanstand stand_van(const Scanuitslag& uitslag) {
             uitslag.laag};
 }
 
-std::vector<report_generator::Voortgangsbevinding> met_titels(
+std::vector<report_generator::Voortgangsbevinding> met_namen(
     const std::vector<std::string>& ids,
     const std::vector<report_generator::RegelResultaat>& regels) {
     std::vector<report_generator::Voortgangsbevinding> lijst;
     for (const auto& id : ids) {
         const auto regel =
             std::ranges::find(regels, id, &report_generator::RegelResultaat::rule_id);
-        lijst.push_back({id, regel == regels.end() ? std::string{} : regel->titel});
+        if (regel == regels.end()) {
+            lijst.push_back({id, {}, {}});
+        } else {
+            lijst.push_back({id, regel->artikel, regel->titel});
+        }
     }
     return lijst;
 }
@@ -44,8 +48,8 @@ std::optional<report_generator::Voortgang> rapport_voortgang(
 
     report_generator::Voortgang voortgang{stand_van(vorige.uitslag),
                                           stand_van(beoordeling.resultaat->uitslag),
-                                          met_titels(vergelijking.opgelost, regels),
-                                          met_titels(vergelijking.nieuw, regels),
+                                          met_namen(vergelijking.opgelost, regels),
+                                          met_namen(vergelijking.nieuw, regels),
                                           {}};
     for (const auto& scan : beoordeling.geschiedenis) {
         voortgang.eerdere_scans.push_back(stand_van(scan.uitslag));

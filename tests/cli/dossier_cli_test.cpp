@@ -170,6 +170,7 @@ TEST_F(DossierCli, VorigeVergelijktMetHetResultaatInHetDossier) {
             EXPECT_EQ(vergelijking["vorige"],
                       (json{{"datum", vorig_bestand["datum"]},
                             {"compliance_percentage", (*vorige_score)["compliance_percentage"]},
+                            {"conformiteit_tekst", vergelijking["vorige"]["conformiteit_tekst"]},
                             {"score_klasse", (*vorige_score)["score_klasse"]}}));
         } else {
             EXPECT_TRUE(vergelijking["vorige"].is_null());

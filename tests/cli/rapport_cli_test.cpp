@@ -258,7 +258,7 @@ TEST_F(RapportCli, ExtendedScanReportsEveryCheckedDocumentWithItsFingerprint) {
         EXPECT_LT(status, vingerafdruk) << naam;
     }
     EXPECT_EQ(aantal_keer(sectie, "Status: Aanwezig"), aanwezig.size()) << sectie;
-    const auto weg = sectie.find("datalekprocedure | " + ontbrekend);
+    const auto weg = sectie.find("Datalekprocedure | " + ontbrekend);
     ASSERT_NE(weg, std::string::npos) << sectie;
     EXPECT_NE(sectie.find("Status: Niet gevonden", weg), std::string::npos) << sectie;
     EXPECT_EQ(aantal_keer(sectie, "Status: Niet gevonden"), 1U) << sectie;

@@ -27,6 +27,16 @@ const kopieen = () => existsSync(KOPIEEN)
   : [];
 const BESTAND = join(UIT, "korenschoof.json");
 
+// A finding as the screen and the report name it: its article and title, from the ruleset or the
+// attention points.
+const RESOURCES = join(hier, "../../resources");
+const leesJson = (naam) => JSON.parse(readFileSync(join(RESOURCES, naam), "utf8"));
+const NAMEN = new Map([
+  ...leesJson("velmo_quickscan_ruleset_v1_0_7.json").regels.map((r) => [r.rule_id, r]),
+  ...leesJson("velmo_quickscan_aandachtspunten_v1_0.json").aandachtspunten.map((p) => [p.id, p]),
+]);
+const naamVan = (id) => NAMEN.get(id).artikel + " " + NAMEN.get(id).titel;
+
 // The wizard driver's whole road with the answers of a fixture contract.
 function wizardScenario() {
   const c = volledigContract(JSON.parse(readFileSync(join(FIXTURES, "contract_midden.json"), "utf8")));
@@ -120,7 +130,8 @@ test("an assessment is saved, closed with the question, opened, scanned twice an
       const eerste = bestand.resultaat;
       const scan1 = json(twee.scan1[0]);
       assert.ok(scan1, "the first scan of an opened assessment is compared with its result");
-      assert.match(scan1.rijen[0][1], new RegExp("^" + eerste.compliance_percentage.toFixed(1) + "% \\(" + eerste.score_klasse + "\\)$"));
+      const procent = (p) => (Math.round(p * 10) / 10).toFixed(1).replace(".", ",") + " %";
+      assert.equal(scan1.rijen[0][1], procent(eerste.compliance_percentage) + " (" + eerste.score_klasse + ")");
 
       bestand = leesBestand(BESTAND);
       assert.equal(bestand.geschiedenis.length, 2);
@@ -131,18 +142,18 @@ test("an assessment is saved, closed with the question, opened, scanned twice an
       const nieuw = [...nu].filter((id) => !vorige.has(id)).sort();
       assert.ok(opgelost.length + nieuw.length > 0, "changing the MFA answer changes a finding");
       const scan2 = json(twee.scan2[0]);
-      const opScherm = (lijst) => lijst.map((regel) => regel.split(" ")[0]);
-      assert.deepEqual(opScherm(scan2.lijsten[0] ?? []), opgelost);
-      assert.deepEqual(opScherm(scan2.lijsten[1] ?? []), nieuw);
-      for (const regel of [...scan2.lijsten[0], ...scan2.lijsten[1]]) assert.match(regel, /^\S+ \S/, "id with title: " + regel);
-      assert.equal(scan2.rijen[1][1], bestand.resultaat.compliance_percentage.toFixed(1) + "% (" + bestand.resultaat.score_klasse + ")");
+      assert.deepEqual(scan2.lijsten[0] ?? [], opgelost.map(naamVan));
+      assert.deepEqual(scan2.lijsten[1] ?? [], nieuw.map(naamVan));
+      assert.equal(scan2.rijen[1][1], procent(bestand.resultaat.compliance_percentage) + " (" + bestand.resultaat.score_klasse + ")");
       assert.notEqual(bestand.paginastatus.antwoorden.mfa_verplicht, geopend.status.antwoorden.mfa_verplicht);
 
       const rapport = json(twee.rapport[0]).replace(/^Rapport opgeslagen: /, "");
       const pdf = execFileSync("pdftotext", ["-layout", rapport, "-"], { encoding: "utf8" });
       const sectie = pdf.slice(pdf.indexOf("Voortgang sinds de vorige scan"));
       assert.notEqual(pdf.indexOf("Voortgang sinds de vorige scan"), -1);
-      for (const id of [...opgelost, ...nieuw]) assert.ok(sectie.includes(id + " | "), id + " in the report");
+      for (const id of [...opgelost, ...nieuw]) {
+        assert.ok(sectie.includes(NAMEN.get(id).artikel + " | " + NAMEN.get(id).titel), id + " by article and title in the report");
+      }
       const tabel = sectie.slice(sectie.indexOf("Eerdere scans"));
       assert.equal(tabel.split("\n").filter((r) => /\d+,\d %/.test(r)).length, 2, tabel);
 

@@ -11,6 +11,7 @@
 #include "report_generator/artikelvolgorde.hpp"
 #include "report_generator/huisstijl.hpp"
 #include "report_generator/nederlands.hpp"
+#include "risk_scorer/types.hpp"
 
 namespace report_generator {
 namespace {
@@ -117,10 +118,18 @@ TEST(BouwRapport, KopieertVoorbladScopeEnTellingenEnHeleRecords) {
     invoer.hoog = 4;
     invoer.midden = 5;
     invoer.laag = 6;
+    invoer.documenten = {
+        {"privacybeleid", "p.pdf", "/d/p.pdf", "2026-07-02T03:04:05+00:00", "goed", "ab"},
+        {"eigen_soort", "x.pdf", "/d/x.pdf", "", "verkeerd", ""}};
 
     setenv("TZ", "Europe/Amsterdam", 1);
     tzset();
     const auto rapport = bouw_rapport(invoer);
+    // Documents by the question table's label and in Dutch time; a type it lacks as it is.
+    EXPECT_EQ(rapport.documenten,
+              (std::vector<GecontroleerdDocument>{
+                  {"Privacybeleid", "p.pdf", "/d/p.pdf", "2 juli 2026, 05:04", "goed", "ab"},
+                  {"eigen_soort", "x.pdf", "/d/x.pdf", "", "verkeerd", ""}}));
     EXPECT_EQ(rapport.voorblad,
               (Voorblad{"Zorggroep Noord", "scan-1", "2 juli 2026, 05:04", "niet opgegeven"}));
     const std::vector<ScopeRegel> scope{{"Organisatie", "Zorggroep Noord"},
@@ -221,10 +230,14 @@ TEST(Conclusie, KlasseBevindingenEnWatOpOrdeIs) {
     }
 }
 
+// One rule for the percentage everywhere: a half goes up, whatever its binary value.
 TEST(Nederlands, ProcentEnDatum) {
     const std::vector<std::pair<double, std::string>> procenten{
-        {74.1, "74,1 %"}, {0.0, "0,0 %"}, {100.0, "100,0 %"}, {66.66, "66,7 %"}};
-    for (const auto& [waarde, tekst] : procenten) EXPECT_EQ(procent_nl(waarde), tekst) << waarde;
+        {74.1, "74,1 %"},  {0.0, "0,0 %"},    {100.0, "100,0 %"},
+        {66.66, "66,7 %"}, {81.25, "81,3 %"}, {73.25, "73,3 %"}};
+    for (const auto& [waarde, tekst] : procenten) {
+        EXPECT_EQ(risk_scorer::conformiteit_tekst(waarde), tekst) << waarde;
+    }
 
     setenv("TZ", "Europe/Amsterdam", 1);
     tzset();

@@ -327,21 +327,104 @@ TEST(RapportPdf, BevindingNoemtDeBetrokkenSystemen) {
                 0.05);
 }
 
+// White space as one space, so wrapped lines read back as the text they came from.
+std::string als_doorlopende_tekst(const std::string& tekst) {
+    std::string uit;
+    for (const char c : tekst) {
+        const bool witruimte = c == ' ' || c == '\n' || c == '\f' || c == '\t';
+        if (!witruimte)
+            uit += c;
+        else if (!uit.empty() && uit.back() != ' ')
+            uit += ' ';
+    }
+    return uit;
+}
+
+// The whole explanation and recommendation stand in the bar, wrapped; the bar grows with them.
+// A wrong or partly wrong finding is never drawn in the green of what is in order, whatever its
+// risk.
+TEST(RapportPdf, BalkDruktToelichtingEnAanbevelingVolledigEnNooitGroen) {
+    const std::string toelichting =
+        "Minstens een systeem slaat persoonsgegevens op buiten de Europese Economische Ruimte, "
+        "en je hebt niet opgegeven op welke grond. Dat mag alleen als de Europese Commissie het "
+        "land een passend beschermingsniveau toekent, als je passende waarborgen hebt zoals "
+        "standaardcontractbepalingen, of als een uitzondering uit artikel 49 AVG geldt.";
+    const std::string aanbeveling =
+        "Leg per systeem buiten de EER vast op welke grond je de gegevens doorgeeft. Controleer "
+        "bij een Amerikaanse leverancier of hij op de lijst van het Data Privacy Framework staat. "
+        "Gebruik je standaardcontractbepalingen, voer dan een doorgiftetoets uit.";
+    auto invoer = basis();
+    invoer.resultaten = {
+        {"a", "Art. 44", "Doorgifte", "verkeerd", "laag", toelichting, aanbeveling, {}},
+        {"b", "Art. 45", "Register", "deels", "laag", "Kort.", "Werk bij.", {}},
+        {"c", "Art. 46", "Beveiligd", "goed", "laag", "", "", {}}};
+    const PdfBestand pdf(render(invoer).pdf);
+    const auto tekst = als_doorlopende_tekst(pdf.tekst(3));
+    EXPECT_NE(tekst.find("Bevinding: " + toelichting), std::string::npos) << tekst;
+    EXPECT_NE(tekst.find("Aanbeveling: " + aanbeveling), std::string::npos) << tekst;
+    for (int pagina = 1; pagina <= pdf.paginas(); ++pagina) {
+        EXPECT_EQ(pdf.tekst(pagina).find("\xE2\x80\xA6"), std::string::npos) << pagina;
+    }
+    // Seven lines: the bar is 13 + 7 × 11.5 tall and every line sits inside it.
+    const auto woorden = pdf.woorden(3);
+    const auto vlakken = pdf.vlakken(3);
+    const auto balk = std::ranges::find_if(vlakken, [](const Vlak& v) {
+        return v.breedte == 483 && std::abs(v.y + v.hoogte - 706) < 0.05;
+    });
+    ASSERT_NE(balk, vlakken.end());
+    EXPECT_NEAR(balk->hoogte, 13 + 7 * 11.5, 0.05);
+    const auto aanbeveling_woord = vind(woorden, "Aanbeveling:");
+    EXPECT_GT(aanbeveling_woord.basislijn, balk->y);
+    // No filled shape of page 3 has the green of "in order" or the green tint it used to have.
+    for (const auto& v : vlakken) {
+        EXPECT_FALSE(zelfde_kleur(v, 0.231, 0.427, 0.067)) << v.x << "," << v.y;
+        EXPECT_FALSE(zelfde_kleur(v, 0.918, 0.953, 0.871)) << v.x << "," << v.y;
+    }
+    // The status column speaks in the screen's words.
+    for (const char* woord : {"Niet op orde", "Deels op orde", "Op orde"}) {
+        EXPECT_NE(pdf.tekst(3).find(woord), std::string::npos) << woord;
+    }
+    EXPECT_EQ(pdf.tekst(3).find("Verkeerd"), std::string::npos);
+}
+
 TEST(RapportPdf, VreemdeEnOverlangeTekstenBrekenHetDocumentNiet) {
     auto invoer = basis();
     invoer.organisatie_naam = herhaal("x", 70000);  // beyond the writer's string limit
+    // Explanation and recommendation as single words of several pages each: cut within the
+    // margin, printed whole over as many pages as they need.
     invoer.resultaten.push_back({"a",
                                  "Art. 1",
                                  "(Noord) \\ zuid",
                                  "verkeerd",
                                  "hoog",
-                                 herhaal("t", 70000),
-                                 herhaal("a", 70000),
+                                 herhaal("\u03A9", 5000),
+                                 herhaal("\u0436", 5000),
                                  {}});
     const PdfBestand pdf(render(invoer).pdf);
-    ASSERT_EQ(pdf.paginas(), 4);
+    ASSERT_GT(pdf.paginas(), 6);
     EXPECT_NE(pdf.tekst(3).find("(Noord) \\ zuid"), std::string::npos);
-    EXPECT_NE(pdf.tekst(4).find("1. Art. 1 | (Noord) \\ zuid"), std::string::npos);
+    std::size_t omega = 0;
+    std::size_t zje = 0;
+    int actiepagina = 0;
+    for (int pagina = 3; pagina <= pdf.paginas(); ++pagina) {
+        const auto tekst = pdf.tekst(pagina);
+        omega += aantal(tekst, "\u03A9");
+        zje += aantal(tekst, "\u0436");
+        if (tekst.find("1. Art. 1 | (Noord) \\ zuid") != std::string::npos) actiepagina = pagina;
+        for (const auto& woord : pdf.woorden(pagina)) EXPECT_LE(woord.rechts, 539) << pagina;
+        EXPECT_EQ(tekst.find("\xE2\x80\xA6"), std::string::npos) << pagina;
+    }
+    EXPECT_EQ(omega, 5000U);
+    EXPECT_EQ(zje, 2U * 5000U);  // in the bar and in the action list
+    EXPECT_GT(actiepagina, 4);
+    // A continuation page of the bar repeats the header band and the bar goes on below it.
+    const auto vervolg = pdf.woorden(4);
+    verwacht_op(vind(vervolg, "Artikel"), 59, 773);
+    const auto vlakken = pdf.vlakken(4);
+    EXPECT_TRUE(std::ranges::any_of(vlakken, [](const Vlak& v) {
+        return std::abs(v.y + v.hoogte - 766) < 0.05 && v.breedte == 483 &&
+               zelfde_kleur(v, 0.992, 0.925, 0.918);
+    }));
 }
 
 TEST(RapportPdf, ElkePaginaHeeftEenEigenLaagLaag1) {
@@ -424,7 +507,7 @@ TEST(RapportPdf, AnkersStaanOpHunPlaats) {
     verwacht_op(vind(bevindingen, "Risico"), 394, 733);
     verwacht_op(vind(bevindingen, "Art."), 59, 713);
     verwacht_op(vind(bevindingen, "Versleuteling"), 124, 713);
-    verwacht_op(vind(bevindingen, "Verkeerd"), 324, 713);
+    verwacht_op(vind(bevindingen, "Niet"), 324, 713);
     verwacht_op(vind(bevindingen, "Hoog"), 394, 713);
     verwacht_op(vind(bevindingen, "Bevinding:"), 65, 694);
     verwacht_op(vind(bevindingen, "Aanbeveling:"), 65, 682.5);
@@ -458,7 +541,7 @@ TEST(RapportPdf, AnkersStaanOpHunPlaats) {
 
 TEST(RapportPdf, ConformiteitMetEenDecimaalEnKomma) {
     const std::vector<std::pair<double, std::string>> gevallen{
-        {74.1, "74,1 %"},   {62.5, "62,5 %"}, {87.46, "87,5 %"},
+        {74.1, "74,1 %"},   {62.5, "62,5 %"}, {87.46, "87,5 %"}, {81.25, "81,3 %"},
         {99.96, "100,0 %"}, {0.04, "0,0 %"},  {100.0, "100,0 %"}};
     for (const auto& [waarde, tekst] : gevallen) {
         auto invoer = basis();
@@ -489,9 +572,15 @@ TEST(RapportPdf, TopBevindingenEnTellingenOpDeSamenvatting) {
     EXPECT_LT(tekst.find("Art. 32 | " + lange_titel.substr(0, 40)),
               tekst.find("Art. 6 | Grondslag"));
     EXPECT_EQ(tekst.find("Datalek"), std::string::npos);
-    // The table shortens the same title.
-    EXPECT_NE(pdf.tekst(3).find("Zeer lange titel Zeer lange titel Zeer lange\xE2\x80\xA6"),
-              std::string::npos);
+    // The table wraps the same title in its column, every word kept.
+    std::size_t titelwoorden = 0;
+    for (const auto& woord : pdf.woorden(3)) {
+        if (woord.tekst != "Zeer" && woord.tekst != "lange" && woord.tekst != "titel") continue;
+        ++titelwoorden;
+        EXPECT_GE(woord.x, 124);
+        EXPECT_LE(woord.rechts, 324) << woord.tekst;
+    }
+    EXPECT_EQ(titelwoorden, 3U * 8U);
 }
 
 TEST(RapportPdf, PaginaEindeNa32EnDan34GoedeRijen) {
@@ -499,9 +588,9 @@ TEST(RapportPdf, PaginaEindeNa32EnDan34GoedeRijen) {
     for (int i = 0; i < 67; ++i) invoer.resultaten.push_back(goed(i));
     const PdfBestand pdf(render(invoer).pdf);
     ASSERT_EQ(pdf.paginas(), 6);
-    EXPECT_EQ(aantal(pdf.tekst(3), "Goed"), 32U);
-    EXPECT_EQ(aantal(pdf.tekst(4), "Goed"), 34U);
-    EXPECT_EQ(aantal(pdf.tekst(5), "Goed"), 1U);
+    EXPECT_EQ(aantal(pdf.tekst(3), "Op orde"), 32U);
+    EXPECT_EQ(aantal(pdf.tekst(4), "Op orde"), 34U);
+    EXPECT_EQ(aantal(pdf.tekst(5), "Op orde"), 1U);
     // A continuation page repeats the band at 786 but not the title, and has its own footer.
     const auto vervolg = pdf.woorden(4);
     verwacht_op(vind(vervolg, "Artikel"), 59, 773);
@@ -516,16 +605,23 @@ TEST(RapportPdf, PaginaEindeNa32EnDan34GoedeRijen) {
 
 TEST(RapportPdf, ZebrarijenLopenDoorOverDePaginagrens) {
     auto invoer = basis();
-    // A 38 pt row first, so the first page holds an odd number of rows (31).
-    invoer.resultaten.push_back(
-        {"A", "Art. 1", "Met balk", "deels", "midden", "Korte toelichting.", "", {}});
+    // A 67.5 pt row first (a bar of three lines), so the first page holds an odd number of
+    // rows (29).
+    invoer.resultaten.push_back({"A",
+                                 "Art. 1",
+                                 "Met balk",
+                                 "deels",
+                                 "midden",
+                                 "Korte toelichting.",
+                                 "Korte aanbeveling.",
+                                 {"CRM"}});
     for (int i = 0; i < 40; ++i) invoer.resultaten.push_back(goed(i));
     const PdfBestand pdf(render(invoer).pdf);
 
     const auto eerste = rijbanden(pdf, 3);
     const auto tweede = rijbanden(pdf, 4);
-    ASSERT_EQ(eerste.size(), 31U);
-    ASSERT_EQ(tweede.size(), 10U);
+    ASSERT_EQ(eerste.size(), 29U);
+    ASSERT_EQ(tweede.size(), 12U);
     std::vector<const Vlak*> alle;
     for (const auto& v : eerste) alle.push_back(&v);
     for (const auto& v : tweede) alle.push_back(&v);
@@ -702,15 +798,19 @@ TEST(RapportPdf, GecontroleerdeDocumentenMetVingerafdrukNaDeAandachtspunten) {
     const auto tekst = pdf.tekst(6);
     for (const std::string& deel : std::vector<std::string>{
              "Gecontroleerde documenten", "identificeert precies het bestand dat is gecontroleerd",
-             "dpia | dpia (v2) \\ <b>.pdf", "Pad: /docs/dpia (v2) \\ <b>.pdf",
-             "Gewijzigd op: 2025-01-15T08:30:12+00:00", "SHA-256: " + sha,
-             "privacybeleid | weg.pdf", "Status: Niet gevonden", "Pad: /docs/weg.pdf",
-             "overig | geen bestandsnaam opgegeven", "Pagina 6"}) {
+             "DPIA | dpia (v2) \\ <b>.pdf", "Pad: /docs/dpia (v2) \\ <b>.pdf",
+             "Gewijzigd op: 15 januari 2025, 09:30", "SHA-256: " + sha, "Privacybeleid | weg.pdf",
+             "Status: Niet gevonden", "Pad: /docs/weg.pdf", "Overig | geen bestandsnaam opgegeven",
+             "Pagina 6"}) {
         EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
     }
     EXPECT_EQ(aantal(tekst, "Status: Aanwezig"), 2U);
     EXPECT_EQ(aantal(tekst, "SHA-256: " + sha), 2U);
     EXPECT_EQ(aantal(tekst, "Gewijzigd op:"), 2U);
+    // The type by the question table's label and the time in Dutch, never the codes.
+    for (const char* code : {"privacybeleid |", "dpia |", "T08:30"}) {
+        EXPECT_EQ(tekst.find(code), std::string::npos) << code;
+    }
     // Each status line has a drawn square before it: green when found, red when not.
     std::vector<double> status_basislijnen;
     for (const auto& woord : pdf.woorden(6)) {
@@ -756,7 +856,8 @@ TEST(RapportPdf, VoortgangSindsDeVorigeScanAlsLaatsteSectie) {
 
     Voortgang voortgang{stand("2026-03-01T09:30:00+00:00", 62.5, "Rood", 4),
                         stand("2026-12-15T10:00:00+00:00", 81.3, "Oranje", 1),
-                        {{"AVG-ART30-001", "Verwerkingsregister ontbreekt"}, {"AVG-ART32-002", ""}},
+                        {{"VQS-017", "Art. 30", "Verwerkingsregister ontbreekt"},
+                         {"mfa_gevoelige_gegevens", "", ""}},
                         {},
                         {}};
     for (int i = 0; i < 60; ++i) {
@@ -775,7 +876,7 @@ TEST(RapportPdf, VoortgangSindsDeVorigeScanAlsLaatsteSectie) {
              "Voortgang sinds de vorige scan", "Toen en nu",
              "Vorige scan (1 maart 2026, 10:30): 62,5 %, Rood",
              "Deze scan (15 december 2026, 11:00): 81,3 %, Oranje", "Opgelost",
-             "AVG-ART30-001 | Verwerkingsregister ontbreekt", "AVG-ART32-002 |", "Nieuw",
+             "Art. 30 | Verwerkingsregister ontbreekt", "mfa_gevoelige_gegevens", "Nieuw",
              "Geen nieuwe bevindingen.", "Eerdere scans", "2 januari 2025, 09:00", "50,0 %"}) {
         EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
     }
@@ -788,6 +889,7 @@ TEST(RapportPdf, VoortgangSindsDeVorigeScanAlsLaatsteSectie) {
         });
     };
     for (const auto* inhoud : {"Oranje", "0", "2", "1"}) EXPECT_TRUE(op_rij(inhoud)) << inhoud;
+    EXPECT_EQ(tekst.find("VQS-017"), std::string::npos);
     EXPECT_EQ(aantal(pdf.tekst(6) + pdf.tekst(7), "Conformiteit"), 2U);
     EXPECT_NE(pdf.tekst(7).find("30 november 2026, 13:00"), std::string::npos) << pdf.tekst(7);
 }

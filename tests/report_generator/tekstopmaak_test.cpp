@@ -42,27 +42,6 @@ TEST(Afbreking, TekensBlijvenBehoudenEnRegelsPassen) {
               woordafbreking("een twee drie", 483, 10));
 }
 
-TEST(Inkorten, GrenzenOpDeSchattingBij8En5Punt) {
-    struct Geval {
-        std::string tekst;
-        float max;
-        std::string verwacht;
-    };
-    const std::vector<Geval> gevallen{
-        {herhaal("a", 13), 59, herhaal("a", 13)},
-        {herhaal("a", 14), 59, herhaal("a", 12) + ellips},
-        {herhaal("b", 45), 194, herhaal("b", 45)},
-        {herhaal("b", 46), 194, herhaal("b", 44) + ellips},
-        {"", 59, ""},
-        {"", 0, ""},
-        {herhaal(e_acuut, 14), 59,
-         herhaal(e_acuut, 12) + ellips},  // cut between characters, not bytes
-        {"abc", 0, ellips},
-    };
-    for (const auto& g : gevallen)
-        EXPECT_EQ(inkorten(g.tekst, g.max), g.verwacht) << g.tekst << " / " << g.max;
-}
-
 TEST(Woordafbreking, GreedyOpDeSchatting) {
     const std::string woord94 = herhaal("x", 94);
     // 96 characters fit 483 pt at 10 pt (480); 97 do not (485).
@@ -84,63 +63,47 @@ TEST(Woordafbreking, GreedyOpDeSchatting) {
     EXPECT_EQ(woordafbreking(herhaal(e_acuut, 46) + " ab", 483, 20).size(), 2U);
 }
 
-TEST(BalkInhoud, RegelsHoogteEnStap) {
-    const auto resultaat = [](std::string toelichting, std::string aanbeveling) {
-        return RegelResultaat{"id",
-                              "Art. 5",
-                              "titel",
-                              "deels",
-                              "midden",
-                              std::move(toelichting),
-                              std::move(aanbeveling),
-                              {}};
-    };
-    // "Aanbeveling: " + 70 characters = 83; the last space among the first 81 is at 79.
-    const std::string zeventig = herhaal("a", 61) + " bbbb ccc";
-    ASSERT_EQ(zeventig.size(), 70U);
-    EXPECT_EQ(balk_inhoud(resultaat("", zeventig)),
-              (BalkInhoud{{"Aanbeveling: " + herhaal("a", 61) + " bbbb", "ccc"}, 28, 10}));
-    // A space at position 80 (the 81st character) still counts.
-    const std::string tot_tachtig = herhaal("a", 67) + " " + herhaal("c", 10);
-    EXPECT_EQ(balk_inhoud(resultaat("", tot_tachtig)),
-              (BalkInhoud{{"Aanbeveling: " + herhaal("a", 67), herhaal("c", 10)}, 28, 10}));
-    EXPECT_EQ(balk_inhoud(resultaat("", herhaal("a", 67))),
-              (BalkInhoud{{"Aanbeveling: " + herhaal("a", 67)}, 18, 10}));
-    // One long word: the label's own space is the last one, the word is not cut.
-    const std::string lang = herhaal(e_acuut, 80);
-    EXPECT_EQ(balk_inhoud(resultaat(lang, "   ")), (BalkInhoud{{"Bevinding:", lang}, 28, 10}));
-    // Both texts: always two shortened lines, however short.
-    EXPECT_EQ(balk_inhoud(resultaat("x", "y")),
-              (BalkInhoud{{"Bevinding: x", "Aanbeveling: y"}, 36, 11.5F}));
-    EXPECT_EQ(
-        balk_inhoud(resultaat(herhaal("t", 200), "y")),
-        (BalkInhoud{{"Bevinding: " + herhaal("t", 98) + ellips, "Aanbeveling: y"}, 36, 11.5F}));
-    // Blank texts are tested trimmed but used as they are.
-    EXPECT_EQ(balk_inhoud(resultaat("   ", "")), (BalkInhoud{{"Bevinding:    "}, 18, 10}));
-    EXPECT_EQ(balk_inhoud(resultaat("", "")), (BalkInhoud{{"Bevinding: "}, 18, 10}));
-}
-
-TEST(BalkInhoud, BetrokkenSystemenOpEenEigenRegel) {
+// Every text whole, wrapped at 468 pt on the 8.5 pt estimate (110 characters), each line
+// 11.5 lower, the bar 13 taller than its lines.
+TEST(BalkInhoud, VolledigeTekstenOmgebrokenEnDeBalkGroeit) {
     struct Geval {
-        std::vector<std::string> systemen;
         std::string toelichting;
-        BalkInhoud verwacht;
+        std::string aanbeveling;
+        std::vector<std::string> systemen;
+        std::vector<std::string> regels;
     };
+    const std::string woorden = herhaal("woord ", 40);  // 240 characters
     const std::vector<Geval> gevallen{
-        {{"CRM"}, "x", {{"Bevinding: x", "Aanbeveling: y", "Betreft: CRM"}, 47.5F, 11.5F}},
-        {{"CRM", "Salarisadministratie"},
-         "",
-         {{"Aanbeveling: y", "Betreft: CRM, Salarisadministratie"}, 28, 10}},
-        {{herhaal("s", 200)},
-         "",
-         {{"Aanbeveling: y", "Betreft: " + herhaal("s", 100) + ellips}, 28, 10}},
-        {{}, "", {{"Aanbeveling: y"}, 18, 10}},
+        {"x", "y", {}, {"Bevinding: x", "Aanbeveling: y"}},
+        {"", herhaal("a", 67), {}, {"Aanbeveling: " + herhaal("a", 67)}},
+        // Blank texts are tested trimmed; with neither the bar says so.
+        {"   ", "", {}, {"Bevinding:"}},
+        {"", "", {}, {"Bevinding:"}},
+        {woorden,
+         "y",
+         {},
+         {"Bevinding: " + herhaal("woord ", 15) + "woord", herhaal("woord ", 17) + "woord",
+          herhaal("woord ", 5) + "woord", "Aanbeveling: y"}},
+        // A word wider than the bar is cut by characters (one em each: 55 of 8.5 pt), all kept.
+        {herhaal("t", 120),
+         "y",
+         {},
+         {"Bevinding:", herhaal("t", 55), herhaal("t", 55), herhaal("t", 10), "Aanbeveling: y"}},
+        {"x", "y", {"CRM"}, {"Bevinding: x", "Aanbeveling: y", "Betreft: CRM"}},
+        {"",
+         "y",
+         {"CRM", "Salarisadministratie"},
+         {"Aanbeveling: y", "Betreft: CRM, Salarisadministratie"}},
     };
     for (const auto& geval : gevallen) {
-        RegelResultaat resultaat{"id",     "Art. 5",          "titel", "deels",
-                                 "midden", geval.toelichting, "y",     geval.systemen};
+        const RegelResultaat resultaat{
+            "id",     "Art. 5",          "titel",           "deels",
+            "midden", geval.toelichting, geval.aanbeveling, geval.systemen};
         const auto balk = balk_inhoud(resultaat);
-        EXPECT_EQ(balk, geval.verwacht) << testing::PrintToString(balk.regels);
+        EXPECT_EQ(balk.regels, geval.regels) << testing::PrintToString(balk.regels);
+        EXPECT_FLOAT_EQ(balk.regelafstand, 11.5F);
+        EXPECT_FLOAT_EQ(balk.hoogte, 13 + 11.5F * static_cast<float>(geval.regels.size()));
+        for (const auto& regel : balk.regels) EXPECT_EQ(regel.find(ellips), std::string::npos);
     }
 }
 

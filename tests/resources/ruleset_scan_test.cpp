@@ -163,16 +163,26 @@ INSTANTIATE_TEST_SUITE_P(
                 ScoreKlasse::Rood,
                 {"VQS-003", "VQS-004", "VQS-009", "VQS-010", "VQS-011", "VQS-012", "VQS-014",
                  "VQS-017", "VQS-020", "VQS-022", "VQS-025", "VQS-026", "VQS-028", "VQS-030",
-                 "VQS-038", "mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld"},
-                // Newsletter click data put on no DPIA list; a system without a basis does.
+                 "VQS-038", "mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld",
+                 "uitzondering_art9_onbekend"},
+                // Newsletter click data put on no DPIA list; a system without a basis does. The
+                // staff file's Art. 9 exception is not known, which counts until it is.
                 Ids{"mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld",
-                    "bijzondere_persoonsgegevens", "bsn", "doorgifte_buiten_eer", "geen_grondslag",
-                    "geautomatiseerde_besluiten"}},
+                    "uitzondering_art9_onbekend", "bijzondere_persoonsgegevens", "bsn",
+                    "doorgifte_buiten_eer", "geen_grondslag", "geautomatiseerde_besluiten"}},
         // Recruitment agency: consent proof is asked of the consent system only.
         Verdict{"contract_werving.json", {}, ScoreKlasse::Groen, {"VQS-003"}, Ids{"bsn"}},
-        // Primary school: pupil health notes, mail at a US provider, paper files.
+        // Primary school: pupil health notes, mail at a US provider, paper files. Nobody said on
+        // which Art. 9 exception the health notes rest: a high risk until answered.
         Verdict{"contract_basisschool.json",
                 {},
+                ScoreKlasse::Rood,
+                {"VQS-004", "uitzondering_art9_onbekend"},
+                Ids{"uitzondering_art9_onbekend", "bijzondere_persoonsgegevens", "bsn",
+                    "doorgifte_buiten_eer"}},
+        Verdict{"contract_basisschool.json",
+                {{"/dataopslag/0/uitzondering_art9", "wettelijke_grondslag"},
+                 {"/dataopslag/2/uitzondering_art9", "wettelijke_grondslag"}},
                 ScoreKlasse::Groen,
                 {"VQS-004"},
                 Ids{"bijzondere_persoonsgegevens", "bsn", "doorgifte_buiten_eer"}},
@@ -189,13 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
                 Ids{"fg_overheid", "bsn"}},
         // Physiotherapy practice of one to ten people: health data and BSN, no DPO; the number
         // of patients is not known, so the DPO and the DPIA list (large-scale health data) are
-        // both open; the medical record's term of 20 years was not among the old choices.
+        // both open; the medical record's term of 20 years was not among the old choices. The
+        // Art. 9 exception is not given: a high risk until answered.
         Verdict{"contract_fysiotherapie.json",
                 {},
-                ScoreKlasse::Groen,
-                {"VQS-004"},
-                Ids{"bijzondere_persoonsgegevens", "bsn", "fg_zorg", "dpia_lijst",
-                    "bewaartermijn_wgbo"}},
+                ScoreKlasse::Rood,
+                {"VQS-004", "uitzondering_art9_onbekend"},
+                Ids{"uitzondering_art9_onbekend", "bijzondere_persoonsgegevens", "bsn", "fg_zorg",
+                    "dpia_lijst", "bewaartermijn_wgbo"}},
         // Automated decisions answered Ja, then withdrawn: the hidden details count for nothing.
         Verdict{"contract_besluiten_teruggedraaid.json", {}, ScoreKlasse::Groen, {}, Ids{}},
         Verdict{"contract_besluiten_teruggedraaid.json",
@@ -567,6 +578,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Antwoord{"/toegangsrechten/least_privilege_toegepast", false},
                     Antwoord{"/toegangsrechten/mfa_verplicht", false},
                     Antwoord{"/toegangsrechten/toegangslog_aanwezig", false},
+                    // The BSN abroad on a ground nobody knows counts until it is known.
+                    Antwoord{"/dataopslag/0/locatie_land", "us"},
                     Antwoord{"/organisatorisch/verwerkingsregister_aanwezig", false},
                     // The date is the evidence that the register is kept up to date.
                     Antwoord{"/organisatorisch/verwerkingsregister_laatst_bijgewerkt", nullptr},
@@ -619,7 +632,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rechtmatig, GeenBevinding,
     testing::Values(
         Antwoord{"/organisatie/verwerkingen_buiten_eer", true},
-        Antwoord{"/dataopslag/0/locatie_land", "us"},
+        // A newsletter's contact data in the US: a transfer to weigh, not a finding.
+        Antwoord{"/dataopslag/2/locatie_land", "us"},
         Antwoord{"/dataopslag/2/opslagtype", "non_eu_cloud"},
         Antwoord{"/dataopslag/2/cloud_provider", "aws"},
         Antwoord{"/organisatorisch/dpo_aangesteld", false},

@@ -1,5 +1,7 @@
 // The question table, the contract the page builds from it, the ruleset and the attention-point
 // file must speak of the same fields and codes. Each check names what the other side lacks.
+#include "scan_engine_qs/vragentabel.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,6 +130,24 @@ void vergelijking(std::string_view tekst, std::string& pad, std::vector<std::str
 
 // The terms of being current name their document types by code: each must be a type of the
 // table, so a misspelt code shows here as a type that lost its term.
+// The screen and the report name a result's status by the table's words: one word for each
+// status the engine gives, and none it does not.
+TEST(Statuswoorden, ElkeStatusVanDeEngineHeeftEenWoordInDeTabel) {
+    const auto tabel = lees(bron / velmo::configuratie::vragentabel_bestand);
+    std::set<std::string> in_tabel;
+    for (const auto& paar : tabel.at("statussen")) in_tabel.insert(paar.at(0).get<std::string>());
+    std::set<std::string> van_engine;
+    for (const auto status : {scan_engine_qs::RegelStatus::Goed, scan_engine_qs::RegelStatus::Deels,
+                              scan_engine_qs::RegelStatus::Verkeerd}) {
+        van_engine.insert(std::string{scan_engine_qs::tekst(status)});
+    }
+    EXPECT_EQ(in_tabel, van_engine);
+    EXPECT_EQ(scan_engine_qs::statuswoord("goed"), "Op orde");
+    EXPECT_EQ(scan_engine_qs::statuswoord("iets_anders"), "iets_anders");
+    EXPECT_EQ(scan_engine_qs::documenttype_label("privacybeleid"), "Privacybeleid");
+    EXPECT_EQ(scan_engine_qs::documenttype_label("dpia"), "DPIA");
+}
+
 TEST_F(Vragentabel, DeDocumenttypenMetEenActualiteitstermijnStaanInDeTabel) {
     const scan_engine_qs::ParameterWaarden parameters{.verwerkingsregister_actualiteit_maanden =
                                                           12};

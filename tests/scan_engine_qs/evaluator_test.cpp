@@ -171,6 +171,29 @@ std::string met_datum(const std::string& datum) {
     return json{{"a", true}, {"p", datum}}.dump();
 }
 
+// A false check of two tests names the field of the test that failed, so a finding can point
+// at the answer behind it: the register's date when it is the date that is too old.
+TEST(EvalueerCheck, EenOnwareConjunctieNoemtHetVeldVanDeFalendeTest) {
+    const std::string venster =
+        "a == true AND p binnen {verwerkingsregister_actualiteit_maanden} maanden";
+    const std::vector<std::pair<std::string, std::string>> gevallen{
+        {met_datum(maanden_geleden(13)), "p"},
+        {R"({"a": true, "p": null})", "p"},
+        {R"({"a": false, "p": null})", "a"},
+        {met_datum(maanden_geleden(1)), ""},
+    };
+    for (const auto& [document, veld] : gevallen) {
+        const auto uitkomst =
+            evalueer_check_met_systemen(venster, json::parse(document), {12, 365});
+        ASSERT_TRUE(uitkomst.has_value()) << document;
+        EXPECT_EQ(uitkomst->oorzaak_veld, veld) << document;
+    }
+    const auto gelijk =
+        evalueer_check_met_systemen("a == b AND c == e", json{{"a", "b"}, {"c", "d"}}, {12, 365});
+    ASSERT_TRUE(gelijk.has_value());
+    EXPECT_EQ(gelijk->oorzaak_veld, "c");
+}
+
 TEST(EvalueerCheck, Datumvenster) {
     using namespace std::chrono_literals;
     const std::string venster =

@@ -11,7 +11,7 @@ let browser;
 before(async () => { browser = await startBrowser(); });
 after(async () => { await browser.sluit(); });
 
-const SCORE = { scorer_uitvoer: { compliance_percentage: 72.46, score_klasse: "Oranje", hoog: 3, midden: 5, laag: 0 } };
+const SCORE = { scorer_uitvoer: { compliance_percentage: 72.46, conformiteit_tekst: "72,5 %", score_klasse: "Oranje", hoog: 3, midden: 5, laag: 0 } };
 const aantal = async (page, cmd) => (await aanroepen(page, cmd)).length;
 const focusTekst = (page) => page.evaluate(() => document.activeElement.textContent);
 const rust = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 50))));
@@ -70,6 +70,7 @@ const gevallen = [
     [{}, "het antwoord bevat geen scoreresultaat"],
     ["klaar", "het antwoord bevat geen scoreresultaat"],
     [{ scorer_uitvoer: { ...SCORE.scorer_uitvoer, compliance_percentage: "72.5" } }, "het antwoord bevat geen geldig conformiteitspercentage"],
+    [{ scorer_uitvoer: { ...SCORE.scorer_uitvoer, conformiteit_tekst: undefined } }, "het antwoord bevat geen geldig conformiteitspercentage"],
     [{ scorer_uitvoer: { ...SCORE.scorer_uitvoer, score_klasse: null } }, "het antwoord bevat geen beoordeling"],
     [{ scorer_uitvoer: { ...SCORE.scorer_uitvoer, laag: -1 } }, "het antwoord bevat geen geldige risicoaantallen"],
   ].map(([antwoord, reden]) => ({
@@ -185,7 +186,7 @@ test("focus follows the screens and the result is announced once", async () => {
   await beantwoord(page, "voer_scan_uit_command", SCORE);
   await wachtOpScherm(page, "schermResultaat");
   assert.equal(await focusTekst(page), "Scan voltooid");
-  assert.equal(await page.textContent("#aankondiging"), "Scan voltooid. Conformiteit 72.5%, beoordeling Oranje.");
+  assert.equal(await page.textContent("#aankondiging"), "Scan voltooid. Conformiteit 72,5 %, beoordeling Oranje.");
   assert.equal(await page.getAttribute("#aankondiging", "aria-live"), "polite");
 });
 

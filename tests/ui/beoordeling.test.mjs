@@ -210,34 +210,38 @@ test("a copy at start is offered: going on restores it, starting anew clears the
   }
 });
 
-test("after a scan the result shows score and class then and now and the findings resolved and new", async () => {
+test("after a scan the result shows score and class then and now and the findings resolved and new by article and title", async () => {
   const page = await openPagina(browser.context);
   await startGescand(page);
   await beantwoord(page, "voer_scan_uit_command", {
-    scorer_uitvoer: { compliance_percentage: 81.25, score_klasse: "Oranje", hoog: 1, midden: 2, laag: 0 },
+    scorer_uitvoer: { compliance_percentage: 81.25, conformiteit_tekst: "81,3 %", score_klasse: "Oranje", hoog: 1, midden: 2, laag: 0 },
     vergelijking: {
-      vorige: { datum: "2026-03-01T09:30:00+00:00", compliance_percentage: 62.5, score_klasse: "Rood" },
-      huidige: { datum: "2026-06-01T09:30:00+00:00", compliance_percentage: 81.25, score_klasse: "Oranje" },
-      opgelost: ["AVG-ART30-001", "AVG-ART32-002"],
-      nieuw: ["AVG-ART28-001"],
-      titels: { "AVG-ART30-001": "Verwerkingsregister", "AVG-ART32-002": "Versleuteling", "AVG-ART28-001": "Verwerkersovereenkomst" },
+      vorige: { datum: "2026-03-01T09:30:00+00:00", compliance_percentage: 62.5, conformiteit_tekst: "62,5 %", score_klasse: "Rood" },
+      huidige: { datum: "2026-06-01T09:30:00+00:00", compliance_percentage: 81.25, conformiteit_tekst: "81,3 %", score_klasse: "Oranje" },
+      opgelost: ["VQS-017", "mfa_gevoelige_gegevens"],
+      nieuw: ["onbekend_punt"],
+      namen: {
+        "VQS-017": { artikel: "Art. 30", titel: "Verwerkingsregister" },
+        mfa_gevoelige_gegevens: { artikel: "Art. 32", titel: "MFA bij gevoelige gegevens" },
+        onbekend_punt: { artikel: "", titel: "" },
+      },
     },
   });
   await wachtOpScherm(page, "schermResultaat");
   const deel = page.locator("#vergelijking");
   assert.equal(await deel.locator("h3").textContent(), "Voortgang sinds de vorige scan");
   const rijen = await deel.locator(".rij").evaluateAll((r) => r.map((x) => [...x.children].map((c) => c.textContent)));
-  assert.deepEqual(rijen, [["Vorige scan (01-03-2026 10:30:00)", "62.5% (Rood)"], ["Deze scan", "81.3% (Oranje)"]]);
+  assert.deepEqual(rijen, [["Vorige scan (01-03-2026 10:30:00)", "62,5 % (Rood)"], ["Deze scan", "81,3 % (Oranje)"]]);
   const lijsten = await deel.locator(".vergelijking_lijst").evaluateAll((l) => l.map((x) => [x.querySelector("h4").textContent, [...x.querySelectorAll("li")].map((li) => li.textContent)]));
   assert.deepEqual(lijsten, [
-    ["Opgelost", ["AVG-ART30-001 Verwerkingsregister", "AVG-ART32-002 Versleuteling"]],
-    ["Nieuw", ["AVG-ART28-001 Verwerkersovereenkomst"]],
+    ["Opgelost", ["Art. 30 Verwerkingsregister", "Art. 32 MFA bij gevoelige gegevens"]],
+    ["Nieuw", ["onbekend_punt"]],
   ]);
   assert.deepEqual(page.scriptFouten, []);
 });
 
 test("a scan that wrote into the assessment's file saves the page state after it; one that could not, says so", async () => {
-  const score = { compliance_percentage: 90, score_klasse: "Groen", hoog: 0, midden: 1, laag: 0 };
+  const score = { compliance_percentage: 90, conformiteit_tekst: "90,0 %", score_klasse: "Groen", hoog: 0, midden: 1, laag: 0 };
   for (const [extra, bewaard, tekst] of [
     [{ beoordeling_bestand: "korenschoof.json" }, 1, null],
     [{ beoordeling_fout: "/tmp/x.json: geen schrijfrechten" }, 0, "De beoordeling kon niet worden bijgewerkt: /tmp/x.json: geen schrijfrechten"],

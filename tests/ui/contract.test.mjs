@@ -251,13 +251,16 @@ test("Bladeren… on a document card fills its path and name from the file chose
   assert.deepEqual(page.scriptFouten, []);
 });
 
-test("the register date: JJJJ-MM-DD and DD-MM-JJJJ become midnight UTC, other text is refused on step 5", async () => {
+test("the register date: DD-MM-JJJJ and JJJJ-MM-DD, with one-digit days and months, become midnight UTC, other text is refused on step 5", async () => {
   const page = await openPagina(browser.context);
   await naarOrganisatorisch(page);
   await jaNee(page, "verwerkingsregister_aanwezig", true);
   await vulOrganisatorisch(page);
   const leeg = { tekst: "Beantwoord de vraag „Verwerkingsregister laatst bijgewerkt”.", soort: "waarschuwing" };
-  const geweigerd = { tekst: "Vul bij het verwerkingsregister een geldige datum in (JJJJ-MM-DD of DD-MM-JJJJ).", soort: "waarschuwing" };
+  const geweigerd = { tekst: "Vul bij het verwerkingsregister een geldige datum in, als DD-MM-JJJJ (bijvoorbeeld 3-11-2025) of JJJJ-MM-DD.", soort: "waarschuwing" };
+  // The help below the field names the forms that are accepted.
+  const uitleg = await page.evaluate(() => vraagMetId("verwerkingsregister_laatst_bijgewerkt").uitleg);
+  for (const vorm of ["DD-MM-JJJJ", "JJJJ-MM-DD", "3-1-2025"]) assert.ok(uitleg.includes(vorm), vorm);
   for (const [getypt, verwacht] of [
     ["2025-01-15", "2025-01-15T00:00:00Z"],
     ["15-01-2025", "2025-01-15T00:00:00Z"],
@@ -269,7 +272,11 @@ test("the register date: JJJJ-MM-DD and DD-MM-JJJJ become midnight UTC, other te
     ["31-04-2025", geweigerd],
     ["2025-13-01", geweigerd],
     ["15/01/2025", geweigerd],
-    ["5-1-2025", geweigerd],
+    ["3-11-2025", "2025-11-03T00:00:00Z"],
+    ["5-1-2025", "2025-01-05T00:00:00Z"],
+    ["2025-1-5", "2025-01-05T00:00:00Z"],
+    ["123-1-2025", geweigerd],
+    ["31-4-2025", geweigerd],
     ["2025-01-15T08:00:00+01:00", geweigerd],
     ["vorige week", geweigerd],
   ]) {

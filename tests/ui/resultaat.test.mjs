@@ -10,7 +10,7 @@ before(async () => { browser = await startBrowser(); });
 after(async () => { await browser.sluit(); });
 
 const MOMENT = new Date("2025-01-15T08:30:12.345Z");
-const SCORE = { compliance_percentage: 61.5, score_klasse: "Oranje", hoog: 1, midden: 2, laag: 3 };
+const SCORE = { compliance_percentage: 61.5, conformiteit_tekst: "61,5 %", score_klasse: "Oranje", hoog: 1, midden: 2, laag: 3 };
 
 const regel = (rule_id, artikel, titel, status, risico_niveau, gekoppeld_veld, betrokken_systemen = []) => ({
   titel, rule_id, artikel, status, risico_niveau, boete_categorie: "categorie1", betrokken_systemen,
@@ -108,7 +108,7 @@ test("findings are grouped by risk, name their systems or answers, and link only
   assert.deepEqual(page.scriptFouten, []);
 });
 
-test("a link opens the question's step and puts the focus on its control, in a folded section too", async (t) => {
+test("a link opens the question's step, marks the question and puts the focus on its answer, in a folded section too", async (t) => {
   for (const [rule, link, scherm, blok] of [
     ["VQS-009", "Wijzig antwoord (Systeem 2: Kassa)", "scherm2", "vraag_ds1_encryptie_at_rest"],
     ["mfa", "Wijzig antwoord", "scherm3", "vraag_mfa_verplicht"],
@@ -127,6 +127,10 @@ test("a link opens the question's step and puts the focus on its control, in a f
       assert.equal(await page.evaluate(() => document.activeElement.closest(".veld")?.id), blok);
       assert.equal(await page.evaluate(() => document.activeElement.matches("input, select, button")), true);
       assert.equal(await page.locator("#" + blok).isVisible(), true);
+      // Only this question is marked; on a yes/no question the answer given has the focus.
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll(".veld.gemarkeerd")].map((b) => b.id)), [blok]);
+      const gekozen = await page.evaluate((id) => document.getElementById(id).querySelector("button.gekozen") !== null, blok);
+      if (gekozen) assert.equal(await page.evaluate(() => document.activeElement.classList.contains("gekozen")), true);
     });
   }
 });

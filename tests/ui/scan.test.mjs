@@ -9,7 +9,7 @@ before(async () => { browser = await startBrowser(); });
 after(async () => { await browser.sluit(); });
 
 const STOP_ANTWOORD = "VELMO-SCAN-GEANNULEERD: scan onderbroken door gebruiker";
-const SCORE = { scorer_uitvoer: { compliance_percentage: 72.46, score_klasse: "Oranje", hoog: 3, midden: 5, laag: 0 } };
+const SCORE = { scorer_uitvoer: { compliance_percentage: 72.46, conformiteit_tekst: "72,5 %", score_klasse: "Oranje", hoog: 3, midden: 5, laag: 0 } };
 
 // A page whose scan has been started and is waiting for the backend's answer.
 async function scanLoopt(opties) {
@@ -51,10 +51,11 @@ test("progress events set the counter, the bar width and the rounded percentage"
   }
 });
 
-test("a successful scan shows the result with one decimal and keeps the wizard hidden", async () => {
-  for (const [percentage, getoond] of [[72.46, "72.5%"], [100, "100.0%"], [0, "0.0%"]]) {
+// The figure is the backend's text, the same the report prints.
+test("a successful scan shows the result as the backend wrote the percentage and keeps the wizard hidden", async () => {
+  for (const [percentage, getoond] of [[72.46, "72,5 %"], [81.25, "81,3 %"], [0, "0,0 %"]]) {
     const page = await scanLoopt();
-    await beantwoordScan(page, { scorer_uitvoer: { ...SCORE.scorer_uitvoer, compliance_percentage: percentage } });
+    await beantwoordScan(page, { scorer_uitvoer: { ...SCORE.scorer_uitvoer, compliance_percentage: percentage, conformiteit_tekst: getoond } });
     await wachtOpScherm(page, "schermResultaat");
     assert.equal(await page.textContent("#schermResultaat h2"), "Scan voltooid");
     assert.equal(await page.textContent("#resultaat_inhoud .acc_kop"), "Scanresultaat");

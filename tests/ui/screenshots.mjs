@@ -63,7 +63,7 @@ await page.waitForTimeout(100);
 await foto("12_gestopt");
 await page.click("#knop_antwoorden_wijzigen");
 await verder(page);
-await page.evaluate(() => window.__test.open.voer_scan_uit_command.ok({ scorer_uitvoer: { compliance_percentage: 72.46, score_klasse: "Oranje", hoog: 3, midden: 5, laag: 2 } }));
+await page.evaluate(() => window.__test.open.voer_scan_uit_command.ok({ scorer_uitvoer: { compliance_percentage: 72.46, conformiteit_tekst: "72,5 %", score_klasse: "Oranje", hoog: 3, midden: 5, laag: 2 } }));
 await page.waitForTimeout(100);
 await page.click("text=Rapport genereren");
 await page.waitForTimeout(100);

@@ -166,7 +166,7 @@ test("the whole extended scan by keyboard: focus always visible, no axe violatio
   await tabNaar(page, "#knop_stoppen");
 
   await beantwoord(page, "voer_scan_uit_command", {
-    scorer_uitvoer: { compliance_percentage: 88, score_klasse: "Oranje", hoog: 0, midden: 2, laag: 1 },
+    scorer_uitvoer: { compliance_percentage: 88, conformiteit_tekst: "88,0 %", score_klasse: "Oranje", hoog: 0, midden: 2, laag: 1 },
     resultaten: [
       { titel: "Versleuteling in rust", rule_id: "VQS-009", artikel: "Art. 32", status: "verkeerd", risico_niveau: "midden", boete_categorie: "categorie1",
         betrokken_systemen: ["Boekhouding"], toelichting: "Niet versleuteld.", aanbeveling: "Versleutel.", gekoppeld_veld: "dataopslag.encryptie_at_rest" },

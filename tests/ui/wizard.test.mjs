@@ -416,7 +416,11 @@ const weetNiet = [
   ["special-data exception", { categorieen: ["gezondheidsgegevens"] }, "uitzondering_art9", null],
   ["BSN basis", { categorieen: ["bsn"] }, "bsn_wettelijke_grondslag", null],
   ["legal basis", {}, "verwerkingsgrondslag", ""],
+  ["encryption at rest", {}, "encryptie_at_rest", null],
+  ["encryption in transit", {}, "encryptie_in_transit", null],
 ];
+// The technical questions of the access step a non-technical user may not know either.
+const weetNietToegang = ["mfa_verplicht", "toegangslog_aanwezig"];
 
 test("Weet ik niet satisfies a required question and sends its unanswered form", async (t) => {
   for (const [naam, opties, id, verzonden] of weetNiet) {
@@ -434,7 +438,10 @@ test("Weet ik niet satisfies a required question and sends its unanswered form",
   await t.test("offered only where the table says so", async () => {
     const page = await openPagina(browser.context);
     const metWeetNiet = await page.evaluate(() => VRAGEN.filter((v) => v.weet_ik_niet).map((v) => v.id));
-    assert.deepEqual(metWeetNiet.sort(), weetNiet.map(([, , id]) => id).sort());
-    assert.deepEqual(await page.$$eval("#dataopslag_items option[value=weet_niet], #dataopslag_items button.weet_niet", (o) => o.length), 5);
+    assert.deepEqual(metWeetNiet.sort(), [...weetNiet.map(([, , id]) => id), ...weetNietToegang].sort());
+    assert.deepEqual(await page.$$eval("#dataopslag_items option[value=weet_niet], #dataopslag_items button.weet_niet", (o) => o.length), 7);
+    for (const id of weetNietToegang) {
+      assert.equal(await page.locator(`[aria-labelledby="lbl_${id}"] button.weet_niet`).count(), 1, id);
+    }
   });
 });

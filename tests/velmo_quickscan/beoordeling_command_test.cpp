@@ -298,7 +298,12 @@ TEST_F(BeoordelingCommands, AScanIsRecordedInTheFileAndComparedWithTheOneBefore)
               bewaard->resultaat->uitslag.compliance_percentage);
     EXPECT_EQ(v["opgelost"], json::array({"R2"}));
     EXPECT_EQ(v["nieuw"], json::array({"R1"}));
-    EXPECT_EQ(v["titels"], (nlohmann::ordered_json{{"R2", "Titel R2"}, {"R1", "Titel R1"}}));
+    EXPECT_EQ(v["vorige"]["conformiteit_tekst"],
+              risk_scorer::conformiteit_tekst(bewaard->resultaat->uitslag.compliance_percentage));
+    // Named by article and title, as the screen shows them.
+    EXPECT_EQ(v["namen"],
+              (nlohmann::ordered_json{{"R2", {{"artikel", "Art. 5"}, {"titel", "Titel R2"}}},
+                                      {"R1", {{"artikel", "Art. 5"}, {"titel", "Titel R1"}}}}));
     bewaard = lees_beoordelingsbestand(pad);
     ASSERT_TRUE(bewaard) << bewaard.error();
     EXPECT_EQ(bevinding_ids(*bewaard->resultaat), (std::vector<std::string>{"R1", "R3"}));
@@ -507,7 +512,7 @@ TEST(RapportVoortgang, ComparesWithTheScanBeforeAndListsEveryEarlierScan) {
     Beoordeling beoordeling;
     const std::vector<report_generator::RegelResultaat> regels = {
         {"R1", "Art. 5", "Titel R1", "goed", "hoog", "", "", {}},
-        {"R3", "Art. 5", "Titel R3", "verkeerd", "hoog", "", "", {}}};
+        {"R3", "Art. 30", "Titel R3", "verkeerd", "hoog", "", "", {}}};
     EXPECT_EQ(rapport_voortgang(beoordeling, regels), std::nullopt) << "no result";
     beoordeling.resultaat =
         BeoordelingResultaat{uitslag("2026-06-01T00:00:00Z", 80), {{"R3", {}}}, {}, {}};
@@ -520,10 +525,10 @@ TEST(RapportVoortgang, ComparesWithTheScanBeforeAndListsEveryEarlierScan) {
     EXPECT_EQ(voortgang->vorige,
               (report_generator::Scanstand{"2026-03-01T00:00:00Z", 60, "Oranje", 1, 2, 3}));
     EXPECT_EQ(voortgang->huidige.compliance_percentage, 80);
-    EXPECT_EQ(voortgang->opgelost,
-              (std::vector<report_generator::Voortgangsbevinding>{{"R1", "Titel R1"}, {"R2", ""}}));
+    EXPECT_EQ(voortgang->opgelost, (std::vector<report_generator::Voortgangsbevinding>{
+                                       {"R1", "Art. 5", "Titel R1"}, {"R2", "", ""}}));
     EXPECT_EQ(voortgang->nieuw,
-              (std::vector<report_generator::Voortgangsbevinding>{{"R3", "Titel R3"}}));
+              (std::vector<report_generator::Voortgangsbevinding>{{"R3", "Art. 30", "Titel R3"}}));
     ASSERT_EQ(voortgang->eerdere_scans.size(), 2u);
     EXPECT_EQ(voortgang->eerdere_scans[0].datum, "2026-01-01T00:00:00Z");
 }

@@ -480,8 +480,9 @@ TEST(Vergelijking, OpgelostEnNieuwZijnGesorteerdEnUniek) {
                                           resultaat("2026-12-15T00:00:00Z", {"B"})));
     EXPECT_EQ(vorm.dump(),
               R"({"vorige":{"datum":"2026-01-01T00:00:00Z","compliance_percentage":66.5,)"
-              R"("score_klasse":"Oranje"},"huidige":{"datum":"2026-12-15T00:00:00Z",)"
-              R"("compliance_percentage":66.5,"score_klasse":"Oranje"},)"
+              R"("conformiteit_tekst":"66,5 %","score_klasse":"Oranje"},)"
+              R"("huidige":{"datum":"2026-12-15T00:00:00Z","compliance_percentage":66.5,)"
+              R"("conformiteit_tekst":"66,5 %","score_klasse":"Oranje"},)"
               R"("opgelost":["A"],"nieuw":["B"]})");
     EXPECT_EQ(
         naar_json(vergelijk(std::nullopt, resultaat("2026-12-15T00:00:00Z", {"B"})))["vorige"],

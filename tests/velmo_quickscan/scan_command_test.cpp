@@ -119,7 +119,7 @@ TEST_F(ScanCommand, SendsOneEventPerRuleInOrderAndStoresTheScan) {
     ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(
         antwoord->dump(),
-        R"({"scorer_uitvoer":{"compliance_percentage":50.0,"score_klasse":"Rood","hoog":2,"midden":0,"laag":0},)"
+        R"({"scorer_uitvoer":{"compliance_percentage":50.0,"conformiteit_tekst":"50,0 %","score_klasse":"Rood","hoog":2,"midden":0,"laag":0},)"
         R"("resultaten":[)"
         R"({"titel":"Titel R1","rule_id":"R1","artikel":"Art. 5","status":"goed","risico_niveau":"hoog",)"
         R"("boete_categorie":"categorie2","betrokken_systemen":[],"toelichting":"Toelichting R1",)"
@@ -162,7 +162,8 @@ TEST_F(ScanCommand, NoApplicableRuleMeansNoEventAndAFullScore) {
     ASSERT_TRUE(antwoord.has_value()) << tekstvorm(antwoord.error());
     EXPECT_EQ(
         antwoord->at("scorer_uitvoer").dump(),
-        R"({"compliance_percentage":100.0,"score_klasse":"Groen","hoog":0,"midden":0,"laag":0})");
+        R"({"compliance_percentage":100.0,"conformiteit_tekst":"100,0 %","score_klasse":"Groen",)"
+        R"("hoog":0,"midden":0,"laag":0})");
     EXPECT_TRUE(app.events().empty());
     EXPECT_TRUE(inhoud(sessie.resultaten)->regels.empty());
 }

@@ -71,17 +71,29 @@ CommandUitkomst<void> schrijf_naar(ScanSessie& sessie, const std::filesystem::pa
     return {};
 }
 
-nlohmann::ordered_json titels_van(const Vergelijking& vergelijking,
-                                  const std::vector<scan_engine_qs::RegelResultaat>& regels) {
-    auto titels = nlohmann::ordered_json::object();
+// Each finding the comparison names, by its article and title: from this scan's results, else
+// from the points the earlier result raised (a counting point that no longer applies).
+nlohmann::ordered_json namen_van(const Vergelijking& vergelijking,
+                                 const std::vector<scan_engine_qs::RegelResultaat>& regels,
+                                 const BeoordelingResultaat& vorige) {
+    auto namen = nlohmann::ordered_json::object();
+    const auto punten =
+        vorige.aandachtspunten.value_or(std::vector<scan_engine_qs::Aandachtspunt>{});
     for (const auto* ids : {&vergelijking.opgelost, &vergelijking.nieuw}) {
         for (const auto& id : *ids) {
-            const auto regel =
-                std::ranges::find(regels, id, &scan_engine_qs::RegelResultaat::rule_id);
-            titels[id] = regel == regels.end() ? std::string{} : regel->titel;
+            auto& naam = namen[id] = {{"artikel", ""}, {"titel", ""}};
+            if (const auto regel =
+                    std::ranges::find(regels, id, &scan_engine_qs::RegelResultaat::rule_id);
+                regel != regels.end()) {
+                naam = {{"artikel", regel->artikel}, {"titel", regel->titel}};
+            } else if (const auto punt =
+                           std::ranges::find(punten, id, &scan_engine_qs::Aandachtspunt::id);
+                       punt != punten.end()) {
+                naam = {{"artikel", punt->artikel}, {"titel", punt->titel}};
+            }
         }
     }
-    return titels;
+    return namen;
 }
 
 nlohmann::ordered_json naam_van(const std::filesystem::path& pad) {
@@ -198,7 +210,8 @@ nlohmann::ordered_json leg_scan_vast(ScanSessie& sessie, const nlohmann::json& i
         if (beoordeling.resultaat) {
             const auto vergelijking = vergelijk(beoordeling.resultaat, resultaat);
             extra["vergelijking"] = naar_json(vergelijking);
-            extra["vergelijking"]["titels"] = titels_van(vergelijking, regels);
+            extra["vergelijking"]["namen"] =
+                namen_van(vergelijking, regels, *beoordeling.resultaat);
         }
         auto contract = invoercontract;
         laat_open_antwoorden_weg(contract);

@@ -34,6 +34,8 @@ std::unexpected<CommandFout> taak_onderbroken(const std::exception_ptr& fout) {
 nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score) {
     nlohmann::ordered_json samenvatting;
     samenvatting["compliance_percentage"] = score.compliance_percentage;
+    samenvatting["conformiteit_tekst"] =
+        risk_scorer::conformiteit_tekst(score.compliance_percentage);
     samenvatting["score_klasse"] = risk_scorer::tekst(score.score_klasse);
     samenvatting["hoog"] = score.hoog;
     samenvatting["midden"] = score.midden;

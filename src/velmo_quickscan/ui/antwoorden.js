@@ -55,16 +55,17 @@ function leesAntwoorden() {
 function vraagSleutel(vraag, index) { return vraag.reeks ? vraag.id + "#" + index : vraag.id; }
 
 // The register date as the engine reads it, an RFC 3339 date-time at midnight UTC, from a real
-// calendar date typed as JJJJ-MM-DD or DD-MM-JJJJ; null for empty text or anything else.
+// calendar date typed as DD-MM-JJJJ or JJJJ-MM-DD, a day or month of one digit too; null for
+// empty text or anything else.
 function registerDatumVoorContract(tekst) {
-  const iso = /^(\d{4})-(\d{2})-(\d{2})$/.exec(tekst.trim());
-  const nl = /^(\d{2})-(\d{2})-(\d{4})$/.exec(tekst.trim());
+  const iso = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(tekst.trim());
+  const nl = /^(\d{1,2})-(\d{1,2})-(\d{4})$/.exec(tekst.trim());
   const delen = iso ? iso.slice(1) : nl ? nl.slice(1).reverse() : null;
   if (delen === null) return null;
   const [jaar, maand, dag] = delen.map(Number);
   const datum = new Date(Date.UTC(jaar, maand - 1, dag));
   const bestaat = datum.getUTCFullYear() === jaar && datum.getUTCMonth() === maand - 1 && datum.getUTCDate() === dag;
-  return bestaat ? delen.join("-") + "T00:00:00Z" : null;
+  return bestaat ? [delen[0], ...delen.slice(1).map((d) => d.padStart(2, "0"))].join("-") + "T00:00:00Z" : null;
 }
 
 // The whole document the scan receives. A question not asked goes as unanswered; the page

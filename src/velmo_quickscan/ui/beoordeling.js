@@ -287,21 +287,29 @@ function koppelBeoordeling() {
 /* after a scan */
 
 function uitslagTekst(uitslag) {
-  return uitslag.compliance_percentage.toFixed(1) + "% (" + uitslag.score_klasse + ")";
+  return uitslag.conformiteit_tekst + " (" + uitslag.score_klasse + ")";
 }
 
 function isUitslag(u) {
-  return isObject(u) && Number.isFinite(u.compliance_percentage) && isTekst(u.score_klasse) && isTekst(u.datum);
+  return isObject(u) && isTekst(u.conformiteit_tekst) && isTekst(u.score_klasse) && isTekst(u.datum);
 }
 
-// Score and class then and now, and the findings resolved and new, by rule id with title.
+// Score and class then and now, and the findings resolved and new by article and title (the id
+// only for a finding neither scan can name).
 function vergelijkingDeel(antwoord) {
   const v = antwoord?.vergelijking;
   if (v === undefined) return [];
   const geldig = isObject(v) && isUitslag(v.vorige) && isUitslag(v.huidige) && isTekstLijst(v.opgelost)
-    && isTekstLijst(v.nieuw) && isObject(v.titels);
+    && isTekstLijst(v.nieuw) && isObject(v.namen);
   if (!geldig) return [resultaatWaarschuwing("De vergelijking met de vorige scan kon niet worden getoond.")];
-  const regel = (id) => el("li", { className: "bevinding" }, el("strong", {}, id), isTekst(v.titels[id]) && v.titels[id] !== "" ? " " + v.titels[id] : "");
+  const regel = (id) => {
+    const naam = isObject(v.namen[id]) ? v.namen[id] : {};
+    const artikel = isTekst(naam.artikel) ? naam.artikel : "";
+    const titel = isTekst(naam.titel) ? naam.titel : "";
+    return artikel === "" && titel === ""
+      ? el("li", { className: "bevinding" }, id)
+      : el("li", { className: "bevinding" }, el("strong", {}, artikel), " " + titel);
+  };
   const lijst = (titel, ids, leeg) => el("div", { className: "vergelijking_lijst" }, el("h4", {}, titel),
     ids.length ? el("ul", {}, ...ids.map(regel)) : el("p", {}, leeg));
   return [el("section", { className: "resultaat_lijst", id: "vergelijking" },

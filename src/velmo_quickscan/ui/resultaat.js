@@ -40,7 +40,7 @@ function toonScanMislukt(tekst) {
 function redenOnbruikbaarAntwoord(antwoord) {
   const uitvoer = antwoord?.scorer_uitvoer;
   if (typeof uitvoer !== "object" || uitvoer === null) return "het antwoord bevat geen scoreresultaat";
-  if (!Number.isFinite(uitvoer.compliance_percentage)) return "het antwoord bevat geen geldig conformiteitspercentage";
+  if (!Number.isFinite(uitvoer.compliance_percentage) || typeof uitvoer.conformiteit_tekst !== "string") return "het antwoord bevat geen geldig conformiteitspercentage";
   if (typeof uitvoer.score_klasse !== "string") return "het antwoord bevat geen beoordeling";
   const aantallen = ["hoog", "midden", "laag"];
   if (!aantallen.every((k) => Number.isInteger(uitvoer[k]) && uitvoer[k] >= 0)) return "het antwoord bevat geen geldige risicoaantallen";
@@ -91,7 +91,8 @@ function zetResultaatScherm(kop, metRapport) {
 
 function toonResultaat(antwoord) {
   const uitvoer = antwoord.scorer_uitvoer;
-  const percentage = uitvoer.compliance_percentage.toFixed(1) + "%";
+  // Written by the backend, so screen and report show the same figure.
+  const percentage = uitvoer.conformiteit_tekst;
   zetResultaatScherm("Scan voltooid", true);
   $("resultaat_inhoud").replaceChildren(
     el("div", { className: "accordeon" },
@@ -134,7 +135,7 @@ function bevindingenDeel(antwoord) {
       el("ul", {}, ...lijst.map(bevindingItem)),
     ]),
     opOrde.length === 0 ? null : el("details", { className: "op_orde" },
-      el("summary", {}, "Op orde (" + opOrde.length + ")"),
+      el("summary", {}, STATUSWOORDEN.get("goed") + " (" + opOrde.length + ")"),
       el("ul", {}, ...opOrde.map((r) => el("li", {}, r.artikel + " " + r.titel)))))];
 }
 

@@ -19,6 +19,9 @@ const aantalStappen = STAPPEN.length;
 const WEET_NIET = "weet_niet";
 const WEET_NIET_LABEL = "Weet ik niet";
 
+// A result's status in the words the report uses too.
+const STATUSWOORDEN = new Map(VRAGENTABEL.statussen);
+
 function stapIndex(naam) { return STAPPEN.indexOf(naam); }
 function stapTitel(naam) { return VRAGENTABEL.stappen[stapIndex(naam)].titel; }
 function vragenVanStap(naam) { return VRAGEN.filter((vraag) => vraag.stap === naam && !vraag.reeks); }

@@ -282,8 +282,11 @@ function gaNaarVraag(stap, domId) {
   const blok = $("vraag_" + domId);
   if (!blok) return;
   blok.closest(".accordeon.dicht")?.querySelector(".acc_kop")?.click();
+  // Marked until the next way back, so the eye finds the question a finding is about.
+  for (const oud of document.querySelectorAll(".veld.gemarkeerd")) oud.classList.remove("gemarkeerd");
+  blok.classList.add("gemarkeerd");
   blok.scrollIntoView({ block: "center" });
-  blok.querySelector("input, select, button")?.focus();
+  (blok.querySelector("button.gekozen") ?? blok.querySelector("input, select, button"))?.focus();
 }
 
 /* ---------- validation ---------- */

@@ -23,7 +23,8 @@ struct Vergelijking {
 Vergelijking vergelijk(const std::optional<BeoordelingResultaat>& vorige,
                        const BeoordelingResultaat& huidige);
 
-// {"vorige": {"datum", "compliance_percentage", "score_klasse"} or null, "huidige": {...},
+// {"vorige": {"datum", "compliance_percentage", "conformiteit_tekst", "score_klasse"} or null,
+//  "huidige": {...},
 //  "opgelost": [...], "nieuw": [...]}
 nlohmann::ordered_json naar_json(const Vergelijking& vergelijking);
 

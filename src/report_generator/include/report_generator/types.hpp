@@ -35,7 +35,8 @@ struct Aandachtspunt {
 };
 
 // One document of an extended scan as evidence; `sha256` and `gewijzigd_op` are empty when the
-// file was not found.
+// file was not found. The type's code and an RFC 3339 time in the input, the type's label and
+// the time in Dutch words in the report.
 struct GecontroleerdDocument {
     std::string document_type;
     std::string bestandsnaam;
@@ -59,8 +60,11 @@ struct Scanstand {
     bool operator==(const Scanstand&) const = default;
 };
 
+// A finding named as the reader knows it: its article and title (the id only when neither is
+// known).
 struct Voortgangsbevinding {
     std::string rule_id;
+    std::string artikel;
     std::string titel;
 
     bool operator==(const Voortgangsbevinding&) const = default;

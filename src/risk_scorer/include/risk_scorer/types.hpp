@@ -14,6 +14,10 @@ enum class ScoreKlasse : std::uint8_t { Groen, Oranje, Rood };
 // "Groen", "Oranje" or "Rood": the class as it is shown and passed on.
 std::string_view tekst(ScoreKlasse klasse);
 
+// The compliance percentage as every screen and report shows it: one decimal, a half rounded
+// away from zero, a decimal comma and a space before the sign ("81,3 %" for 81.25).
+std::string conformiteit_tekst(double compliance_percentage);
+
 struct BoeteRisico {
     std::string categorie1_omschrijving;
     std::string categorie2_omschrijving;

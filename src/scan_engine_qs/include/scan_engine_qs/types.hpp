@@ -36,6 +36,9 @@ struct RegelResultaat {
     BoeteCategorie boete_categorie{};
     // The systeem_naam of every system that failed a rule over all systems; empty otherwise.
     std::vector<std::string> betrokken_systemen{};
+    // The field whose answer made a rule of two tests fail (the register's date rather than its
+    // presence); empty when the rule's own field is the cause.
+    std::string oorzaak_veld{};
 
     bool operator==(const RegelResultaat&) const = default;
 };

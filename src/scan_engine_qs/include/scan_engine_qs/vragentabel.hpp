@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,5 +31,11 @@ struct Contractveld {
 
 // Every field in table order, questions first; the error names the entry that cannot be read.
 const std::expected<std::vector<Contractveld>, std::string>& contractvelden();
+
+// The words the screen and the report share: a result's status ("goed" is "Op orde") from the
+// table's `statussen`, a document type's label from its `documenttypes`. A code the table does
+// not name comes back as it is.
+std::string statuswoord(std::string_view status);
+std::string documenttype_label(std::string_view code);
 
 }  // namespace scan_engine_qs

@@ -59,8 +59,9 @@ void nieuwe_beoordeling(ScanSessie& sessie);
 
 // Takes a scan's result into the assessment, and into its file if it has one (updated as on
 // saving, scans added by another program kept). Gives what the
-// scan's answer gains: "vergelijking" with the earlier result if there was one, plus "titels",
-// the title of each rule it names (from `regels`); "beoordeling_bestand", the file's name, once
+// scan's answer gains: "vergelijking" with the earlier result if there was one, plus "namen",
+// {"artikel", "titel"} of each finding it names (from `regels`, else the earlier result's
+// points; empty texts when neither knows it); "beoordeling_bestand", the file's name, once
 // written, or "beoordeling_fout" when it could not be.
 nlohmann::ordered_json leg_scan_vast(ScanSessie& sessie, const nlohmann::json& invoercontract,
                                      BeoordelingResultaat resultaat,
