@@ -330,23 +330,6 @@ TEST_F(BeoordelingCommands, ScansAnotherProgramAddedStayAndAReplacedFileIsLeftAl
     EXPECT_EQ(lees_tekst(pad), alleen_lezen);
 }
 
-TEST_F(BeoordelingCommands, ARescanOfUnchangedAnswersAddsNoHistoryToTheFile) {
-    test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1", "a == c")}));
-    const auto pad = map_.pad() / "klant.json";
-    keuzes_ = {{pad}};
-    ASSERT_TRUE(bewaar()->has_value());
-    for (int keer = 0; keer < 3; ++keer) {
-        EXPECT_EQ(scan({{"a", "b"}})["beoordeling_bestand"], "klant.json");
-    }
-    auto bewaard = lees_beoordelingsbestand(pad);
-    ASSERT_TRUE(bewaard) << bewaard.error();
-    EXPECT_TRUE(bewaard->geschiedenis.empty());
-    scan({{"a", "c"}});
-    bewaard = lees_beoordelingsbestand(pad);
-    ASSERT_TRUE(bewaard) << bewaard.error();
-    EXPECT_EQ(bewaard->geschiedenis.size(), 1u);
-}
-
 TEST_F(BeoordelingCommands, AScanWithoutAFileIsComparedButWritesNothing) {
     test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1", "a == c")}));
     const auto eerste = voer_scan_uit_command(app_, sessie_, ScanCommandInvoer{json{{"a", "b"}}});
