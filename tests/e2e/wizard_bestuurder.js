@@ -109,8 +109,9 @@
     const contract = bouwInvoercontract();
 
     verder();
-    verwachtScherm("schermVoortgang");
-    meld("foto 08_voortgang");
+    // The report folder is judged by the backend before the scan starts.
+    await tot(() => el("scherm6").hidden, "de start van de scan");
+    if (!el("schermVoortgang").hidden) meld("foto 08_voortgang");
     await tot(() => !el("schermResultaat").hidden || !el("scherm6").hidden, "het einde van de scan");
     await foto("09_resultaat");
     verwachtScherm("schermResultaat");

@@ -122,8 +122,9 @@ test("a file that cannot be used gives a clear message and changes nothing on sc
     await page.waitForFunction(() => !document.getElementById("melding").hidden);
     const m = await melding(page);
     assert.equal(m.soort, "fout", naam);
-    assert.match(m.tekst, /^Openen mislukt: /, naam);
-    if (gedrag.fout) assert.ok(m.tekst.endsWith(gedrag.fout), naam);
+    // One prefix: the backend's where it gave one, else the page's of the same words.
+    if (gedrag.fout) assert.equal(m.tekst, gedrag.fout, naam);
+    else assert.match(m.tekst, /^Beoordeling openen mislukt: het antwoord bevat geen beoordeling$/, naam);
     assert.deepEqual(await status(page), voor, naam);
     assert.equal(await huidigScherm(page), scherm, naam);
     assert.equal(await page.textContent("#beoordeling_naam"), "", naam);
@@ -145,36 +146,41 @@ test("a cancelled chooser changes nothing and says nothing", async () => {
   assert.notEqual(await onbewaard(page), null);
 });
 
-test("the copy in progress is kept at a step change and a second after typing, only when something changed", async () => {
+test("the copy in progress is kept at every change, only when something changed", async () => {
   const page = await openPagina(browser.context);
   await page.waitForTimeout(1300);
   assert.deepEqual(await aanroepen(page, "bewaar_tussenstand"), []);
   await kiesModus(page, "quick_scan");
-  await verder(page);
   await page.waitForFunction(() => window.__test.aanroepen.some((a) => a.cmd === "bewaar_tussenstand"));
-  assert.equal((await aanroepen(page, "bewaar_tussenstand"))[0].args.invoer.paginastatus.stap, "organisatie");
+  assert.equal((await aanroepen(page, "bewaar_tussenstand"))[0].args.invoer.paginastatus.scan_modus, "quick_scan");
+  await verder(page);
+  await page.waitForFunction(() => window.__test.aanroepen.filter((a) => a.cmd === "bewaar_tussenstand").at(-1).args.invoer.paginastatus.stap === "organisatie");
 
-  await page.type("#organisatie_naam", "Bakker");
+  // Every keystroke is kept: a crash loses nothing typed.
+  for (const [i, letter] of [..."Bak"].entries()) {
+    await page.type("#organisatie_naam", letter);
+    await page.waitForFunction((naam) => window.__test.aanroepen.filter((a) => a.cmd === "bewaar_tussenstand")
+      .at(-1).args.invoer.paginastatus.antwoorden.organisatie_naam === naam, "Bak".slice(0, i + 1));
+  }
+  // A click that changes nothing writes nothing new.
   const na = (await aanroepen(page, "bewaar_tussenstand")).length;
-  await page.waitForTimeout(500);
-  assert.equal((await aanroepen(page, "bewaar_tussenstand")).length, na, "not while typing");
-  await page.waitForFunction((n) => window.__test.aanroepen.filter((a) => a.cmd === "bewaar_tussenstand").length > n, na);
-  const laatste = (await aanroepen(page, "bewaar_tussenstand")).at(-1);
-  assert.equal(laatste.args.invoer.paginastatus.antwoorden.organisatie_naam, "Bakker");
+  await page.click("#scherm1 .ondertitel");
+  await page.waitForTimeout(100);
+  assert.equal((await aanroepen(page, "bewaar_tussenstand")).length, na);
 });
 
 test("a copy that cannot be written is told once, in words, until one is written again", async () => {
   const fout = "Tussenstand bewaren mislukt: /data/velmo-quickscan/tussenstand-7.json: No space left on device";
   const page = await openPagina(browser.context, { gedrag: { bewaar_tussenstand: { fout } } });
   await kiesModus(page, "quick_scan");
-  await verder(page);
-  await page.waitForFunction(() => window.__test.aanroepen.some((a) => a.cmd === "bewaar_tussenstand"));
+  await page.waitForFunction(() => !document.getElementById("melding").hidden);
   assert.deepEqual(await melding(page), {
     tekst: "Je werk wordt niet tussentijds bewaard: " + fout +
       ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.",
     soort: "fout",
   });
   await page.evaluate(() => { document.querySelector("#melding")?.setAttribute("hidden", ""); });
+  await verder(page);
   const na = (await aanroepen(page, "bewaar_tussenstand")).length;
   await page.type("#organisatie_naam", "Bakker");
   await page.waitForFunction((n) => window.__test.aanroepen.filter((a) => a.cmd === "bewaar_tussenstand").length > n, na);

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import {
   startBrowser, openPagina, verder, jaNee, kiesModus, vulOrganisatie, vulSysteem, vulToegang,
   naarOverzicht, naarOrganisatorisch, vulOrganisatorisch, kiesChips, aanroepen, huidigScherm, melding, terug,
+  veldMeldingen,
 } from "./harness.mjs";
 import { VRAGENTABEL, volledigContract } from "./contract_aanvullen.mjs";
 
@@ -283,7 +284,7 @@ test("the register date: DD-MM-JJJJ and JJJJ-MM-DD, with one-digit days and mont
     await page.fill("#verwerkingsregister_laatst_bijgewerkt", getypt);
     await verder(page);
     if (verwacht === geweigerd || verwacht === leeg) {
-      assert.deepEqual(await melding(page), verwacht, JSON.stringify(getypt));
+      assert.deepEqual((await veldMeldingen(page)).map(([, tekst]) => ({ tekst, soort: "waarschuwing" })), [verwacht], JSON.stringify(getypt));
       assert.equal(await huidigScherm(page), "scherm4");
     } else {
       assert.equal(await huidigScherm(page), "scherm6", JSON.stringify(getypt));

@@ -21,6 +21,7 @@ function installeerBrug() {
     voer_scan_uit_command: "wacht",
     stop_scan: { ok: null },
     genereer_rapport_command: { ok: "__pad__" },
+    controleer_rapportmap: { ok: { bezwaar: null, bestaat: true } },
   };
   let dialoogAntwoord = null;
   window.__test = {
@@ -100,8 +101,12 @@ export const aanroepen = (page, cmd) =>
 export const melding = (page) =>
   page.evaluate(() => {
     const m = document.getElementById("melding");
-    return m.hidden ? null : { tekst: m.textContent, soort: m.classList.contains("fout") ? "fout" : "waarschuwing" };
+    return m.hidden ? null : { tekst: m.textContent, soort: ["fout", "gelukt"].find((s) => m.classList.contains(s)) ?? "waarschuwing" };
   });
+
+// The messages beside questions, in page order: [question block id, text].
+export const veldMeldingen = (page) =>
+  page.$$eval(".veld_melding", (regels) => regels.map((r) => [r.closest(".veld").id, r.textContent]));
 
 export const zichtbaar = (page, id) => page.locator("#" + id).isVisible();
 

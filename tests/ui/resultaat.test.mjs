@@ -166,6 +166,43 @@ test("Antwoorden wijzigen goes back to the overview with every answer kept", asy
   assert.deepEqual(zonderId(tweede), zonderId(eerste));
 });
 
+test("Laatste resultaat shows the last result again without a scan or a save", async () => {
+  const page = await resultaat();
+  const voor = await page.innerHTML("#resultaat_inhoud");
+  await page.click("#knop_antwoorden_wijzigen");
+  assert.equal(await zichtbaar(page, "knop_naar_resultaat"), true);
+  await page.click("#knop_naar_resultaat");
+  assert.equal(await huidigScherm(page), "schermResultaat");
+  assert.equal(await page.innerHTML("#resultaat_inhoud"), voor);
+  assert.equal(await zichtbaar(page, "knop_rapport"), true);
+  assert.equal((await scanAanroepen(page)).length, 1);
+  assert.deepEqual(await aanroepen(page, "bewaar_beoordeling"), []);
+  // A new scan clears it until it answers.
+  await page.click("#knop_antwoorden_wijzigen");
+  await page.click("#knop_verder");
+  await page.waitForFunction(() => window.__test.aanroepen.filter((a) => a.cmd === "voer_scan_uit_command").length === 2);
+  assert.equal(await page.evaluate(() => laatsteResultaat), null);
+  assert.deepEqual(page.scriptFouten, []);
+});
+
+test("Nieuw in the header starts at once when nothing is unsaved and asks first when something is", async () => {
+  const page = await openPagina(browser.context);
+  await page.click("#knop_nieuw");
+  assert.equal(await page.isVisible("#bevestig_nieuwe_scan"), false);
+  assert.equal((await aanroepen(page, "nieuwe_beoordeling")).length, 1);
+  await kiesModus(page, "quick_scan");
+  await page.click("#knop_nieuw");
+  assert.equal(await page.isVisible("#bevestig_nieuwe_scan"), true);
+  await page.click("#knop_nieuwe_scan_nee");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "knop_nieuw");
+  assert.equal(await page.evaluate(() => scanModus), "quick_scan");
+  await page.click("#knop_nieuw");
+  await page.click("#knop_nieuwe_scan_ja");
+  await page.waitForFunction(() => window.__test.aanroepen.filter((a) => a.cmd === "nieuwe_beoordeling").length === 2);
+  assert.equal(await page.evaluate(() => scanModus), null);
+  assert.deepEqual(page.scriptFouten, []);
+});
+
 test("Nieuwe scan asks first; no keeps everything, yes starts the wizard empty at step 1", async () => {
   const leeg = await openPagina(browser.context, { klok: MOMENT });
   const leegContract = await leeg.evaluate(() => bouwInvoercontract());
@@ -210,6 +247,18 @@ test("Rapport openen shows after a written report and passes on its refusal", as
   await page.click("#knop_rapport_openen");
   await page.waitForFunction(() => window.__test.aanroepen.some((a) => a.cmd === "open_rapport"));
   assert.deepEqual(await aanroepen(page, "open_rapport"), [{ cmd: "open_rapport", args: undefined }]);
+  const pad = await page.evaluate(() => laatsteRapportPad);
+  assert.equal(await page.textContent("#laatste_rapport"), "Laatste rapport: " + pad);
+
+  // Without a PDF viewer the backend opened the folder: told in Dutch, the path still in view.
+  await page.evaluate(() => { window.__test.gedrag.open_rapport = { ok: "map" }; });
+  await page.click("#knop_rapport_openen");
+  await page.waitForFunction(() => document.getElementById("melding").textContent.startsWith("Er is geen programma"));
+  assert.deepEqual(await melding(page), {
+    tekst: "Er is geen programma ingesteld om PDF-bestanden te openen. De map met het rapport is geopend; het rapport heet daar " +
+      pad.slice(pad.lastIndexOf("/") + 1) + ".",
+    soort: "waarschuwing",
+  });
 
   for (const [fout, getoond] of [
     ["Rapport openen mislukt: het rapport bestaat niet meer", "Rapport openen mislukt: het rapport bestaat niet meer"],
@@ -220,6 +269,7 @@ test("Rapport openen shows after a written report and passes on its refusal", as
     await page.waitForFunction((g) => document.getElementById("melding").textContent === g, getoond);
     assert.deepEqual(await melding(page), { tekst: getoond, soort: "fout" });
     assert.equal(await huidigScherm(page), "schermResultaat");
+    assert.equal(await zichtbaar(page, "laatste_rapport"), true);
   }
 });
 

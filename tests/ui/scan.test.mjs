@@ -2,6 +2,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   startBrowser, openPagina, naarOverzicht, aanroepen, melding, huidigScherm, zichtbaar, startGescand, beantwoord, weiger, wachtOpScherm,
+  veldMeldingen, verder,
 } from "./harness.mjs";
 
 let browser;
@@ -131,7 +132,7 @@ test("the report request sends the answers and shows where the report went or wh
 
   await page.click("text=Rapport genereren");
   await page.waitForFunction(() => !document.getElementById("melding").hidden);
-  assert.deepEqual(await melding(page), { tekst: "Rapport opgeslagen: /home/anna/rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf", soort: "waarschuwing" });
+  assert.deepEqual(await melding(page), { tekst: "Rapport opgeslagen: /home/anna/rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf", soort: "gelukt" });
   const [eerste] = await aanroepen(page, "genereer_rapport_command");
   assert.deepEqual(eerste.args, {
     invoer: {
@@ -299,4 +300,78 @@ test("hostile texts in the lists stay plain text", async () => {
   assert.deepEqual(documenten.items[0].filter((r) => r.includes("<img")).length, 4);
   assert.equal(await page.locator("#resultaat_inhoud img, #resultaat_inhoud script").count(), 0);
   assert.equal(await page.evaluate(() => window.__geraakt), undefined);
+});
+
+// The folder check's answers as the backend gives them for a few folders.
+function mapOordelen() {
+  window.__test.gedrag.controleer_rapportmap = "wacht";
+  const oordelen = {
+    "Rapporten school": { bezwaar: "'Rapporten school' is geen volledig pad; kies een map die met / begint", bestaat: false },
+    "/home/anna/nieuw": { bezwaar: null, bestaat: false },
+  };
+  const invoke = window.__BRIDGE__.core.invoke;
+  window.__BRIDGE__.core.invoke = (cmd, args) => cmd === "controleer_rapportmap"
+    ? (window.__test.aanroepen.push({ cmd, args }), Promise.resolve(oordelen[args.invoer.map] ?? { bezwaar: null, bestaat: true }))
+    : invoke(cmd, args);
+}
+
+test("the overview judges the report folder in words before the scan, and a new folder is mentioned", async () => {
+  const page = await openPagina(browser.context);
+  await page.evaluate(mapOordelen);
+  await naarOverzicht(page);
+  await page.fill("#rapport_opslag_locatie", "Rapporten school");
+  await verder(page);
+  await page.waitForFunction(() => document.querySelector(".veld_melding") !== null);
+  assert.deepEqual(await veldMeldingen(page), [["vraag_rapport_opslag_locatie",
+    "Hier kan het rapport niet worden opgeslagen: 'Rapporten school' is geen volledig pad; kies een map die met / begint."]]);
+  assert.doesNotMatch((await veldMeldingen(page))[0][1], /VELMO/);
+  assert.equal(await huidigScherm(page), "scherm6");
+  assert.deepEqual(await aanroepen(page, "voer_scan_uit_command"), []);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "rapport_opslag_locatie");
+
+  // Typing clears the objection at once and judges the folder again once the typing pauses.
+  await page.fill("#rapport_opslag_locatie", "/home/anna/nieuw");
+  assert.deepEqual(await veldMeldingen(page), []);
+  await page.waitForFunction(() => !document.getElementById("rapport_map_oordeel").hidden);
+  assert.equal(await page.textContent("#rapport_map_oordeel"), "Deze map bestaat nog niet; hij wordt gemaakt als het rapport wordt opgeslagen.");
+  assert.deepEqual((await aanroepen(page, "controleer_rapportmap")).at(-1).args, { invoer: { map: "/home/anna/nieuw" } });
+  await verder(page);
+  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
+  assert.deepEqual(page.scriptFouten, []);
+});
+
+test("the empty folder field shows an example, not an answer", async () => {
+  const page = await openPagina(browser.context);
+  await naarOverzicht(page);
+  const veld = page.locator("#rapport_opslag_locatie");
+  assert.equal(await veld.inputValue(), "");
+  assert.match(await veld.getAttribute("placeholder"), /^bijvoorbeeld /);
+  assert.equal(await veld.evaluate((e) => getComputedStyle(e, "::placeholder").fontStyle), "italic");
+});
+
+test("the result screen changes the report folder and writes the report without a new scan", async () => {
+  const page = await scanLoopt({ klok: new Date("2025-01-15T08:30:12.345Z") });
+  await page.evaluate(mapOordelen);
+  await beantwoordScan(page, SCORE);
+  await wachtOpScherm(page, "schermResultaat");
+  assert.equal(await zichtbaar(page, "rapport_opslag_locatie"), true);
+  assert.equal(await page.locator("#schermResultaat #rapport_opslag_locatie").count(), 1);
+
+  await page.fill("#rapport_opslag_locatie", "Rapporten school");
+  await page.click("text=Rapport genereren");
+  await page.waitForFunction(() => document.querySelector(".veld_melding") !== null);
+  assert.deepEqual(await aanroepen(page, "genereer_rapport_command"), []);
+
+  await page.fill("#rapport_opslag_locatie", "/home/anna/elders");
+  await page.click("text=Rapport genereren");
+  await page.waitForFunction(() => !document.getElementById("melding").hidden);
+  const [rapport] = await aanroepen(page, "genereer_rapport_command");
+  assert.match(rapport.args.invoer.rapport_pad, /^\/home\/anna\/elders\/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_\d{8}_\d{6}\.pdf$/);
+  assert.equal((await aanroepen(page, "voer_scan_uit_command")).length, 1);
+  assert.equal((await melding(page)).soort, "gelukt");
+
+  // Back on the overview the folder is where it was typed.
+  await page.click("#knop_antwoorden_wijzigen");
+  assert.equal(await page.locator("#scherm6 #rapport_opslag_locatie").inputValue(), "/home/anna/elders");
+  assert.deepEqual(page.scriptFouten, []);
 });

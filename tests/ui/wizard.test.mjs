@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import {
   startBrowser, openPagina, melding, zichtbaar, huidigScherm, verder, terug, jaNee, kiesModus,
   vulOrganisatie, vulSysteem, vulToegang, vulOrganisatorisch, kiesChips, naarOrganisatorisch, naarOverzicht, aanroepen,
+  veldMeldingen,
 } from "./harness.mjs";
 
 let browser;
@@ -53,6 +54,32 @@ test("navigation skips the documents step both ways only for the quick scan", as
   }
 });
 
+test("the labelled dots lead back to any step reached and forward only past steps that hold", async () => {
+  const page = await openPagina(browser.context);
+  const stippen = page.locator("#stap_stippen .stip_knop");
+  assert.deepEqual(await stippen.allTextContents(), await page.evaluate(() => VRAGENTABEL.stappen.map((s, i) => "Stap " + (i + 1) + ": " + s.titel)));
+  assert.deepEqual(await stippen.evaluateAll((k) => k.map((x) => x.disabled)), [false, true, true, true, true, true, true]);
+  await naarOverzicht(page);
+  // The documents step is not asked in a quick scan.
+  assert.deepEqual(await stippen.evaluateAll((k) => k.map((x) => x.disabled)), [false, false, false, false, false, true, false]);
+  await stippen.nth(1).click();
+  assert.equal(await huidigScherm(page), "scherm1");
+  assert.equal(await stippen.nth(1).getAttribute("aria-current"), "step");
+  await page.fill("#organisatie_naam", "");
+  await stippen.nth(6).click();
+  assert.equal(await huidigScherm(page), "scherm1", "not forward past an open question");
+  assert.deepEqual((await veldMeldingen(page)).map(([id]) => id), ["vraag_organisatie_naam"]);
+  await page.fill("#organisatie_naam", "Bakkerij");
+  await stippen.nth(6).click();
+  assert.equal(await huidigScherm(page), "scherm6");
+  assert.equal(await stipKlassen(page), "vvvvvvh");
+  // The header stays in view while the page scrolls.
+  await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+  assert.equal(await page.$eval("header", (h) => h.getBoundingClientRect().top), 0);
+  assert.equal(await page.isVisible("#knop_opslaan"), true);
+  assert.deepEqual(page.scriptFouten, []);
+});
+
 test("Terug does not validate and the overview's Wijzigen links jump to steps 2, 3 and 5", async () => {
   const page = await openPagina(browser.context);
   await naarOverzicht(page);
@@ -69,6 +96,15 @@ test("Terug does not validate and the overview's Wijzigen links jump to steps 2,
   await page.locator("#overzicht_inhoud button", { hasText: "Wijzigen" }).last().click();
   assert.equal(await huidigScherm(page), "scherm4");
 });
+
+// The message the user meets first: at the top for the step as a whole, else beside the first
+// question it concerns.
+async function eersteMelding(page) {
+  const boven = await melding(page);
+  if (boven) return boven;
+  const [eerste] = await veldMeldingen(page);
+  return eerste ? { tekst: eerste[1], soort: "waarschuwing" } : null;
+}
 
 // Each case brings the page to a step with one thing wrong and expects that step's message.
 const validatie = [
@@ -113,7 +149,7 @@ test("every validation message blocks its step as a warning", async (t) => {
       await voorbereiding(page);
       const voor = await huidigScherm(page);
       await verder(page);
-      assert.deepEqual(await melding(page), { tekst: bericht, soort: "waarschuwing" });
+      assert.deepEqual(await eersteMelding(page), { tekst: bericht, soort: "waarschuwing" });
       assert.equal(await huidigScherm(page), voor);
       assert.deepEqual(await aanroepen(page, "voer_scan_uit_command"), []);
     });
@@ -138,7 +174,7 @@ test("the KvK field takes no ninth character and surrounding blanks are ignored 
   assert.equal(await page.inputValue("#kvk_nummer"), "12345678");
   await page.fill("#kvk_nummer", " 123456");
   await verder(page);
-  assert.equal((await melding(page)).tekst, "Het KvK-nummer moet exact 8 cijfers bevatten.");
+  assert.equal((await eersteMelding(page)).tekst, "Het KvK-nummer moet exact 8 cijfers bevatten.");
 });
 
 test("card numbers follow the list: after removing the first card the same card is Systeem 1", async () => {
@@ -153,7 +189,7 @@ test("card numbers follow the list: after removing the first card the same card 
   assert.deepEqual(await page.$$eval("#dataopslag_items h3", (h) => h.map((x) => x.textContent)), ["Systeem 1: Tweede"]);
   assert.equal(await page.locator("#dataopslag_items button", { hasText: "Verwijderen" }).count(), 0);
   await verder(page);
-  assert.equal((await melding(page)).tekst, "Systeem 1: kies een land.");
+  assert.equal((await eersteMelding(page)).tekst, "Systeem 1: kies een land.");
 });
 
 test("a system name of blanks is refused like an empty one and is kept as typed", async () => {
@@ -162,7 +198,7 @@ test("a system name of blanks is refused like an empty one and is kept as typed"
   await vulSysteem(page, 0, { naam: "   " });
   await verder(page);
   assert.equal(await huidigScherm(page), "scherm2");
-  assert.equal((await melding(page)).tekst, "Systeem 1: vul een systeemnaam in.");
+  assert.equal((await eersteMelding(page)).tekst, "Systeem 1: vul een systeemnaam in.");
   assert.equal(await page.evaluate(() => dataopslagItems[0].systeem_naam), "   ");
 });
 
@@ -400,13 +436,50 @@ test("a required question left open is named, marked and focused", async (t) => 
       await voorbereiding(page);
       const voor = await huidigScherm(page);
       await verder(page);
-      assert.deepEqual(await melding(page), { tekst: bericht, soort: "waarschuwing" });
+      assert.equal(await melding(page), null, "the message stands beside the question, not at the top");
+      assert.deepEqual(await veldMeldingen(page), [["vraag_" + domId, bericht]]);
       assert.equal(await huidigScherm(page), voor);
       assert.deepEqual(await page.$$eval(".veld.ontbreekt", (b) => b.map((x) => x.id)), ["vraag_" + domId]);
       assert.deepEqual(await focusPlek(page), ["vraag_" + domId, domId]);
       assert.equal(await zichtbaar(page, "vraag_" + domId), true);
     });
   }
+});
+
+// Whether the element is wholly inside the window's view.
+const inBeeld = (page, selector) => page.$eval(selector, (e) => {
+  const r = e.getBoundingClientRect();
+  return r.top >= 0 && r.bottom <= window.innerHeight;
+});
+
+test("every message of a step stands beside its question, in view, and goes once its cause is fixed", async () => {
+  const page = await openPagina(browser.context);
+  await page.setViewportSize({ width: 1024, height: 700 });
+  await stap4(page);
+  await vulToegang(page);
+  await verder(page);
+  await vulOrganisatorisch(page, { overslaan: ["dpo_aangesteld", "leverancier_beveiligingsbeoordeling"] });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await verder(page);
+  const meldingen = await veldMeldingen(page);
+  assert.deepEqual(meldingen.map(([id]) => id), ["vraag_dpo_aangesteld", "vraag_leverancier_beveiligingsbeoordeling"]);
+  assert.equal(await melding(page), null);
+  assert.equal(await inBeeld(page, "#melding_dpo_aangesteld"), true, "the first message is scrolled into view");
+
+  await jaNee(page, "leverancier_beveiligingsbeoordeling", true);
+  assert.deepEqual((await veldMeldingen(page)).map(([id]) => id), ["vraag_dpo_aangesteld"]);
+  assert.deepEqual(await page.$$eval(".veld.ontbreekt", (b) => b.map((x) => x.id)), ["vraag_dpo_aangesteld"]);
+
+  // A text stays marked while it is still wrong and clears the moment it is right.
+  await page.evaluate(() => toonStap("organisatie"));
+  await page.fill("#kvk_nummer", "123");
+  await verder(page);
+  assert.deepEqual(await veldMeldingen(page), [["vraag_kvk_nummer", "Het KvK-nummer moet exact 8 cijfers bevatten."]]);
+  await page.locator("#kvk_nummer").pressSequentially("4");
+  assert.equal((await veldMeldingen(page)).length, 1);
+  await page.locator("#kvk_nummer").pressSequentially("5678");
+  assert.deepEqual(await veldMeldingen(page), []);
+  assert.deepEqual(page.scriptFouten, []);
 });
 
 // "Weet ik niet" where the table offers it: it answers the required question and goes as unanswered.

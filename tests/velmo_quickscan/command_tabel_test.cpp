@@ -39,10 +39,13 @@ class CommandTabel : public ::testing::Test {
     // The desktop's viewer stands in as a list of what it was asked to open.
     std::vector<std::filesystem::path> geopend_;
     std::expected<void, std::string> opener_antwoord_;
+    // The answer for a folder: the file manager.
+    std::expected<void, std::string> map_antwoord_;
     CommandOmgeving omgeving_{app_, sessie_, pool_, [](std::function<void()> taak) { taak(); },
                               [this](const std::filesystem::path& pad) {
                                   geopend_.push_back(pad);
-                                  return opener_antwoord_;
+                                  return std::filesystem::is_directory(pad) ? map_antwoord_
+                                                                            : opener_antwoord_;
                               }};
 };
 
@@ -62,7 +65,7 @@ TEST_F(CommandTabel, HoldsEveryCommandOnce) {
          std::string(open_rapport_naam), std::string(bewaar_beoordeling_naam),
          std::string(open_beoordeling_naam), std::string(nieuwe_beoordeling_naam),
          std::string(bewaar_tussenstand_naam), std::string(lees_tussenstand_naam),
-         std::string(bewaar_register_naam)}));
+         std::string(bewaar_register_naam), std::string(controleer_rapportmap_naam)}));
 }
 
 TEST_F(CommandTabel, UnknownNameIsAnsweredWithNotFound) {
@@ -110,19 +113,27 @@ TEST_F(CommandTabel, OpenRapportOpensOnlyTheLastReportWritten) {
 
     test::schrijf_tekst(rapport, "%PDF-");
     // Arguments, a path among them, change nothing.
-    EXPECT_EQ(tekst_van(roep(open_rapport_naam, {{"pad", "/etc/passwd"}})), "null");
+    EXPECT_EQ(tekst_van(roep(open_rapport_naam, {{"pad", "/etc/passwd"}})), "\"rapport\"");
     EXPECT_EQ(geopend_, std::vector<std::filesystem::path>{rapport});
 
-    opener_antwoord_ = std::unexpected(std::string("geen programma voor application/pdf"));
+    // Without a PDF viewer the folder is opened; without a file manager either, the user is told
+    // in words where the report is.
+    opener_antwoord_ =
+        std::unexpected(std::string("No application is registered as handling this file"));
+    EXPECT_EQ(tekst_van(roep(open_rapport_naam, nullptr)), "\"map\"");
+    EXPECT_EQ(geopend_, (std::vector<std::filesystem::path>{rapport, rapport, map.pad()}));
+    map_antwoord_ = opener_antwoord_;
     EXPECT_EQ(tekst_van(roep(open_rapport_naam, nullptr)),
-              "Rapport openen mislukt: geen programma voor application/pdf");
+              "Rapport openen mislukt: er is geen programma om het rapport of de map te openen; je "
+              "vindt het rapport in " +
+                  rapport.string());
 
     EXPECT_THROW(
         sessie_.laatste_rapport.wijzig([](auto&) { throw std::runtime_error("afgebroken"); }),
         std::runtime_error);
     EXPECT_EQ(tekst_van(roep(open_rapport_naam, nullptr)),
               "VELMO-RAPPORT-006: state vergrendeling mislukt");
-    EXPECT_EQ(geopend_.size(), 2u);
+    EXPECT_EQ(geopend_.size(), 5u);
 }
 
 // The window's thread hands the copy in progress over as text: it is read and written on the

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -236,6 +237,51 @@ TEST(RapportDoelpad, TrimsExpandsHomeAndRefusesRelativeFolders) {
     EXPECT_EQ(tekst_van(rapport_doelpad("~/r.pdf")),
               "VELMO-RAPPORT-005: schrijven naar schijf mislukt: ~/r.pdf: de thuismap (HOME) is "
               "niet bekend");
+}
+
+// The overview's judgement of a folder, in words: the report command's own rule on the path, then
+// what the disk says; a missing folder is no objection, it is made when the report is written.
+TEST(RapportMap, JudgesTheFolderInWordsBeforeTheScan) {
+    const TijdelijkeMap map;
+    const TijdelijkeMap resources;
+    const Omgeving thuis("HOME", map.pad().c_str());
+    test::schrijf_tekst(map.pad() / "bestand", "x");
+    std::filesystem::create_directory(map.pad() / "dicht");
+    std::filesystem::permissions(map.pad() / "dicht", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
+    const bool als_root = ::geteuid() == 0;
+    const struct {
+        std::string getypt;
+        std::optional<std::string> bezwaar;
+        bool bestaat;
+    } gevallen[] = {
+        {map.pad().string(), std::nullopt, true},
+        {" " + map.pad().string() + "/ ", std::nullopt, true},
+        {"~", std::nullopt, true},
+        {map.pad().string() + "/nieuw/rapporten", std::nullopt, false},
+        {"Rapporten school",
+         "'Rapporten school' is geen volledig pad; kies een map die met / begint", false},
+        {"   ", "kies een map", false},
+        {(map.pad() / "bestand").string(),
+         "'" + (map.pad() / "bestand").string() + "' is een bestand, geen map", true},
+        {(map.pad() / "bestand" / "onder").string(),
+         "'" + (map.pad() / "bestand").string() + "' is een bestand, geen map", false},
+        {(map.pad() / "dicht" / "onder").string(),
+         als_root ? std::nullopt
+                  : std::optional<std::string>("je mag niet schrijven in de map '" +
+                                               (map.pad() / "dicht").string() + "'"),
+         false},
+        {(resources.pad() / "rapporten").string(),
+         "'" + (resources.pad() / "rapporten").string() + "' is een map van het programma zelf (" +
+             resources.pad().string() + "); kies een eigen map",
+         false},
+    };
+    for (const auto& geval : gevallen) {
+        const auto oordeel = beoordeel_rapportmap(geval.getypt, resources.pad());
+        EXPECT_EQ(oordeel.bezwaar, geval.bezwaar) << geval.getypt;
+        EXPECT_EQ(oordeel.bestaat, geval.bestaat) << geval.getypt;
+    }
+    std::filesystem::permissions(map.pad() / "dicht", std::filesystem::perms::owner_all);
 }
 
 class RapportCommand : public ::testing::Test {

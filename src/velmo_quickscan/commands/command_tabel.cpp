@@ -48,13 +48,39 @@ void genereer_rapport(CommandOmgeving& omgeving, const nlohmann::json& argumente
                    : std::unexpected(std::move(pad.error())));
 }
 
+// {"bezwaar": text or null, "bestaat": bool} for the folder typed on the overview.
+void controleer_rapportmap(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
+                           CommandBeantwoorder beantwoord) {
+    auto invoer = neem_invoer(argumenten, controleer_rapportmap_naam);
+    if (!invoer) {
+        beantwoord(std::unexpected(std::move(invoer.error())));
+        return;
+    }
+    const auto map = (*invoer)->find("map");
+    if (map == (*invoer)->end() || !map->is_string()) {
+        beantwoord(std::unexpected(argumentfout("invoer", controleer_rapportmap_naam,
+                                                "sleutel 'map' ontbreekt of is geen tekst")));
+        return;
+    }
+    const auto resource_dir = omgeving.app.resource_dir();
+    const auto oordeel = beoordeel_rapportmap(
+        map->get<std::string>(), resource_dir ? std::optional{*resource_dir} : std::nullopt);
+    beantwoord(nlohmann::ordered_json{
+        {"bezwaar", oordeel.bezwaar ? nlohmann::ordered_json(*oordeel.bezwaar)
+                                    : nlohmann::ordered_json(nullptr)},
+        {"bestaat", oordeel.bestaat}});
+}
+
 // Opens only the report this session wrote last: the page names no path, so it cannot have an
-// arbitrary file opened.
+// arbitrary file opened. Answers "rapport", or "map" when its folder was opened instead.
 void open_rapport(CommandOmgeving& omgeving, const nlohmann::json&,
                   CommandBeantwoorder beantwoord) {
     auto geopend = open_laatste_rapport(omgeving.sessie, omgeving.open_bestand);
-    beantwoord(geopend ? CommandAntwoord{nlohmann::ordered_json(nullptr)}
-                       : std::unexpected(std::move(geopend.error())));
+    if (!geopend) {
+        beantwoord(std::unexpected(std::move(geopend.error())));
+        return;
+    }
+    beantwoord(nlohmann::ordered_json(*geopend == RapportGeopend::Map ? "map" : "rapport"));
 }
 
 void controleer(CommandOmgeving&, const nlohmann::json&, CommandBeantwoorder beantwoord) {
@@ -114,15 +140,11 @@ void bewaar_verwerkingsregister(CommandOmgeving& omgeving, const nlohmann::json&
 
 // Add a command here, with its name in command_namen.hpp.
 constexpr Command alle_commands[] = {
-    {scan_command_naam, voer_scan_uit},
-    {stop_scan_naam, stop},
-    {rapport_command_naam, genereer_rapport},
-    {controleer_update_naam, controleer},
-    {open_rapport_naam, open_rapport},
-    {bewaar_beoordeling_naam, bewaar},
-    {open_beoordeling_naam, open},
-    {nieuwe_beoordeling_naam, nieuw},
-    {bewaar_tussenstand_naam, bewaar_kopie, true},
+    {scan_command_naam, voer_scan_uit},       {stop_scan_naam, stop},
+    {rapport_command_naam, genereer_rapport}, {controleer_rapportmap_naam, controleer_rapportmap},
+    {controleer_update_naam, controleer},     {open_rapport_naam, open_rapport},
+    {bewaar_beoordeling_naam, bewaar},        {open_beoordeling_naam, open},
+    {nieuwe_beoordeling_naam, nieuw},         {bewaar_tussenstand_naam, bewaar_kopie, true},
     {lees_tussenstand_naam, lees_kopie},
     {bewaar_register_naam, bewaar_verwerkingsregister},
 };

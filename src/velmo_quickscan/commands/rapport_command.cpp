@@ -1,5 +1,7 @@
 #include "velmo_quickscan/commands/rapport_command.hpp"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <iostream>
@@ -88,6 +90,46 @@ CommandUitkomst<std::string> rapport_doelpad(std::string_view getypt) {
                             "'" + pad + "' is geen volledig pad; kies een map die met / begint");
     }
     return pad;
+}
+
+Rapportmapoordeel beoordeel_rapportmap(std::string_view getypt,
+                                       const std::optional<std::filesystem::path>& resource_dir) {
+    if (util::utf8::trim(getypt).empty()) {
+        return {"kies een map", false};
+    }
+    // A file name is added so the folder is read as the report command reads a report's path.
+    const auto pad = rapport_doelpad(std::string(getypt) + "/rapport.pdf");
+    if (!pad) {
+        auto reden = pad.error().detail;
+        if (const auto naam = reden.find("/rapport.pdf"); naam != std::string::npos) {
+            reden.erase(naam, std::string_view("/rapport.pdf").size());
+        }
+        return {std::move(reden), false};
+    }
+    const std::filesystem::path doel{*pad};
+    auto map = doel.parent_path();
+    while (!map.has_filename() && map.has_relative_path()) {
+        map = map.parent_path();
+    }
+    // The nearest folder that exists is the one the report command would write or create in.
+    std::error_code fout;
+    auto bestaand = map;
+    while (!std::filesystem::exists(bestaand, fout) && bestaand.has_relative_path()) {
+        bestaand = bestaand.parent_path();
+    }
+    const bool bestaat = bestaand == map;
+    if (!std::filesystem::is_directory(bestaand, fout)) {
+        return {"'" + bestaand.string() + "' is een bestand, geen map", bestaat};
+    }
+    if (::access(bestaand.c_str(), W_OK | X_OK) != 0) {
+        return {"je mag niet schrijven in de map '" + bestaand.string() + "'", bestaat};
+    }
+    if (const auto eigen = eigen_bestand(doel, programmamappen(resource_dir), {})) {
+        return {"'" + map.string() + "' is een map van het programma zelf (" + eigen->pad.string() +
+                    "); kies een eigen map",
+                bestaat};
+    }
+    return {std::nullopt, bestaat};
 }
 
 CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(

@@ -5,7 +5,9 @@ let laatstBewaard = null;
 let tussenstandKlok = null;
 // A copy that cannot be written is told once, until one is written again.
 let tussenstandFoutGemeld = false;
-const TUSSENSTAND_WACHT_MS = 1000;
+// The copy is small and written on its own thread: every change is kept as soon as the event's
+// own handlers have run.
+const TUSSENSTAND_WACHT_MS = 0;
 
 // The page's own state: every answer, hidden ones included, and the current step.
 function paginastatus() {
@@ -127,6 +129,8 @@ function zetPaginastatus(status) {
   renderDataopslagItems();
   renderDocumentItems();
   toonWizardBalken(true);
+  zetLaatsteResultaat(null);
+  verstBezochteStap = 0;
   toonStap(status.stap);
 }
 
@@ -157,29 +161,31 @@ async function slaBeoordelingOp(opslaanAls) {
   try {
     antwoord = await brug().core.invoke(COMMANDS.bewaar_beoordeling, { invoer: { ...staat, opslaan_als: opslaanAls } });
   } catch (fout) {
-    toonMelding("Opslaan mislukt: " + foutTekst(fout), "fout");
+    toonMelding(metVoorvoegsel("Beoordeling opslaan mislukt: ", fout), "fout");
     return;
   }
   if (antwoord === null) return;
   laatstBewaard = antwoordenTekst(staat.paginastatus);
   toonBeoordelingNaam(antwoord?.naam);
-  toonMelding("Beoordeling opgeslagen: " + (antwoord?.naam ?? ""), "waarschuwing");
+  toonMelding("Beoordeling opgeslagen: " + (antwoord?.naam ?? ""), "gelukt");
   verwijderTussenstandNaBewaren();
 }
+
+const BEOORDELING_OPENEN_MISLUKT = "Beoordeling openen mislukt: ";
 
 async function openBeoordeling() {
   let antwoord;
   try {
     antwoord = await brug().core.invoke(COMMANDS.open_beoordeling);
   } catch (fout) {
-    toonMelding("Openen mislukt: " + foutTekst(fout), "fout");
+    toonMelding(metVoorvoegsel(BEOORDELING_OPENEN_MISLUKT, fout), "fout");
     return;
   }
   if (antwoord === null) return;
   try {
     herstelBeoordeling(antwoord);
   } catch (fout) {
-    toonMelding("Openen mislukt: " + foutTekst(fout), "fout");
+    toonMelding(metVoorvoegsel(BEOORDELING_OPENEN_MISLUKT, fout), "fout");
     return;
   }
   markeerBewaard();
@@ -204,14 +210,22 @@ async function nieuweBeoordeling() {
 
 /* the copy in progress */
 
+// The state the copy holds, so an event that changed nothing writes nothing.
+let laatsteKopie = null;
+
 async function bewaarTussenstand() {
   clearTimeout(tussenstandKlok);
   tussenstandKlok = null;
   if (!heeftWijzigingen()) return;
+  const staat = teBewaren();
+  const tekst = JSON.stringify(staat.paginastatus);
+  if (tekst === laatsteKopie) return;
+  laatsteKopie = tekst;
   try {
-    await brug().core.invoke(COMMANDS.bewaar_tussenstand, { invoer: teBewaren() });
+    await brug().core.invoke(COMMANDS.bewaar_tussenstand, { invoer: staat });
     tussenstandFoutGemeld = false;
   } catch (fout) {
+    laatsteKopie = null;
     if (tussenstandFoutGemeld) return;
     tussenstandFoutGemeld = true;
     toonMelding("Je werk wordt niet tussentijds bewaard: " + foutTekst(fout) +

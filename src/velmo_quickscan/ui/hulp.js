@@ -27,6 +27,12 @@ function foutTekst(fout) {
   return JSON.stringify(fout) ?? String(fout);
 }
 
+// The page's prefix before an error, unless the backend's text begins with it already.
+function metVoorvoegsel(voorvoegsel, fout) {
+  const tekst = foutTekst(fout);
+  return tekst.startsWith(voorvoegsel) ? tekst : voorvoegsel + tekst;
+}
+
 // The second click of a double click is not a new press.
 function enkeleKlik(actie) {
   return (e) => { if (e.detail <= 1) actie(); };
@@ -57,10 +63,11 @@ function verplichtTeken() {
   return el("span", { className: "verplicht", "aria-hidden": "true" }, "*");
 }
 
+// `soort` is "fout", "gelukt" or "waarschuwing" (the default), each in its own colour.
 function toonMelding(tekst, soort) {
   const melding = $("melding");
   melding.textContent = tekst;
-  melding.className = "melding " + (soort === "fout" ? "fout" : "waarschuwing");
+  melding.className = "melding " + (["fout", "gelukt"].includes(soort) ? soort : "waarschuwing");
   melding.hidden = false;
   melding.scrollIntoView({ block: "nearest" });
 }
@@ -69,6 +76,30 @@ function verbergMelding() {
   const melding = $("melding");
   melding.hidden = true;
   melding.textContent = "";
+}
+
+// A message beside its question: the block is marked and the text stands under the control,
+// read out as it appears; `wisVeldMelding` takes it away once its cause is fixed.
+function toonVeldMelding(domId, tekst) {
+  const blok = $("vraag_" + domId);
+  blok.classList.add("ontbreekt");
+  let regel = blok.querySelector(":scope > .veld_melding");
+  if (!regel) {
+    regel = el("p", { className: "veld_melding", id: "melding_" + domId, role: "alert" });
+    blok.append(regel);
+  }
+  regel.textContent = tekst;
+}
+
+function wisVeldMelding(domId) {
+  const blok = $("vraag_" + domId);
+  if (!blok) return;
+  blok.classList.remove("ontbreekt");
+  blok.querySelector(":scope > .veld_melding")?.remove();
+}
+
+function wisVeldMeldingen() {
+  for (const blok of document.querySelectorAll(".veld.ontbreekt")) wisVeldMelding(blok.id.slice("vraag_".length));
 }
 
 function toonScherm(id) {

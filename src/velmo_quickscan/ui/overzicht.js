@@ -30,6 +30,8 @@ function bouwOverzicht() {
     accordeon("overzicht_toegangsrechten", stapTitel("toegangsrechten"), ...stapRijen("toegangsrechten")),
     accordeon("overzicht_organisatorisch", stapTitel("organisatorisch"), ...stapRijen("organisatorisch")));
   updateRapportBestandsnaam($("rapport_opslag_locatie").value || MAP_NOG_NIET_GEKOZEN);
+  $("overzicht_inhoud").after($("rapport_map_blok"));
+  if ($("rapport_opslag_locatie").value.trim() !== "") controleerRapportmap();
 }
 
 const RAPPORTNAAM_NOG_NIET_GEKOZEN = $("rapport_bestandsnaam").textContent;
@@ -70,4 +72,45 @@ async function kiesRapportMap() {
   if (typeof gekozen !== "string" || veld.value !== tekstBijOpenen) return;
   veld.value = gekozen;
   updateRapportBestandsnaam(gekozen);
+  controleerRapportmap();
+}
+
+let mapOordeelNummer = 0;
+let mapKlok = null;
+const MAP_CONTROLE_WACHT_MS = 400;
+
+// The folder as the report command will judge it (the check command holds the one rule): an
+// objection stands beside the field in words, a folder still to be made is mentioned. Answers
+// whether the report can go there; a check that cannot be made holds nobody up, as the report
+// command judges again when it writes.
+async function controleerRapportmap() {
+  clearTimeout(mapKlok);
+  const nummer = ++mapOordeelNummer;
+  let oordeel = null;
+  try {
+    oordeel = await brug().core.invoke(COMMANDS.controleer_rapportmap, { invoer: { map: $("rapport_opslag_locatie").value } });
+  } catch (fout) {
+    console.error("rapportmap: " + foutTekst(fout));
+  }
+  const bezwaar = typeof oordeel?.bezwaar === "string" ? oordeel.bezwaar : null;
+  // An answer about text the user has typed over since says nothing.
+  if (nummer === mapOordeelNummer) {
+    $("rapport_map_oordeel").hidden = bezwaar !== null || oordeel?.bestaat !== false;
+    $("rapport_map_oordeel").textContent = "Deze map bestaat nog niet; hij wordt gemaakt als het rapport wordt opgeslagen.";
+    if (bezwaar === null) wisVeldMelding("rapport_opslag_locatie");
+    else toonVeldMelding("rapport_opslag_locatie", "Hier kan het rapport niet worden opgeslagen: " + bezwaar + ".");
+  }
+  return bezwaar === null;
+}
+
+// Typing takes an old judgement away; the new text is judged once the typing pauses, an empty
+// field on "Verder".
+function mapGetypt() {
+  const map = $("rapport_opslag_locatie").value;
+  updateRapportBestandsnaam(map);
+  clearTimeout(mapKlok);
+  mapOordeelNummer++;
+  $("rapport_map_oordeel").hidden = true;
+  wisVeldMelding("rapport_opslag_locatie");
+  if (map.trim() !== "") mapKlok = setTimeout(controleerRapportmap, MAP_CONTROLE_WACHT_MS);
 }

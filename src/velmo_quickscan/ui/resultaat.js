@@ -1,12 +1,28 @@
 /* ---------- scan, progress, result and report ---------- */
 
 let scanLoopt = false;
+// The answer of this session's last finished scan, shown again by "Laatste resultaat"; null when
+// the session holds none (a scan since failed or stopped, other answers opened or started).
+let laatsteResultaat = null;
+
+function zetLaatsteResultaat(antwoord) {
+  laatsteResultaat = antwoord;
+  $("knop_naar_resultaat").hidden = antwoord === null;
+}
 
 async function startScan() {
   if (scanLoopt || !valideerStap(stapIndex("overzicht"))) return;
-  const invoercontract = bouwInvoercontract();
   scanLoopt = true;
   zetBezig($("knop_verder"), true);
+  if (!(await controleerRapportmap())) {
+    scanLoopt = false;
+    zetBezig($("knop_verder"), false);
+    $("rapport_opslag_locatie").focus();
+    return;
+  }
+  const invoercontract = bouwInvoercontract();
+  // The backend clears the last result when a scan starts.
+  zetLaatsteResultaat(null);
   zetVoortgangTerug();
   toonWizardBalken(false);
   toonScherm("schermVoortgang");
@@ -24,8 +40,20 @@ async function startScan() {
     zetBezig($("knop_verder"), false);
   }
   const reden = redenOnbruikbaarAntwoord(antwoord);
-  if (reden === null) toonResultaat(antwoord);
-  else toonScanMislukt(reden);
+  if (reden !== null) {
+    toonScanMislukt(reden);
+    return;
+  }
+  zetLaatsteResultaat(antwoord);
+  toonResultaat(antwoord);
+  naScan(antwoord);
+}
+
+// The last result again, as it was shown after its scan; nothing is scanned or saved.
+function naarLaatsteResultaat() {
+  if (laatsteResultaat === null) return;
+  toonWizardBalken(false);
+  toonResultaat(laatsteResultaat);
 }
 
 // Back to step 7 as it was: the overview and the file name are not rebuilt.
@@ -85,7 +113,9 @@ function zetResultaatScherm(kop, metRapport) {
   $("resultaat_kop").textContent = kop;
   $("knop_rapport").hidden = !metRapport;
   $("knop_register").hidden = !metRapport;
+  $("resultaat_rapport_plek").hidden = !metRapport;
   $("knop_rapport_openen").hidden = true;
+  $("laatste_rapport").hidden = true;
   $("bevestig_nieuwe_scan").hidden = true;
 }
 
@@ -94,6 +124,8 @@ function toonResultaat(antwoord) {
   // Written by the backend, so screen and report show the same figure.
   const percentage = uitvoer.conformiteit_tekst;
   zetResultaatScherm("Scan voltooid", true);
+  // The report's folder and name come along, so a report can go elsewhere without a new scan.
+  $("resultaat_rapport_plek").append($("rapport_map_blok"));
   $("resultaat_inhoud").replaceChildren(
     el("div", { className: "accordeon" },
       el("div", { className: "acc_kop" }, el("span", {}, "Scanresultaat")),
@@ -110,7 +142,6 @@ function toonResultaat(antwoord) {
     ...documentcontrolesDeel(antwoord));
   focusKop("schermResultaat");
   $("aankondiging").textContent = "Scan voltooid. Conformiteit " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
-  naScan(antwoord);
 }
 
 const RESULTAAT_VELDEN = ["rule_id", "artikel", "titel", "status", "risico_niveau", "toelichting", "aanbeveling"];
@@ -293,14 +324,25 @@ function antwoordenWijzigen() {
   toonStap("overzicht");
 }
 
-function vraagNieuweScan() {
+// The button that asked, for the focus to return to.
+let nieuwGevraagdDoor = null;
+
+// Asked before answers are wiped; "Nieuw" in the header starts at once when nothing is unsaved.
+function vraagNieuweScan(e) {
+  if (scanLoopt) return;
+  nieuwGevraagdDoor = e.currentTarget;
+  if (nieuwGevraagdDoor.id === "knop_nieuw" && !heeftWijzigingen()) {
+    nieuweScan();
+    return;
+  }
   $("bevestig_nieuwe_scan").hidden = false;
+  $("bevestig_nieuwe_scan").scrollIntoView({ block: "nearest" });
   $("knop_nieuwe_scan_nee").focus();
 }
 
 function annuleerNieuweScan() {
   $("bevestig_nieuwe_scan").hidden = true;
-  $("knop_nieuwe_scan").focus();
+  nieuwGevraagdDoor?.focus();
 }
 
 // The wizard as at start-up (no scan type, no answers, one empty system, no documents, no report
@@ -314,8 +356,22 @@ async function nieuweScan() {
 
 /* ---------- report ---------- */
 
+// The path the report command answered last, shown below the buttons.
+let laatsteRapportPad = "";
+
 async function genereerRapport() {
   const knop = $("knop_rapport");
+  if ($("rapport_opslag_locatie").value.trim() === "") {
+    toonVeldMelding("rapport_opslag_locatie", "Kies een opslaglocatie voor het rapport.");
+    $("rapport_opslag_locatie").focus();
+    return;
+  }
+  zetBezig(knop, true);
+  if (!(await controleerRapportmap())) {
+    zetBezig(knop, false);
+    $("rapport_opslag_locatie").focus();
+    return;
+  }
   const invoer = {
     organisatie_naam: $("organisatie_naam").value,
     kvk_nummer: $("kvk_nummer").value,
@@ -327,8 +383,11 @@ async function genereerRapport() {
   try {
     const pad = await brug().core.invoke(COMMANDS.rapport_command, { invoer });
     if (typeof pad === "string") {
-      toonMelding("Rapport opgeslagen: " + pad, "waarschuwing");
+      toonMelding("Rapport opgeslagen: " + pad, "gelukt");
       $("knop_rapport_openen").hidden = false;
+      laatsteRapportPad = pad;
+      $("laatste_rapport").textContent = "Laatste rapport: " + pad;
+      $("laatste_rapport").hidden = false;
     } else toonMelding("Rapport genereren mislukt: het antwoord bevat geen pad maar " + foutTekst(pad), "fout");
   } catch (fout) {
     toonMelding("Rapport genereren mislukt: " + foutTekst(fout), "fout");
@@ -370,15 +429,19 @@ async function bewaarRegister(knop) {
 
 const RAPPORT_OPENEN_MISLUKT = "Rapport openen mislukt: ";
 
-// The backend opens the report it wrote last; its refusals already say what failed.
+// The backend opens the report it wrote last, or its folder when no program opens PDF files; its
+// refusals already say what failed. The report's path stays in view below the buttons.
 async function openRapport() {
   const knop = $("knop_rapport_openen");
   zetBezig(knop, true);
   try {
-    await brug().core.invoke(COMMANDS.open_rapport);
+    const geopend = await brug().core.invoke(COMMANDS.open_rapport);
+    if (geopend === "map") {
+      toonMelding("Er is geen programma ingesteld om PDF-bestanden te openen. De map met het rapport is geopend; " +
+        "het rapport heet daar " + laatsteRapportPad.slice(laatsteRapportPad.lastIndexOf("/") + 1) + ".", "waarschuwing");
+    }
   } catch (fout) {
-    const tekst = foutTekst(fout);
-    toonMelding(tekst.startsWith(RAPPORT_OPENEN_MISLUKT) ? tekst : RAPPORT_OPENEN_MISLUKT + tekst, "fout");
+    toonMelding(metVoorvoegsel(RAPPORT_OPENEN_MISLUKT, fout), "fout");
   } finally {
     zetBezig(knop, false);
   }

@@ -11,14 +11,16 @@ function koppelBediening() {
   bij("kaart_quick_scan_met_documentcontrole", "click", () => kiesScanModus("quick_scan_met_documentcontrole"));
   bij("knop_systeem_toevoegen", "click", () => { voegDataopslagToe(); focusNieuweKaart("dataopslag_items"); });
   bij("knop_document_toevoegen", "click", () => { voegDocumentToe(); focusNieuweKaart("documenten_items"); });
-  bij("rapport_opslag_locatie", "input", (e) => updateRapportBestandsnaam(e.currentTarget.value));
+  bij("rapport_opslag_locatie", "input", mapGetypt);
   bij("knop_bladeren", "click", kiesRapportMap);
   bij("knop_stoppen", "click", stopScan);
   bij("knop_rapport", "click", enkeleKlik(genereerRapport));
   bij("knop_rapport_openen", "click", enkeleKlik(openRapport));
   bij("knop_register", "click", enkeleKlik(() => bewaarRegister($("knop_register"))));
   bij("knop_antwoorden_wijzigen", "click", enkeleKlik(antwoordenWijzigen));
-  bij("knop_nieuwe_scan", "click", enkeleKlik(vraagNieuweScan));
+  bij("knop_nieuwe_scan", "click", (e) => { if (e.detail <= 1) vraagNieuweScan(e); });
+  bij("knop_nieuw", "click", (e) => { if (e.detail <= 1) vraagNieuweScan(e); });
+  bij("knop_naar_resultaat", "click", enkeleKlik(naarLaatsteResultaat));
   bij("knop_nieuwe_scan_ja", "click", enkeleKlik(nieuweScan));
   bij("knop_nieuwe_scan_nee", "click", enkeleKlik(annuleerNieuweScan));
   bij("knop_terug", "click", enkeleKlik(() => navigeer(-1)));
@@ -29,6 +31,7 @@ function koppelBediening() {
 
 koppelBediening();
 koppelBeoordeling();
+bouwStapIndicator();
 bouwVragen();
 voegDataopslagToe();
 toonStap(0);

@@ -84,7 +84,7 @@ function maakVraag(vraag, domId, huidig, bewaar) {
   const groepLabel = ["janee", "chips"].includes(vraag.soort);
   const control = CONTROLS[vraag.soort](vraag, domId, huidig, (waarde) => {
     bewaar(waarde);
-    $("vraag_" + domId).classList.remove("ontbreekt");
+    if (foutInAntwoord(vraag, waarde, 0) === null) wisVeldMelding(domId);
     werkZichtbaarheidBij();
   });
   if (!groepLabel) {
@@ -240,20 +240,57 @@ function kiesScanModus(modus) {
   }
 }
 
+// The furthest step reached since the answers were started or opened: the dots lead to any step
+// up to it.
+let verstBezochteStap = 0;
+
+// A labelled dot per step.
+function bouwStapIndicator() {
+  $("stap_stippen").replaceChildren(...VRAGENTABEL.stappen.map((stap, i) => el("li", {},
+    el("button", { type: "button", className: "stip_knop", onclick: () => gaNaarStap(i) },
+      el("span", { className: "stip", "aria-hidden": "true" }),
+      el("span", { className: "voor_schermlezer" }, "Stap " + (i + 1) + ": "),
+      stap.titel))));
+}
+
+function stapOvergeslagen(index) {
+  return STAPPEN[index] === "documenten" && scanModus === "quick_scan";
+}
+
+// Back without a check; forward only past steps that hold, else to the first that does not.
+function gaNaarStap(doel) {
+  for (let i = huidigeStap; i < doel; i++) {
+    if (stapOvergeslagen(i) || foutenInStap(i).length === 0) continue;
+    if (i !== huidigeStap) toonStap(i);
+    valideerStap(i);
+    return;
+  }
+  toonStap(doel);
+}
+
+function werkStapIndicatorBij(index) {
+  document.querySelectorAll("#stap_stippen .stip_knop").forEach((knop, i) => {
+    const stip = knop.querySelector(".stip");
+    stip.classList.toggle("voltooid", i < index);
+    stip.classList.toggle("huidig", i === index);
+    knop.disabled = i > verstBezochteStap || stapOvergeslagen(i);
+    if (i === index) knop.setAttribute("aria-current", "step");
+    else knop.removeAttribute("aria-current");
+  });
+}
+
 // Shows a step, given by name or by index.
 function toonStap(stap) {
   const index = typeof stap === "string" ? stapIndex(stap) : stap;
   toonScherm("scherm" + index);
-  document.querySelectorAll("#stapIndicator .stip").forEach((stip, i) => {
-    stip.classList.toggle("voltooid", i < index);
-    stip.classList.toggle("huidig", i === index);
-  });
-  $("stapIndicator").setAttribute("aria-label", "Stap " + (index + 1) + " van " + aantalStappen);
+  verstBezochteStap = Math.max(verstBezochteStap, index);
+  werkStapIndicatorBij(index);
+  $("bevestig_nieuwe_scan").hidden = true;
   $("knop_terug").disabled = index === 0;
   const overzicht = index === stapIndex("overzicht");
   if (overzicht) bouwOverzicht();
   $("knop_verder").textContent = overzicht ? "Scan starten" : "Verder";
-  for (const blok of document.querySelectorAll(".veld.ontbreekt")) blok.classList.remove("ontbreekt");
+  wisVeldMeldingen();
   verbergMelding();
   huidigeStap = index;
   window.scrollTo(0, 0);
@@ -308,45 +345,55 @@ function foutInAntwoord(vraag, waarde, n) {
   return null;
 }
 
-// The first problem on a step: its message and the control to mark, or null.
-function eersteFout(index) {
+// Every problem on a step: its message and, for a question, the control to mark.
+function foutenInStap(index) {
   const stap = STAPPEN[index];
-  if (stap === "type_scan") return scanModus === null ? { tekst: "Kies een type scan voordat je verdergaat." } : null;
+  if (stap === "type_scan") return scanModus === null ? [{ tekst: "Kies een type scan voordat je verdergaat." }] : [];
   if (stap === "overzicht") {
     return $("rapport_opslag_locatie").value.trim() === ""
-      ? { tekst: "Kies een opslaglocatie voor het rapport.", domId: "rapport_opslag_locatie" }
-      : null;
+      ? [{ tekst: "Kies een opslaglocatie voor het rapport.", domId: "rapport_opslag_locatie" }]
+      : [];
   }
   const { verborgen } = leesAntwoorden();
+  const fouten = [];
   if (stap === "dataopslag") {
-    if (dataopslagItems.length === 0) return { tekst: "Voeg minimaal één opslagsysteem toe." };
+    if (dataopslagItems.length === 0) return [{ tekst: "Voeg minimaal één opslagsysteem toe." }];
     for (const [i, item] of dataopslagItems.entries()) {
       for (const vraag of SYSTEEM_VRAGEN) {
         if (verborgen.has(vraagSleutel(vraag, i))) continue;
         const tekst = foutInAntwoord(vraag, item[vraag.id], i + 1);
-        if (tekst) return { tekst, domId: domIdVan(vraag, i) };
+        if (tekst) fouten.push({ tekst, domId: domIdVan(vraag, i) });
       }
     }
-    return null;
+    return fouten;
   }
   for (const vraag of vragenVanStap(stap)) {
     if (verborgen.has(vraag.id)) continue;
     const tekst = foutInAntwoord(vraag, antwoorden[vraag.id]);
-    if (tekst) return { tekst, domId: vraag.id };
+    if (tekst) fouten.push({ tekst, domId: vraag.id });
   }
-  return null;
+  return fouten;
 }
 
-// The message names the question; its block is marked and its control takes the focus.
+// Each message stands beside its question, where the eye is; the first question is scrolled to
+// and takes the focus. A problem of the step as a whole is told at the top.
 function valideerStap(index) {
   verbergMelding();
-  const fout = eersteFout(index);
-  if (fout === null) return true;
-  toonMelding(fout.tekst, "waarschuwing");
-  if (fout.domId) {
-    const blok = $("vraag_" + fout.domId);
-    blok.classList.add("ontbreekt");
-    blok.closest(".accordeon.dicht")?.querySelector(".acc_kop")?.click();
+  wisVeldMeldingen();
+  const fouten = foutenInStap(index);
+  if (fouten.length === 0) return true;
+  for (const fout of fouten) {
+    if (!fout.domId) {
+      toonMelding(fout.tekst, "waarschuwing");
+      continue;
+    }
+    toonVeldMelding(fout.domId, fout.tekst);
+    $("vraag_" + fout.domId).closest(".accordeon.dicht")?.querySelector(".acc_kop")?.click();
+  }
+  const eerste = fouten.find((fout) => fout.domId);
+  if (eerste) {
+    const blok = $("vraag_" + eerste.domId);
+    blok.scrollIntoView({ block: "center" });
     blok.querySelector("input, select, button")?.focus();
   }
   return false;

@@ -64,6 +64,17 @@ inline constexpr unsigned max_rapportnummer = 9999;
 // refused (VELMO-RAPPORT-005): it would land in whatever folder the program was started from.
 CommandUitkomst<std::string> rapport_doelpad(std::string_view getypt);
 
+// The report folder as the overview judges it before a scan, in words without a code: what keeps
+// a report out of it (`bezwaar`: the rule of rapport_doelpad, a file where the folder should be,
+// a folder the user may not write in, one of the program's own folders), and whether it exists
+// (a missing one is made when the report is written).
+struct Rapportmapoordeel {
+    std::optional<std::string> bezwaar;
+    bool bestaat = false;
+};
+Rapportmapoordeel beoordeel_rapportmap(std::string_view getypt,
+                                       const std::optional<std::filesystem::path>& resource_dir);
+
 // "<stem> (N)<extension>" in the same folder.
 std::filesystem::path genummerde_naam(const std::filesystem::path& pad, unsigned nummer);
 
