@@ -162,12 +162,7 @@ std::vector<std::string> bevinding_ids(const BeoordelingResultaat& resultaat) {
 }
 
 void voeg_resultaat_toe(Beoordeling& beoordeling, BeoordelingResultaat resultaat) {
-    // A scan that came to the same as the last one, its moment apart, is no step in the history.
-    const auto zonder_datum = [](BeoordelingResultaat r) {
-        r.uitslag.datum.clear();
-        return r;
-    };
-    if (beoordeling.resultaat && zonder_datum(*beoordeling.resultaat) != zonder_datum(resultaat)) {
+    if (beoordeling.resultaat) {
         beoordeling.geschiedenis.push_back(
             {beoordeling.resultaat->uitslag, bevinding_ids(*beoordeling.resultaat)});
     }

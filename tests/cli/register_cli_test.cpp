@@ -161,8 +161,8 @@ const std::vector<Organisatie>& organisaties() {
                   "Naam, adres, woonplaats, Financiële gegevens, BSN, Gezondheidsgegevens", false},
                  {lid2, "Salarisverwerking", "Subverwerker",
                   "Payroll Cloud B.V.; geen verwerkersovereenkomst", false},
-                 {lid2, "Salarisverwerking", "Verwerkingsverantwoordelijke (klant)",
-                  "nog invullen", true},
+                 {lid2, "Salarisverwerking", "Verwerkingsverantwoordelijke (klant)", "nog invullen",
+                  true},
              },
          .niet_op = {{lid1, "Salarisverwerking"}, {lid2, "Klantadministratie"}}},
         // A contract from before the purposes and recipients were asked.

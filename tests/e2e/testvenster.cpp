@@ -40,9 +40,11 @@ std::string vraag(const char* regel) {
 
 void kies(Keuzesoort soort, const std::string&, const std::string&,
           velmo_quickscan::KeuzeAntwoord antwoord) {
-    const auto pad = vraag(soort == Keuzesoort::Map           ? "kiezer map"
-                           : soort == Keuzesoort::OpenBestand ? "kiezer open"
-                                                              : "kiezer bewaar");
+    const auto pad =
+        vraag(soort == Keuzesoort::Map ? "kiezer map"
+              : soort == Keuzesoort::OpenBestand || soort == Keuzesoort::OpenBeoordeling
+                  ? "kiezer open"
+                  : "kiezer bewaar");
     antwoord(pad.empty() ? std::nullopt : std::optional<std::filesystem::path>{pad});
 }
 

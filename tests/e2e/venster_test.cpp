@@ -174,8 +174,8 @@ TEST_F(Venster, CommandsAnswerThroughTheBridge) {
     const auto& samenvatting = scan["ok"]["scorer_uitvoer"];
     std::vector<std::string> sleutels;
     for (const auto& [sleutel, waarde] : samenvatting.items()) sleutels.push_back(sleutel);
-    EXPECT_EQ(sleutels, (std::vector<std::string>{"compliance_percentage", "score_klasse", "hoog",
-                                                  "midden", "laag"}));
+    EXPECT_EQ(sleutels, (std::vector<std::string>{"compliance_percentage", "conformiteit_tekst",
+                                                  "score_klasse", "hoog", "midden", "laag"}));
     // This resource folder has no attention-point file: the scan still answers, and says why.
     sleutels.clear();
     for (const auto& [sleutel, waarde] : scan["ok"].items()) sleutels.push_back(sleutel);

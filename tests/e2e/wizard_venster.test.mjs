@@ -103,9 +103,9 @@ for (const [naam, fixture, registerDatum, klasse] of ritten) {
     const uitPdf = (label) => new RegExp(label + ":\\s*([\\d.,]+)").exec(pdf.tekst)?.[1];
     const getoond = Object.fromEntries(uitslag.rijen);
     assert.deepEqual(Object.keys(getoond), ["Conformiteit", "Beoordeling", "Hoog risico", "Midden risico", "Laag risico"]);
-    assert.match(getoond.Conformiteit, /^\d{1,3}\.\d%$/);
-    assert.ok(Math.abs(parseFloat(getoond.Conformiteit) - parseFloat(uitPdf("Conformiteit").replace(",", "."))) <= 0.5,
-      `page ${getoond.Conformiteit}, report ${uitPdf("Conformiteit")}`);
+    // One percentage format on the screen and in the report.
+    assert.match(getoond.Conformiteit, /^\d{1,3},\d %$/);
+    assert.equal(getoond.Conformiteit, uitPdf("Conformiteit") + " %");
     for (const rij of ["Hoog risico", "Midden risico", "Laag risico"]) assert.equal(getoond[rij], uitPdf(rij), rij);
     // The findings list holds as many findings per level as the score counts.
     const perNiveau = Object.fromEntries(uitslag.bevindingen.map(([kop, lijst]) => [kop.replace(/ \(\d+\)$/, ""), lijst]));

@@ -158,18 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "leveranciers_beoordeeld"},
                 Ids{"leveranciers_beoordeeld", "bsn"}},
         // Careless web shop.
-        Verdict{"contract_slecht.json",
-                {},
-                ScoreKlasse::Rood,
-                {"VQS-003", "VQS-004", "VQS-009", "VQS-010", "VQS-011", "VQS-012", "VQS-014",
-                 "VQS-017", "VQS-020", "VQS-022", "VQS-025", "VQS-026", "VQS-028", "VQS-030",
-                 "VQS-038", "mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld",
-                 "uitzondering_art9_onbekend"},
-                // Newsletter click data put on no DPIA list; a system without a basis does. The
-                // staff file's Art. 9 exception is not known, which counts until it is.
-                Ids{"mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld",
-                    "uitzondering_art9_onbekend", "bijzondere_persoonsgegevens", "bsn",
-                    "doorgifte_buiten_eer", "geen_grondslag", "geautomatiseerde_besluiten"}},
+        Verdict{
+            "contract_slecht.json",
+            {},
+            ScoreKlasse::Rood,
+            {"VQS-003", "VQS-004", "VQS-009", "VQS-010", "VQS-011", "VQS-012", "VQS-014", "VQS-017",
+             "VQS-020", "VQS-022", "VQS-025", "VQS-026", "VQS-028", "VQS-030", "VQS-038", "mfa",
+             "verwerkersovereenkomst", "leveranciers_beoordeeld", "uitzondering_art9_onbekend"},
+            // Newsletter click data put on no DPIA list; a system without a basis does. The
+            // staff file's Art. 9 exception is not known, which counts until it is.
+            Ids{"mfa", "verwerkersovereenkomst", "leveranciers_beoordeeld",
+                "uitzondering_art9_onbekend", "bijzondere_persoonsgegevens", "bsn",
+                "doorgifte_buiten_eer", "geen_grondslag", "geautomatiseerde_besluiten"}},
         // Recruitment agency: consent proof is asked of the consent system only.
         Verdict{"contract_werving.json", {}, ScoreKlasse::Groen, {"VQS-003"}, Ids{"bsn"}},
         // Primary school: pupil health notes, mail at a US provider, paper files. Nobody said on

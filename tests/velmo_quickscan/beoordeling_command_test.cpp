@@ -141,6 +141,8 @@ TEST_F(BeoordelingCommands, SavingAsksForAFileOnceThenWritesThereUntilSaveAs) {
     EXPECT_EQ(gevraagd_, std::vector{Keuzesoort::BewaarBestand});
     EXPECT_TRUE(bewaar(true)->has_value());
     EXPECT_EQ(gevraagd_.size(), 2u);
+    // The chooser offers the organisation's name.
+    EXPECT_EQ(voorstellen_, std::vector<std::string>(2, "Beoordeling Korenschoof.json"));
     EXPECT_EQ(huidige().pad, tweede);
     EXPECT_TRUE(lees_beoordelingsbestand(tweede));
 }
@@ -172,9 +174,11 @@ TEST_F(BeoordelingCommands, TheRegisterIsSavedWhereTheUserChoosesUnderTheOrganis
     EXPECT_EQ(gevraagd_, std::vector(3, Keuzesoort::BewaarRegister));
     EXPECT_EQ(voorstellen_,
               std::vector<std::string>(3, "Verwerkingsregister Korenschoof_Zoë.xlsx"));
-    EXPECT_EQ(registerbestandsnaam(json::object()), "Verwerkingsregister.xlsx");
-    EXPECT_EQ(registerbestandsnaam({{"organisatie", {{"organisatie_naam", " \n"}}}}),
+    EXPECT_EQ(voorgestelde_naam(json::object(), "Verwerkingsregister", ".xlsx"),
               "Verwerkingsregister.xlsx");
+    EXPECT_EQ(
+        voorgestelde_naam({{"organisatie", {{"organisatie_naam", " \n"}}}}, "Beoordeling", ".json"),
+        "Beoordeling.json");
 }
 
 TEST_F(BeoordelingCommands, ACancelledChooserOrARefusedContractWritesNothing) {
@@ -208,7 +212,7 @@ TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
                                                   {"invoercontract", beoordeling.invoercontract},
                                                   {"heeft_resultaat", false}}));
     EXPECT_EQ(huidige(), (HuidigeBeoordeling{beoordeling, pad}));
-    EXPECT_EQ(gevraagd_, std::vector{Keuzesoort::OpenBestand});
+    EXPECT_EQ(gevraagd_, std::vector{Keuzesoort::OpenBeoordeling});
 
     EXPECT_EQ(*roep(open_beoordeling_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
     EXPECT_EQ(huidige().pad, pad);

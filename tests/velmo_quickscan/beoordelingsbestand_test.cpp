@@ -319,21 +319,6 @@ TEST(Beoordelingsbestand, ElkeNieuweScanSchuiftDeVorigeDeGeschiedenisIn) {
     EXPECT_EQ(b.resultaat, resultaat("2026-03-01T00:00:00Z", {}));
 }
 
-// A scan of unchanged answers and documents comes to the same result: its moment is taken over,
-// the history gains no copy. A change in anything but the moment is a step again.
-TEST(Beoordelingsbestand, EenGelijkeScanVoegtNietsToeAanDeGeschiedenis) {
-    Beoordeling b;
-    voeg_resultaat_toe(b, resultaat("2026-01-01T00:00:00Z", {"A"}));
-    voeg_resultaat_toe(b, resultaat("2026-01-02T00:00:00Z", {"A"}));
-    EXPECT_TRUE(b.geschiedenis.empty());
-    EXPECT_EQ(b.resultaat, resultaat("2026-01-02T00:00:00Z", {"A"}));
-    auto ander_systeem = resultaat("2026-01-03T00:00:00Z", {"A"});
-    ander_systeem.bevindingen[0].betrokken_systemen = {"CRM"};
-    voeg_resultaat_toe(b, ander_systeem);
-    ASSERT_EQ(b.geschiedenis.size(), 1U);
-    EXPECT_EQ(b.geschiedenis[0].uitslag.datum, "2026-01-02T00:00:00Z");
-}
-
 TEST(Beoordelingsbestand, ResultaatNeemtScoreEnDeBevindingenOver) {
     const auto regel = [](std::string id, RegelStatus status) {
         scan_engine_qs::RegelResultaat resultaat;

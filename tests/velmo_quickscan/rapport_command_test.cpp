@@ -349,10 +349,10 @@ TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocument
     EXPECT_THAT(tekst, HasSubstr("Toelichting a"));
     EXPECT_THAT(tekst, HasSubstr("Aanbeveling: Aanbeveling a"));
     const auto sha = uitvoer_van("sha256sum '" + dpia.string() + "'").substr(0, 64);
-    EXPECT_THAT(tekst, HasSubstr("dpia | dpia versie 3.pdf"));
+    EXPECT_THAT(tekst, HasSubstr("DPIA | dpia versie 3.pdf"));
     EXPECT_THAT(tekst, HasSubstr("Pad: " + dpia.string()));
     EXPECT_THAT(tekst, HasSubstr("SHA-256: " + sha));
-    EXPECT_THAT(tekst, HasSubstr("privacybeleid | privacy.pdf"));
+    EXPECT_THAT(tekst, HasSubstr("Privacybeleid | privacy.pdf"));
     EXPECT_THAT(tekst, HasSubstr("Status: Niet gevonden"));
     // The set-up's scan came first in this session's assessment: progress follows, and the
     // register drafted from the scan's contract closes the report.

@@ -1,10 +1,14 @@
 #include "velmo_quickscan/commands/beoordeling_command.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "beoordeling/contractvorm.hpp"
 #include "beoordeling/vergelijking.hpp"
+#include "util/json_velden.hpp"
+#include "util/utf8.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 
 namespace velmo_quickscan {
@@ -127,6 +131,21 @@ CommandUitkomst<PaginaBeoordeling> lees_pagina_beoordeling(const nlohmann::json&
     return gelezen;
 }
 
+std::string voorgestelde_naam(const nlohmann::json& invoercontract, std::string_view soort,
+                              std::string_view extensie) {
+    const auto naam =
+        util::json_tekst(util::json_lid(&invoercontract, "organisatie"), "organisatie_naam")
+            .value_or("");
+    // Control characters and the folder separator cannot stand in a name; a name longer than
+    // the file system allows is cut on a character boundary.
+    std::u32string veilig;
+    for (const char32_t teken : util::utf8::decode(util::utf8::trim(naam))) {
+        veilig.push_back(teken < 0x20 || teken == 0x7F || teken == U'/' ? U'_' : teken);
+    }
+    const auto tekst = util::utf8::encode(veilig.substr(0, 100));
+    return std::string{soort} + (tekst.empty() ? "" : " " + tekst) + std::string{extensie};
+}
+
 void bewaar_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer, PaginaBeoordeling invoer,
                         bool opslaan_als, BeoordelingAntwoord beantwoord) {
     auto huidige = lees_huidige(sessie);
@@ -134,6 +153,8 @@ void bewaar_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer, PaginaB
         beantwoord(std::unexpected(huidige.error()));
         return;
     }
+    // Named before the state moves into the writer.
+    const auto voorstel = voorgestelde_naam(invoer.invoercontract, "Beoordeling", ".json");
     auto schrijf = [&sessie, beantwoord,
                     invoer = std::move(invoer)](const std::filesystem::path& pad) mutable {
         auto geschreven = schrijf_naar(sessie, pad, std::move(invoer));
@@ -148,7 +169,7 @@ void bewaar_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer, PaginaB
         beantwoord(command_fout(CommandFoutSoort::BeoordelingOpslaan, "geen bestandskeuze"));
         return;
     }
-    kiezer(Keuzesoort::BewaarBestand, "beoordeling.json",
+    kiezer(Keuzesoort::BewaarBestand, voorstel,
            [schrijf = std::move(schrijf),
             beantwoord](std::optional<std::filesystem::path> pad) mutable {
                if (pad) {
@@ -165,7 +186,7 @@ void open_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer,
         beantwoord(command_fout(CommandFoutSoort::BeoordelingOpenen, "geen bestandskeuze"));
         return;
     }
-    kiezer(Keuzesoort::OpenBestand, "",
+    kiezer(Keuzesoort::OpenBeoordeling, "",
            [&sessie, beantwoord](std::optional<std::filesystem::path> pad) {
                if (!pad) {
                    beantwoord(nlohmann::ordered_json(nullptr));

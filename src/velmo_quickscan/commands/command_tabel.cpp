@@ -145,8 +145,7 @@ constexpr Command alle_commands[] = {
     {controleer_update_naam, controleer},     {open_rapport_naam, open_rapport},
     {bewaar_beoordeling_naam, bewaar},        {open_beoordeling_naam, open},
     {nieuwe_beoordeling_naam, nieuw},         {bewaar_tussenstand_naam, bewaar_kopie, true},
-    {lees_tussenstand_naam, lees_kopie},
-    {bewaar_register_naam, bewaar_verwerkingsregister},
+    {lees_tussenstand_naam, lees_kopie},      {bewaar_register_naam, bewaar_verwerkingsregister},
 };
 
 }  // namespace

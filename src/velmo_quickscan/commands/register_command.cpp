@@ -4,9 +4,7 @@
 #include <utility>
 
 #include "util/bestand.hpp"
-#include "util/json_velden.hpp"
 #include "util/moment.hpp"
-#include "util/utf8.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 #include "verwerkingsregister/register.hpp"
@@ -41,20 +39,6 @@ CommandUitkomst<void> schrijf_register(const std::filesystem::path& pad,
 
 }  // namespace
 
-std::string registerbestandsnaam(const nlohmann::json& invoercontract) {
-    const auto naam =
-        util::json_tekst(util::json_lid(&invoercontract, "organisatie"), "organisatie_naam")
-            .value_or("");
-    // Control characters and the folder separator cannot stand in a name; a name longer than
-    // the file system allows is cut on a character boundary.
-    std::u32string veilig;
-    for (const char32_t teken : util::utf8::decode(util::utf8::trim(naam))) {
-        veilig.push_back(teken < 0x20 || teken == 0x7F || teken == U'/' ? U'_' : teken);
-    }
-    const auto tekst = util::utf8::encode(veilig.substr(0, 100));
-    return tekst.empty() ? "Verwerkingsregister.xlsx" : "Verwerkingsregister " + tekst + ".xlsx";
-}
-
 void bewaar_register(ScanSessie& sessie, const BestandKiezer& kiezer,
                      const std::filesystem::path& resource_dir, BeoordelingAntwoord beantwoord) {
     auto contract = sessie.invoercontract.lees();
@@ -71,7 +55,7 @@ void bewaar_register(ScanSessie& sessie, const BestandKiezer& kiezer,
         beantwoord(command_fout(CommandFoutSoort::RegisterOpslaan, "geen bestandskeuze"));
         return;
     }
-    const auto voorstel = registerbestandsnaam(**contract);
+    const auto voorstel = voorgestelde_naam(**contract, "Verwerkingsregister", ".xlsx");
     kiezer(Keuzesoort::BewaarRegister, voorstel,
            [beantwoord, resource_dir,
             contract = std::move(**contract)](std::optional<std::filesystem::path> pad) {

@@ -32,12 +32,30 @@ GtkFileChooserAction actie_van(Keuzesoort soort) {
         case Keuzesoort::Map:
             return GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
         case Keuzesoort::OpenBestand:
+        case Keuzesoort::OpenBeoordeling:
             return GTK_FILE_CHOOSER_ACTION_OPEN;
         case Keuzesoort::BewaarBestand:
         case Keuzesoort::BewaarRegister:
             return GTK_FILE_CHOOSER_ACTION_SAVE;
     }
     return GTK_FILE_CHOOSER_ACTION_OPEN;
+}
+
+// The program's own files are offered by their kind first; any file stays within reach.
+void zet_filters(GtkFileChooser* kiezer, Keuzesoort soort) {
+    const bool beoordeling =
+        soort == Keuzesoort::OpenBeoordeling || soort == Keuzesoort::BewaarBestand;
+    if (!beoordeling && soort != Keuzesoort::BewaarRegister) {
+        return;
+    }
+    GtkFileFilter* eigen = gtk_file_filter_new();
+    gtk_file_filter_set_name(eigen, beoordeling ? "Beoordelingen (.json)" : "Spreadsheets (.xlsx)");
+    gtk_file_filter_add_pattern(eigen, beoordeling ? "*.[Jj][Ss][Oo][Nn]" : "*.[Xx][Ll][Ss][Xx]");
+    gtk_file_chooser_add_filter(kiezer, eigen);
+    GtkFileFilter* alle = gtk_file_filter_new();
+    gtk_file_filter_set_name(alle, "Alle bestanden");
+    gtk_file_filter_add_pattern(alle, "*");
+    gtk_file_chooser_add_filter(kiezer, alle);
 }
 
 }  // namespace
@@ -51,6 +69,7 @@ void kies_met_dialoog(GtkWindow* ouder, Keuzesoort soort, const std::string& tit
     auto* kiezer = GTK_FILE_CHOOSER(dialoog);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialoog), TRUE);
     gtk_file_chooser_set_select_multiple(kiezer, FALSE);
+    zet_filters(kiezer, soort);
     if (bewaren) {
         gtk_file_chooser_set_do_overwrite_confirmation(kiezer, TRUE);
         gtk_file_chooser_set_current_name(kiezer, voorstel.c_str());

@@ -51,6 +51,8 @@ std::string titel_van(Keuzesoort soort) {
         case Keuzesoort::Map:
             return "Map kiezen";
         case Keuzesoort::OpenBestand:
+            return "Bestand kiezen";
+        case Keuzesoort::OpenBeoordeling:
             return "Beoordeling openen";
         case Keuzesoort::BewaarBestand:
             return "Beoordeling opslaan";

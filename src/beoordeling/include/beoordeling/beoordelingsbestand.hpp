@@ -115,8 +115,7 @@ BeoordelingResultaat maak_resultaat(
 // The rule ids of the result's findings, in their order.
 std::vector<std::string> bevinding_ids(const BeoordelingResultaat& resultaat);
 
-// A new scan replaces the result; the previous one moves to the end of the history unless the new
-// one is the same but for its moment (a scan of unchanged answers and documents).
+// A new scan replaces the result; the previous one moves to the end of the history.
 void voeg_resultaat_toe(Beoordeling& beoordeling, BeoordelingResultaat resultaat);
 
 }  // namespace velmo_quickscan

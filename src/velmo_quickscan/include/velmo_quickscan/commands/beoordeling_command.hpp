@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "beoordeling/beoordelingsbestand.hpp"
@@ -16,7 +17,9 @@
 // desktop's chooser; the page sends its state and learns no more than the chosen file's name.
 namespace velmo_quickscan {
 
-enum class Keuzesoort { Map, OpenBestand, BewaarBestand, BewaarRegister };
+// What a chooser is asked for: a folder, any file (a document), an assessment file to open, and
+// the files the program saves (an assessment, the register).
+enum class Keuzesoort { Map, OpenBestand, OpenBeoordeling, BewaarBestand, BewaarRegister };
 
 // Answers the chosen path, or nothing when the user cancels.
 using KeuzeAntwoord = std::function<void(std::optional<std::filesystem::path>)>;
@@ -25,6 +28,11 @@ using KeuzeAntwoord = std::function<void(std::optional<std::filesystem::path>)>;
 using BestandKiezer = std::function<void(Keuzesoort, const std::string& voorstel, KeuzeAntwoord)>;
 
 // What the page sends of the assessment: its own state and the contract as the scan would get it.
+// The name a save chooser offers: "<soort> <organisation's name><extensie>", the name kept whole
+// but for what cannot stand in a file name; without a name "<soort><extensie>".
+std::string voorgestelde_naam(const nlohmann::json& invoercontract, std::string_view soort,
+                              std::string_view extensie);
+
 struct PaginaBeoordeling {
     nlohmann::json paginastatus;
     nlohmann::json invoercontract;

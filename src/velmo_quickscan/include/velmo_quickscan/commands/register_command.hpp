@@ -11,11 +11,6 @@
 // scan's contract, into a file the user names in the desktop's chooser.
 namespace velmo_quickscan {
 
-// The name the chooser offers: "Verwerkingsregister <organisation>.xlsx", the organisation's
-// name kept whole but for what cannot stand in a file name; without a name
-// "Verwerkingsregister.xlsx".
-std::string registerbestandsnaam(const nlohmann::json& invoercontract);
-
 // Asks for a file and writes the register there as a spreadsheet, replacing the file the user
 // chose to replace; never over a file the scan reads nor into the program's own folders.
 // Answers {"naam": file name}, or null when the user cancels.
