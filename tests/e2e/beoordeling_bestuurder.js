@@ -25,6 +25,8 @@
   async function naarOverzichtEnScan() {
     for (let i = 0; i < 8 && STAPPEN[huidigeStap] !== "overzicht"; i++) el("knop_verder").click();
     if (STAPPEN[huidigeStap] !== "overzicht") throw new Error("overzicht niet bereikt: " + el("melding").textContent);
+    // An earlier message ("Beoordeling opgeslagen") is no answer to this scan.
+    verbergMelding();
     el("knop_verder").click();
     await tot(() => !el("schermResultaat").hidden || !el("melding").hidden && el("schermVoortgang").hidden, "het einde van de scan");
     if (el("schermResultaat").hidden) throw new Error("scan mislukt: " + el("melding").textContent);
@@ -53,7 +55,8 @@
       meld("nog_open");
       meld("sluit");
     },
-    // A new start: open the file, scan, change an answer, scan again, write the report.
+    // A new start: open the file, scan, change an answer, scan again, write the report and save
+    // the register.
     async openen() {
       await wacht(1500);
       meld("start " + JSON.stringify({ scherm: scherm() }));
@@ -74,6 +77,9 @@
       el("knop_rapport").click();
       await tot(() => el("melding").textContent.startsWith("Rapport"), "het rapport");
       meld("rapport " + JSON.stringify(el("melding").textContent));
+      el("knop_register").click();
+      await tot(() => el("melding").textContent.startsWith("Verwerkingsregister"), "het register");
+      meld("register " + JSON.stringify(el("melding").textContent));
       meld("sluit");
     },
     // Typing on step 2; the runner kills the program once the copy has had its second.

@@ -26,6 +26,7 @@ const kopieen = () => existsSync(KOPIEEN)
   ? readdirSync(KOPIEEN).filter((naam) => /^tussenstand-\d+\.json$/.test(naam)).map((naam) => join(KOPIEEN, naam))
   : [];
 const BESTAND = join(UIT, "korenschoof.json");
+const REGISTER = join(UIT, "register.xlsx");
 
 // A finding as the screen and the report name it: its article and title, from the ruleset or the
 // attention points.
@@ -117,7 +118,7 @@ test("an assessment is saved, closed with the question, opened, scanned twice an
       assert.deepEqual(kopieen(), [], "a clean close leaves no copy");
 
       // 2. Open it again: every answer and the step; scan, change an answer, scan again.
-      const twee = await start(x.scherm, "openen", { antwoorden: { "kiezer open": [BESTAND] } });
+      const twee = await start(x.scherm, "openen", { antwoorden: { "kiezer open": [BESTAND], "kiezer bewaar": [REGISTER] } });
       assert.equal(twee.einde, 0);
       assert.equal(twee.sluitvraag, undefined, "everything was saved");
       assert.equal(json(twee.start[0]).scherm, "scherm0", "no copy offered");
@@ -156,6 +157,11 @@ test("an assessment is saved, closed with the question, opened, scanned twice an
       }
       const tabel = sectie.slice(sectie.indexOf("Eerdere scans"));
       assert.equal(tabel.split("\n").filter((r) => /\d+,\d %/.test(r)).length, 2, tabel);
+
+      // The register from the result screen, through the save chooser, read by a real reader.
+      assert.equal(json(twee.register[0]), "Verwerkingsregister opgeslagen: register.xlsx. Vul de gele cellen nog aan.");
+      const bladen = execFileSync("/usr/bin/python3", ["-c", "import openpyxl, sys; print('|'.join(openpyxl.load_workbook(sys.argv[1]).sheetnames))", REGISTER], { encoding: "utf8" });
+      assert.equal(bladen.trim(), "Verwerkingen (art. 30 lid 1)");
 
       // 3. Typing, then kill -9: the copy was written a second after the typing stopped.
       const drie = start(x.scherm, "typen", { bij: (soort, _, v) => { if (soort === "getypt") v.kill("SIGKILL"); } });

@@ -295,7 +295,7 @@ test("Verwerkingsregister opslaan from the result screen and from the register's
   await aanbod.click();
   const opgeslagen = "Verwerkingsregister opgeslagen: Verwerkingsregister Zoë.xlsx. Vul de gele cellen nog aan.";
   await page.waitForFunction((g) => document.getElementById("melding").textContent === g, opgeslagen);
-  assert.deepEqual(await melding(page), { tekst: opgeslagen, soort: "waarschuwing" });
+  assert.deepEqual(await melding(page), { tekst: opgeslagen, soort: "gelukt" });
 
   for (const [fout, getoond] of [
     ["Verwerkingsregister opslaan mislukt: /map: Permission denied", "Verwerkingsregister opslaan mislukt: /map: Permission denied"],

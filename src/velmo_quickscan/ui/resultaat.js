@@ -417,7 +417,7 @@ async function bewaarRegister(knop) {
   try {
     const antwoord = await brug().core.invoke(COMMANDS.bewaar_register);
     if (antwoord !== null && typeof antwoord?.naam === "string") {
-      toonMelding("Verwerkingsregister opgeslagen: " + antwoord.naam + ". Vul de gele cellen nog aan.", "waarschuwing");
+      toonMelding("Verwerkingsregister opgeslagen: " + antwoord.naam + ". Vul de gele cellen nog aan.", "gelukt");
     }
   } catch (fout) {
     const tekst = foutTekst(fout);
