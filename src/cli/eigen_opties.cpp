@@ -1,6 +1,9 @@
 #include "eigen_opties.hpp"
 
 #include <algorithm>
+#include <utility>
+
+#include "util/bestand.hpp"
 
 namespace cli {
 
@@ -30,6 +33,23 @@ std::expected<EigenOpties, std::string> neem_eigen_opties(Argumenten argumenten,
         }
     }
     return opties;
+}
+
+std::expected<Doelbestand, std::string> neem_doelbestand(Argumenten argumenten,
+                                                         std::string_view optie) {
+    const std::string_view namen[] = {optie};
+    auto opties = neem_eigen_opties(argumenten, namen);
+    if (!opties) {
+        return std::unexpected(std::move(opties.error()));
+    }
+    const auto pad = opties->waarden.find(optie);
+    if (pad == opties->waarden.end()) {
+        return std::unexpected("optie " + std::string{optie} + " ontbreekt");
+    }
+    if (auto bruikbaar = util::controleer_bestandspad(pad->second); !bruikbaar) {
+        return std::unexpected(std::string{optie} + ": " + bruikbaar.error());
+    }
+    return Doelbestand{std::string{pad->second}, std::move(opties->scan_argumenten)};
 }
 
 }  // namespace cli

@@ -25,4 +25,14 @@ struct EigenOpties {
 std::expected<EigenOpties, std::string> neem_eigen_opties(Argumenten argumenten,
                                                           std::span<const std::string_view> namen);
 
+// A subcommand's one required option that names the file it writes (`--pdf`, `--xlsx`), taken
+// out of its arguments and checked before any work: a path that can name no file costs none.
+struct Doelbestand {
+    std::string pad;
+    std::vector<std::string_view> scan_argumenten;  // the rest, in order
+};
+
+std::expected<Doelbestand, std::string> neem_doelbestand(Argumenten argumenten,
+                                                         std::string_view optie);
+
 }  // namespace cli

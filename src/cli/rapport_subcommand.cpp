@@ -20,38 +20,15 @@ namespace cli {
 
 namespace {
 
-struct Gesplitst {
-    std::string pdf;
-    std::vector<std::string_view> scan_argumenten;
-};
-
-std::expected<Gesplitst, std::string> neem_pdf_optie(Argumenten argumenten) {
-    constexpr std::string_view pdf_optie[] = {"--pdf"};
-    auto opties = neem_eigen_opties(argumenten, pdf_optie);
-    if (!opties) {
-        return std::unexpected(std::move(opties.error()));
-    }
-    const auto pdf = opties->waarden.find("--pdf");
-    if (pdf == opties->waarden.end()) {
-        return std::unexpected("optie --pdf ontbreekt");
-    }
-    // Before the scan: a path that can name no file costs no scan.
-    if (auto bruikbaar = util::controleer_bestandspad(pdf->second); !bruikbaar) {
-        return std::unexpected("--pdf: " + bruikbaar.error());
-    }
-    return Gesplitst{std::string{pdf->second}, std::move(opties->scan_argumenten)};
-}
-
 // The report would replace a file the scan reads (INVOER, an option's file, the ruleset, the
 // parameters, the points or a listed document) or land among the program's own data. Why, if so.
-std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst,
+std::optional<std::string> eigen_invoer(const Doelbestand& doel,
                                         const velmo_quickscan::OordeelInvoer& oordeel) {
     auto gelezen = velmo_quickscan::gelezen_bestanden(oordeel);
-    gelezen.insert(gelezen.end(), gesplitst.scan_argumenten.begin(),
-                   gesplitst.scan_argumenten.end());
+    gelezen.insert(gelezen.end(), doel.scan_argumenten.begin(), doel.scan_argumenten.end());
     const auto map = velmo_quickscan::vind_resource_dir();
     const auto eigen = velmo_quickscan::eigen_bestand(
-        gesplitst.pdf, velmo_quickscan::programmamappen(map ? std::optional{*map} : std::nullopt),
+        doel.pad, velmo_quickscan::programmamappen(map ? std::optional{*map} : std::nullopt),
         gelezen);
     if (!eigen) {
         return std::nullopt;
@@ -65,17 +42,17 @@ std::optional<std::string> eigen_invoer(const Gesplitst& gesplitst,
 }  // namespace
 
 int rapport_subcommand(Argumenten argumenten) {
-    auto gesplitst = neem_pdf_optie(argumenten);
-    if (!gesplitst) {
-        std::cerr << "velmo_quickscan_cli rapport: " << gesplitst.error()
+    auto doel = neem_doelbestand(argumenten, "--pdf");
+    if (!doel) {
+        std::cerr << "velmo_quickscan_cli rapport: " << doel.error()
                   << "\ngebruik: velmo_quickscan_cli " << rapport_gebruik << '\n';
         return gebruiksfout;
     }
-    auto scan_invoer = bereid_scan_voor("rapport", rapport_gebruik, gesplitst->scan_argumenten);
+    auto scan_invoer = bereid_scan_voor("rapport", rapport_gebruik, doel->scan_argumenten);
     if (!scan_invoer) {
         return scan_invoer.error();
     }
-    if (const auto weigering = eigen_invoer(*gesplitst, *scan_invoer)) {
+    if (const auto weigering = eigen_invoer(*doel, *scan_invoer)) {
         std::cerr << "velmo_quickscan_cli rapport: " << *weigering << '\n';
         return gebruiksfout;
     }
@@ -84,7 +61,7 @@ int rapport_subcommand(Argumenten argumenten) {
     const velmo_quickscan::RapportCommandInvoer invoer{
         .organisatie_naam = std::move(velden.organisatie_naam),
         .kvk_nummer = std::move(velden.kvk_nummer),
-        .rapport_pad = gesplitst->pdf,
+        .rapport_pad = doel->pad,
         .scan_id = std::move(velden.scan_id),
         .scan_modus = std::string(scan_engine_qs::contract_code(scan_invoer->scan.scan_modus)),
     };

@@ -25,17 +25,9 @@ struct RegisterOpties {
 };
 
 std::expected<RegisterOpties, std::string> lees_register_opties(Argumenten argumenten) {
-    constexpr std::string_view xlsx_optie[] = {"--xlsx"};
-    auto opties = neem_eigen_opties(argumenten, xlsx_optie);
+    auto opties = neem_doelbestand(argumenten, "--xlsx");
     if (!opties) {
         return std::unexpected(std::move(opties.error()));
-    }
-    const auto xlsx = opties->waarden.find("--xlsx");
-    if (xlsx == opties->waarden.end()) {
-        return std::unexpected("optie --xlsx ontbreekt");
-    }
-    if (auto bruikbaar = util::controleer_bestandspad(xlsx->second); !bruikbaar) {
-        return std::unexpected("--xlsx: " + bruikbaar.error());
     }
     auto& rest = opties->scan_argumenten;
     if (!rest.empty() && rest.front() == "--") {
@@ -49,7 +41,7 @@ std::expected<RegisterOpties, std::string> lees_register_opties(Argumenten argum
     if (rest.size() > 1) {
         return std::unexpected("meer dan één INVOER opgegeven");
     }
-    return RegisterOpties{std::string{xlsx->second}, std::string{rest.front()}};
+    return RegisterOpties{std::move(opties->pad), std::string{rest.front()}};
 }
 
 // The register would replace INVOER or land among the program's own data. Why, if so.
