@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "util/bestand.hpp"
+#include "velmo_quickscan/resource_dir.hpp"
 
 namespace cli {
 
@@ -50,6 +51,22 @@ std::expected<Doelbestand, std::string> neem_doelbestand(Argumenten argumenten,
         return std::unexpected(std::string{optie} + ": " + bruikbaar.error());
     }
     return Doelbestand{std::string{pad->second}, std::move(opties->scan_argumenten)};
+}
+
+std::optional<std::string> weigering_doelbestand(
+    std::string_view optie, const std::filesystem::path& doel,
+    const std::vector<std::filesystem::path>& gelezen) {
+    const auto map = velmo_quickscan::vind_resource_dir();
+    const auto eigen = velmo_quickscan::eigen_bestand(
+        doel, velmo_quickscan::programmamappen(map ? std::optional{*map} : std::nullopt), gelezen);
+    if (!eigen) {
+        return std::nullopt;
+    }
+    if (eigen->soort == velmo_quickscan::EigenBestand::Soort::Programmamap) {
+        return std::string{optie} + " zou schrijven in map " + eigen->pad.string() +
+               " van het programma zelf";
+    }
+    return std::string{optie} + " zou invoerbestand " + eigen->pad.string() + " overschrijven";
 }
 
 }  // namespace cli

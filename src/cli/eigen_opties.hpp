@@ -1,7 +1,9 @@
 #pragma once
 
 #include <expected>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,5 +36,11 @@ struct Doelbestand {
 
 std::expected<Doelbestand, std::string> neem_doelbestand(Argumenten argumenten,
                                                          std::string_view optie);
+
+// Why the file `optie` names may not be written, if so: it would replace one of the files the
+// run reads (`gelezen`) or land among the program's own data.
+std::optional<std::string> weigering_doelbestand(std::string_view optie,
+                                                 const std::filesystem::path& doel,
+                                                 const std::vector<std::filesystem::path>& gelezen);
 
 }  // namespace cli

@@ -26,17 +26,7 @@ std::optional<std::string> eigen_invoer(const Doelbestand& doel,
                                         const velmo_quickscan::OordeelInvoer& oordeel) {
     auto gelezen = velmo_quickscan::gelezen_bestanden(oordeel);
     gelezen.insert(gelezen.end(), doel.scan_argumenten.begin(), doel.scan_argumenten.end());
-    const auto map = velmo_quickscan::vind_resource_dir();
-    const auto eigen = velmo_quickscan::eigen_bestand(
-        doel.pad, velmo_quickscan::programmamappen(map ? std::optional{*map} : std::nullopt),
-        gelezen);
-    if (!eigen) {
-        return std::nullopt;
-    }
-    if (eigen->soort == velmo_quickscan::EigenBestand::Soort::Programmamap) {
-        return "--pdf zou schrijven in map " + eigen->pad.string() + " van het programma zelf";
-    }
-    return "--pdf zou invoerbestand " + eigen->pad.string() + " overschrijven";
+    return weigering_doelbestand("--pdf", doel.pad, gelezen);
 }
 
 }  // namespace

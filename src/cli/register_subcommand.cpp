@@ -11,7 +11,6 @@
 #include "subcommands.hpp"
 #include "util/bestand.hpp"
 #include "util/moment.hpp"
-#include "velmo_quickscan/resource_dir.hpp"
 #include "verwerkingsregister/register.hpp"
 #include "verwerkingsregister/spreadsheet.hpp"
 
@@ -50,17 +49,7 @@ std::optional<std::string> eigen_doel(const RegisterOpties& opties) {
     if (opties.invoer != "-") {
         gelezen.emplace_back(opties.invoer);
     }
-    const auto map = velmo_quickscan::vind_resource_dir();
-    const auto eigen = velmo_quickscan::eigen_bestand(
-        opties.xlsx, velmo_quickscan::programmamappen(map ? std::optional{*map} : std::nullopt),
-        gelezen);
-    if (!eigen) {
-        return std::nullopt;
-    }
-    if (eigen->soort == velmo_quickscan::EigenBestand::Soort::Gelezen) {
-        return "--xlsx zou invoerbestand " + eigen->pad.string() + " overschrijven";
-    }
-    return "--xlsx zou schrijven in map " + eigen->pad.string() + " van het programma zelf";
+    return weigering_doelbestand("--xlsx", opties.xlsx, gelezen);
 }
 
 int meld(int status, const std::string& bericht) {
