@@ -51,14 +51,17 @@ class Bridge {
     void verwerk(const std::string& tekst, Beantwoorder beantwoord);
     void beantwoord(std::uint64_t id, const Antwoord& uitkomst);
 
-    using OpenAntwoord = GEigendom<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+    struct OpenAntwoord {
+        using Antwoord = GEigendom<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+        Antwoord antwoord;
+        GObjectRef<JSCContext> context;
+    };
 
     GObjectRef<WebKitUserContentManager> inhoud_;
     WebKitWebView* view_{nullptr};
     std::string sleutel_;
     CommandAanroep command_;
     DialoogAanvraag dialoog_;
-    GObjectRef<JSCContext> js_context_;
     std::uint64_t volgende_id_{0};
     std::unordered_map<std::uint64_t, OpenAntwoord> open_;
 };
