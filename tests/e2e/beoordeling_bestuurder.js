@@ -91,9 +91,22 @@
       await wacht(2500);
       meld("getypt");
     },
+    // A second window while the first one runs: nothing is offered; typing here, then closing.
+    async naast() {
+      await wacht(1500);
+      meld("start " + JSON.stringify({ scherm: scherm(), aanbod: !el("schermHervatten").hidden }));
+      el("kaart_quick_scan").click();
+      el("knop_verder").click();
+      typ("organisatie_naam", "Tweede Venster");
+      await wacht(1500);
+      meld("getypt");
+      meld("sluit");
+    },
     async hervatten() {
       await tot(() => !el("schermHervatten").hidden, "het aanbod om verder te gaan");
-      meld("aanbod " + JSON.stringify(el("schermHervatten").querySelector("h2").textContent));
+      meld("aanbod " + JSON.stringify({
+        kop: el("schermHervatten").querySelector("h2").textContent, kopie: el("hervatten_kopie").textContent,
+      }));
       el("knop_hervatten").click();
       await tot(() => el("schermHervatten").hidden, "het herstel");
       meld("hervat " + JSON.stringify({ naam: antwoorden.organisatie_naam, scherm: scherm() }));

@@ -1,13 +1,14 @@
-// Keeping the assessment in the real window under Xvfb with the real backend, over four starts of
+// Keeping the assessment in the real window under Xvfb with the real backend, over five starts of
 // the program sharing one data folder: the wizard is walked and saved (the chooser answered by
 // the runner), closed with the question asked; opened again with every answer and the step;
 // scanned twice with the comparison on screen, in the file and in the report read back with
-// pdftotext; the copy in progress survives kill -9 and is offered at the next start.
+// pdftotext; a second window beside a running one keeps a copy of its own; the copy in progress
+// survives kill -9 and is offered at the next start.
 // Environment: VELMO_TESTVENSTER, VELMO_UI_PAGE, VELMO_FIXTURES, VELMO_E2E_UIT.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync, mkdirSync, rmSync, existsSync } from "node:fs";
+import { readFileSync, readdirSync, mkdirSync, rmSync, existsSync, statSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { volledigContract } from "../ui/contract_aanvullen.mjs";
@@ -163,17 +164,53 @@ test("an assessment is saved, closed with the question, opened, scanned twice an
       const bladen = execFileSync("/usr/bin/python3", ["-c", "import openpyxl, sys; print('|'.join(openpyxl.load_workbook(sys.argv[1]).sheetnames))", REGISTER], { encoding: "utf8" });
       assert.equal(bladen.trim(), "Verwerkingen (art. 30 lid 1)");
 
-      // 3. Typing, then kill -9: the copy was written a second after the typing stopped.
-      const drie = start(x.scherm, "typen", { bij: (soort, _, v) => { if (soort === "getypt") v.kill("SIGKILL"); } });
+      // 3. Typing in a window that stays open; a second window beside it keeps its own copy
+      // and, closed without saving, removes only that; then kill -9 of the first.
+      let getypt;
+      const eersteGetypt = new Promise((ok) => { getypt = ok; });
+      const drie = start(x.scherm, "typen", { bij: (soort, _, v) => { if (soort === "getypt") getypt(v); } });
+      const eersteVenster = await Promise.race([eersteGetypt, drie.then(() => { throw new Error("typen: het venster stopte"); })]);
+      const kopieVanEerste = join(KOPIEEN, `tussenstand-${eersteVenster.pid}.json`);
+      const inhoud = readFileSync(kopieVanEerste, "utf8");
+      const gewijzigdOp = statSync(kopieVanEerste).mtimeMs;
+      assert.equal(json(inhoud).paginastatus.antwoorden.organisatie_naam, "Bakkerij Halverwege");
+      let naastGetypt = null;
+      const naast = await start(x.scherm, "naast", {
+        antwoorden: { sluitvraag: ["weggooien"] },
+        bij: (soort, _, v) => {
+          if (soort !== "getypt") return;
+          const eigen = join(KOPIEEN, `tussenstand-${v.pid}.json`);
+          naastGetypt = {
+            kopieen: kopieen().sort(), eerste: readFileSync(kopieVanEerste, "utf8"), eersteOp: statSync(kopieVanEerste).mtimeMs,
+            eigen: existsSync(eigen) ? leesBestand(eigen).paginastatus.antwoorden.organisatie_naam : null,
+          };
+        },
+      });
+      assert.equal(naast.einde, 0);
+      assert.deepEqual(json(naast.start[0]), { scherm: "scherm0", aanbod: false }, "a running window's copy is not offered");
+      assert.ok(naastGetypt, "the second window typed");
+      assert.equal(naastGetypt.eigen, "Tweede Venster", "the second window keeps a copy of its own");
+      assert.equal(naastGetypt.kopieen.length, 2);
+      assert.equal(naastGetypt.eerste, inhoud, "the second window's typing leaves the first's copy alone");
+      assert.equal(naastGetypt.eersteOp, gewijzigdOp);
+      assert.equal(naast.sluitvraag.length, 1);
+      assert.deepEqual(kopieen(), [kopieVanEerste], "discarding in the second window removes only its own copy");
+      assert.equal(readFileSync(kopieVanEerste, "utf8"), inhoud);
+      eersteVenster.kill("SIGKILL");
       const gedood = await drie;
       assert.equal(gedood.einde, "SIGKILL");
-      assert.equal(kopieen().length, 1);
-      assert.equal(leesBestand(kopieen()[0]).paginastatus.antwoorden.organisatie_naam, "Bakkerij Halverwege");
+      assert.deepEqual(kopieen(), [kopieVanEerste]);
 
-      // 4. The next start offers it; going on restores it; discarding on closing removes it.
+      // 4. The next start offers it by organisation and time; going on restores it; discarding
+      // on closing removes it.
       const vier = await start(x.scherm, "hervatten", { antwoorden: { sluitvraag: ["weggooien"] } });
       assert.equal(vier.einde, 0);
-      assert.deepEqual(vier.aanbod.map(json), ["Verder waar je was gebleven?"]);
+      const bewaardOp = new Date(gewijzigdOp);
+      const uurMinuut = [bewaardOp.getHours(), bewaardOp.getMinutes()].map((n) => String(n).padStart(2, "0")).join(":");
+      const aanbod = vier.aanbod.map(json);
+      assert.equal(aanbod.length, 1);
+      assert.equal(aanbod[0].kop, "Verder waar je was gebleven?");
+      assert.match(aanbod[0].kopie, new RegExp(`^Antwoorden van Bakkerij Halverwege, bewaard op .*${bewaardOp.getFullYear()}.*${uurMinuut}\\.$`));
       assert.deepEqual(json(vier.hervat[0]), { naam: "Bakkerij Halverwege", scherm: "scherm1" });
       assert.equal(vier.sluitvraag.length, 1);
       assert.deepEqual(kopieen(), []);
