@@ -30,8 +30,9 @@
     el("knop_verder").click();
     await tot(() => !el("schermResultaat").hidden || !el("melding").hidden && el("schermVoortgang").hidden, "het einde van de scan");
     if (el("schermResultaat").hidden) throw new Error("scan mislukt: " + el("melding").textContent);
-    // The page state follows the result into the file.
-    await tot(() => !heeftWijzigingen(), "het bijwerken van het bestand");
+    // The page state follows the result into the file; a save still under way would answer
+    // into the next step.
+    await tot(() => !heeftWijzigingen() && !bestandsactieLoopt, "het bijwerken van het bestand");
   }
 
   const fasen = {
@@ -91,9 +92,45 @@
       await wacht(2500);
       meld("getypt");
     },
+    // A second window while the first one runs: nothing is offered; typing here, then closing.
+    async naast() {
+      await wacht(1500);
+      meld("start " + JSON.stringify({ scherm: scherm(), aanbod: !el("schermHervatten").hidden }));
+      el("kaart_quick_scan").click();
+      el("knop_verder").click();
+      typ("organisatie_naam", "Tweede Venster");
+      await wacht(1500);
+      meld("getypt");
+      meld("sluit");
+    },
+    // An assessment file whose document is a huge sparse file: its scan is stopped while the
+    // document is hashed; a quick scan of the same answers runs afterwards.
+    async stoppen() {
+      await wacht(1000);
+      el("knop_openen").click();
+      await tot(() => el("beoordeling_naam").textContent !== "", "de geopende beoordeling");
+      verbergMelding();
+      el("knop_verder").click();
+      await tot(() => !el("schermVoortgang").hidden, "de voortgang");
+      await wacht(1000);
+      const bezig = !el("schermVoortgang").hidden;
+      el("knop_stoppen").click();
+      const begin = performance.now();
+      await tot(() => el("schermVoortgang").hidden, "het einde van de gestopte scan");
+      meld("gestopt " + JSON.stringify({ bezig, ms: Math.round(performance.now() - begin), kop: el("resultaat_kop").textContent }));
+      el("knop_antwoorden_wijzigen").click();
+      const overzicht = scherm();
+      toonStap("type_scan");
+      el("kaart_quick_scan").click();
+      await naarOverzichtEnScan();
+      meld("daarna " + JSON.stringify({ overzicht, kop: el("resultaat_kop").textContent }));
+      meld("sluit");
+    },
     async hervatten() {
       await tot(() => !el("schermHervatten").hidden, "het aanbod om verder te gaan");
-      meld("aanbod " + JSON.stringify(el("schermHervatten").querySelector("h2").textContent));
+      meld("aanbod " + JSON.stringify({
+        kop: el("schermHervatten").querySelector("h2").textContent, kopie: el("hervatten_kopie").textContent,
+      }));
       el("knop_hervatten").click();
       await tot(() => el("schermHervatten").hidden, "het herstel");
       meld("hervat " + JSON.stringify({ naam: antwoorden.organisatie_naam, scherm: scherm() }));

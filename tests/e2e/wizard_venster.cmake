@@ -8,7 +8,7 @@ if(NODE_EXECUTABLE)
   set_tests_properties(e2e_wizard PROPERTIES
     TIMEOUT 600
     ENVIRONMENT "VELMO_TESTVENSTER=$<TARGET_FILE:velmo_quickscan_testvenster>;VELMO_UI_PAGE=${VELMO_PAGINA_HTML};VELMO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;VELMO_E2E_UIT=${CMAKE_CURRENT_BINARY_DIR}/wizard_e2e")
-  # Saving, opening, closing and the copy in progress over four starts of the program.
+  # Saving, opening, closing and the copy in progress over five starts of the program, two at once.
   add_test(NAME e2e_beoordeling
     COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_CURRENT_SOURCE_DIR}/beoordeling_venster.test.mjs)
   set_tests_properties(e2e_beoordeling PROPERTIES

@@ -62,10 +62,9 @@ test("opening restores every answer, hidden ones included, and the step", async 
   const bron = await openPagina(browser.context);
   await metVerborgenAntwoord(bron);
   const opgeslagen = await status(bron);
-  const contract = await bron.evaluate(() => bouwInvoercontract());
 
   const page = await openPagina(browser.context, {
-    gedrag: { open_beoordeling: { ok: { naam: "korenschoof.json", paginastatus: opgeslagen, invoercontract: contract, heeft_resultaat: false } } },
+    gedrag: { open_beoordeling: { ok: { naam: "korenschoof.json", paginastatus: opgeslagen, heeft_resultaat: false } } },
   });
   await page.keyboard.press("Control+o");
   await page.waitForFunction(() => document.getElementById("beoordeling_naam").textContent === "korenschoof.json");
@@ -88,7 +87,7 @@ test("a file written without page state is restored from its contract's fields",
   await metVerborgenAntwoord(bron);
   const contract = await bron.evaluate(() => { const c = bouwInvoercontract(); c.organisatorisch.verwerkingsregister_laatst_bijgewerkt = "2026-03-01T00:00:00Z"; return c; });
   const page = await openPagina(browser.context, {
-    gedrag: { open_beoordeling: { ok: { naam: "cli.json", paginastatus: null, invoercontract: contract, heeft_resultaat: true } } },
+    gedrag: { open_beoordeling: { ok: { naam: "cli.json", invoercontract: contract, heeft_resultaat: true } } },
   });
   await page.click("#knop_openen");
   await page.waitForFunction(() => document.getElementById("beoordeling_naam").textContent === "cli.json");
@@ -110,7 +109,7 @@ test("a file that cannot be used gives a clear message and changes nothing on sc
     ["a newer version", { fout: "Beoordeling openen mislukt: /tmp/c.json: gemaakt met een nieuwere versie (formaatversie 2)" }],
     ["a wrong type in one answer", { fout: "Beoordeling openen mislukt: /tmp/d.json: beschadigd: invoercontract.toegangsrechten.mfa_verplicht: verwacht ja/nee-waarde, gevonden tekst" }],
     ["a file gone before reading", { fout: "Beoordeling openen mislukt: /tmp/e.json: bestaat niet" }],
-    ["an answer without a contract", { ok: { naam: "x.json", paginastatus: {}, invoercontract: 5 } }],
+    ["an answer without page state or contract", { ok: { naam: "x.json", paginastatus: null, invoercontract: 5 } }],
     ["an answer that is no object", { ok: "x.json" }],
   ];
   for (const [naam, gedrag] of gevallen) {
@@ -192,7 +191,7 @@ test("a copy at start is offered: going on restores it, starting anew clears the
   const bron = await openPagina(browser.context);
   await metVerborgenAntwoord(bron);
   const kopie = {
-    paginastatus: await status(bron), invoercontract: await bron.evaluate(() => bouwInvoercontract()), heeft_resultaat: false,
+    paginastatus: await status(bron), heeft_resultaat: false,
     organisatie: "Bakkerij Brood", bewaard_op: "2026-12-16T10:05:00+01:00",
   };
 

@@ -207,10 +207,10 @@ TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
 
     const auto antwoord = roep(open_beoordeling_naam);
     ASSERT_TRUE(antwoord && *antwoord) << tekstvorm(antwoord->error());
-    EXPECT_EQ(**antwoord, (nlohmann::ordered_json{{"naam", "b.json"},
-                                                  {"paginastatus", paginastatus},
-                                                  {"invoercontract", beoordeling.invoercontract},
-                                                  {"heeft_resultaat", false}}));
+    EXPECT_EQ(**antwoord,
+              (nlohmann::ordered_json{
+                  {"naam", "b.json"}, {"paginastatus", paginastatus}, {"heeft_resultaat", false}}))
+        << "the contract repeats the page state's answers";
     EXPECT_EQ(huidige(), (HuidigeBeoordeling{beoordeling, pad}));
     EXPECT_EQ(gevraagd_, std::vector{Keuzesoort::OpenBeoordeling});
 
@@ -218,6 +218,23 @@ TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
     EXPECT_EQ(huidige().pad, pad);
     EXPECT_EQ(*roep(nieuwe_beoordeling_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
     EXPECT_EQ(huidige(), HuidigeBeoordeling{});
+
+    // A file the command line wrote has no page state: the page gets its contract, and of its
+    // scans only that there was one; the session holds them all.
+    const auto van_cli_pad = map_.pad() / "cli.json";
+    Beoordeling van_cli;
+    van_cli.invoercontract = beoordeling.invoercontract;
+    van_cli.resultaat = resultaat_van_elders("2026-12-01T00:00:00Z");
+    van_cli.geschiedenis = {{resultaat_van_elders("2026-06-01T00:00:00Z").uitslag, {"R-elders"}}};
+    ASSERT_TRUE(schrijf_beoordelingsbestand(van_cli_pad, van_cli));
+    keuzes_ = {{van_cli_pad}};
+    const auto van_cli_antwoord = roep(open_beoordeling_naam);
+    ASSERT_TRUE(van_cli_antwoord && *van_cli_antwoord);
+    EXPECT_EQ(**van_cli_antwoord,
+              (nlohmann::ordered_json{{"naam", "cli.json"},
+                                      {"invoercontract", van_cli.invoercontract},
+                                      {"heeft_resultaat", true}}));
+    EXPECT_EQ(huidige(), (HuidigeBeoordeling{van_cli, van_cli_pad}));
 }
 
 TEST_F(BeoordelingCommands, AFileThatCannotBeUsedIsAClearMessageAndChangesNothing) {

@@ -207,11 +207,12 @@ void open_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer,
 }
 
 nlohmann::ordered_json paginaweergave(const Beoordeling& beoordeling) {
-    return {{"paginastatus", beoordeling.paginastatus
-                                 ? nlohmann::ordered_json(*beoordeling.paginastatus)
-                                 : nlohmann::ordered_json(nullptr)},
-            {"invoercontract", nlohmann::ordered_json(beoordeling.invoercontract)},
-            {"heeft_resultaat", beoordeling.resultaat.has_value()}};
+    // The contract repeats the page's answers: it goes only where there is no page state.
+    auto weergave = beoordeling.paginastatus
+                        ? nlohmann::ordered_json{{"paginastatus", *beoordeling.paginastatus}}
+                        : nlohmann::ordered_json{{"invoercontract", beoordeling.invoercontract}};
+    weergave["heeft_resultaat"] = beoordeling.resultaat.has_value();
+    return weergave;
 }
 
 void nieuwe_beoordeling(ScanSessie& sessie) {

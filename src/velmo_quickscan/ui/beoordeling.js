@@ -134,10 +134,12 @@ function zetPaginastatus(status) {
   toonStap(status.stap);
 }
 
-// Puts a stored assessment on screen; every check is done before anything changes.
+// Puts a stored assessment on screen from its page state, else from its contract; every check is
+// done before anything changes.
 function herstelBeoordeling(antwoord) {
-  if (!isObject(antwoord) || !isObject(antwoord.invoercontract)) throw new Error("het antwoord bevat geen beoordeling");
-  zetPaginastatus(isObject(antwoord.paginastatus) ? statusUitPagina(antwoord.paginastatus) : statusUitContract(antwoord.invoercontract));
+  if (isObject(antwoord) && isObject(antwoord.paginastatus)) zetPaginastatus(statusUitPagina(antwoord.paginastatus));
+  else if (isObject(antwoord) && isObject(antwoord.invoercontract)) zetPaginastatus(statusUitContract(antwoord.invoercontract));
+  else throw new Error("het antwoord bevat geen beoordeling");
 }
 
 /* the menu */

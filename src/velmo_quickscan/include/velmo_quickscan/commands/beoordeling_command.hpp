@@ -52,14 +52,14 @@ using BeoordelingAntwoord = std::function<void(CommandUitkomst<nlohmann::ordered
 void bewaar_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer, PaginaBeoordeling invoer,
                         bool opslaan_als, BeoordelingAntwoord beantwoord);
 
-// Asks for a file and reads it. Answers {"naam", "paginastatus" (null for a file without one),
-// "invoercontract", "heeft_resultaat"}, or null when the user cancels; a file that cannot be used
-// leaves the session as it was.
+// Asks for a file and reads it. Answers {"naam"} with the page's view of it (`paginaweergave`),
+// or null when the user cancels; a file that cannot be used leaves the session as it was.
 void open_beoordeling(ScanSessie& sessie, const BestandKiezer& kiezer,
                       BeoordelingAntwoord beantwoord);
 
-// What the page restores from: {"paginastatus" (null for a file without one), "invoercontract",
-// "heeft_resultaat"}.
+// What the page restores from, and no more: {"paginastatus"} when the file holds the page's
+// state, else {"invoercontract"} (a file the command line wrote), and "heeft_resultaat", whether
+// it holds an earlier scan. Neither the result nor the history goes to the page.
 nlohmann::ordered_json paginaweergave(const Beoordeling& beoordeling);
 
 // A blank assessment without a file.
