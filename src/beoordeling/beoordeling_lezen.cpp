@@ -154,6 +154,7 @@ Gelezen<E> keuze_veld(const json& object, std::string_view pad, std::string_view
 constexpr std::string_view resultaat_sleutels[] = {
     "datum",       "compliance_percentage", "score_klasse",     "hoog", "midden", "laag",
     "bevindingen", "aandachtspunten",       "documentcontroles"};
+constexpr std::string_view resultaat_sleutels_sinds_2[] = {"gescand"};
 constexpr std::string_view eerdere_scan_sleutels[] = {
     "datum", "compliance_percentage", "score_klasse", "hoog", "midden", "laag", "bevindingen"};
 
@@ -272,11 +273,33 @@ Gelezen<DocumentcontroleResultaat> lees_controle(const json& o, std::string_view
     return controle;
 }
 
+Gelezen<GescandeInvoer> lees_gescand(const json& o, std::string_view pad) {
+    constexpr std::string_view sleutels[] = {"invoercontract", "ruleset_versie"};
+    if (auto vorm = controleer_sleutels(o, pad, sleutels); !vorm) {
+        return std::unexpected(std::move(vorm.error()));
+    }
+    const auto& contract = lid(o, "invoercontract");
+    const auto contract_pad = util::json_pad(pad, "invoercontract");
+    if (!contract.is_object()) {
+        return verkeerde_soort(contract_pad, "object", contract);
+    }
+    if (auto vorm = controleer_contractvorm(contract, contract_pad); !vorm) {
+        return std::unexpected("beschadigd: " + vorm.error());
+    }
+    GescandeInvoer gescand{contract, {}};
+    std::string fout;
+    if (!neem(tekst_veld(o, pad, "ruleset_versie"), gescand.ruleset_versie, fout)) {
+        return std::unexpected(std::move(fout));
+    }
+    return gescand;
+}
+
 Gelezen<std::optional<BeoordelingResultaat>> lees_resultaat(const json& o, std::string_view pad) {
     if (o.is_null()) {
         return std::nullopt;
     }
-    if (auto vorm = controleer_sleutels(o, pad, resultaat_sleutels); !vorm) {
+    if (auto vorm = controleer_sleutels(o, pad, resultaat_sleutels, resultaat_sleutels_sinds_2);
+        !vorm) {
         return std::unexpected(std::move(vorm.error()));
     }
     BeoordelingResultaat r;
@@ -289,6 +312,10 @@ Gelezen<std::optional<BeoordelingResultaat>> lees_resultaat(const json& o, std::
     if (gelukt && !lid(o, "aandachtspunten").is_null()) {
         gelukt = neem(lijst_veld<Aandachtspunt>(o, pad, "aandachtspunten", lees_punt),
                       r.aandachtspunten, fout);
+    }
+    if (gelukt && o.contains("gescand")) {
+        gelukt = neem(lees_gescand(lid(o, "gescand"), util::json_pad(pad, "gescand")), r.gescand,
+                      fout);
     }
     if (!gelukt) {
         return std::unexpected(std::move(fout));

@@ -38,6 +38,10 @@ ordered_json resultaat_json(const BeoordelingResultaat& resultaat) {
                                  ? aandachtspunten_json(*resultaat.aandachtspunten)
                                  : ordered_json(nullptr);
     uit["documentcontroles"] = documentcontroles_json(resultaat.documentcontroles);
+    if (resultaat.gescand) {
+        uit["gescand"] = {{"invoercontract", ordered_json(resultaat.gescand->invoercontract)},
+                          {"ruleset_versie", resultaat.gescand->ruleset_versie}};
+    }
     return uit;
 }
 
@@ -167,6 +171,16 @@ void voeg_resultaat_toe(Beoordeling& beoordeling, BeoordelingResultaat resultaat
             {beoordeling.resultaat->uitslag, bevinding_ids(*beoordeling.resultaat)});
     }
     beoordeling.resultaat = std::move(resultaat);
+}
+
+bool herhaalt_scan(const BeoordelingResultaat& vorige, const BeoordelingResultaat& nieuw) {
+    if (!vorige.gescand || !nieuw.gescand) {
+        return false;
+    }
+    // Compared as the file keeps them, so a result read back from the file compares equal.
+    auto zonder_moment = vorige;
+    zonder_moment.uitslag.datum = nieuw.uitslag.datum;
+    return resultaat_json(zonder_moment) == resultaat_json(nieuw);
 }
 
 }  // namespace velmo_quickscan

@@ -107,7 +107,7 @@ test("a file that cannot be used gives a clear message and changes nothing on sc
   const gevallen = [
     ["not JSON", { fout: "Beoordeling openen mislukt: /tmp/a.json: beschadigd: geen geldige JSON op regel 1" }],
     ["another program's JSON", { fout: "Beoordeling openen mislukt: /tmp/b.json: geen beoordelingsbestand van Velmo Quickscan" }],
-    ["a newer version", { fout: "Beoordeling openen mislukt: /tmp/c.json: gemaakt met een nieuwere versie (formaatversie 2)" }],
+    ["a newer version", { fout: "Beoordeling openen mislukt: /tmp/c.json: gemaakt met een nieuwere versie (formaatversie 3)" }],
     ["a wrong type in one answer", { fout: "Beoordeling openen mislukt: /tmp/d.json: beschadigd: invoercontract.toegangsrechten.mfa_verplicht: verwacht ja/nee-waarde, gevonden tekst" }],
     ["a file gone before reading", { fout: "Beoordeling openen mislukt: /tmp/e.json: bestaat niet" }],
     ["an answer without a contract", { ok: { naam: "x.json", paginastatus: {}, invoercontract: 5 } }],

@@ -18,6 +18,7 @@
 #include "hulp.hpp"
 #include "test_app_handle.hpp"
 #include "util/moment.hpp"
+#include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/commands/register_command.hpp"
@@ -247,7 +248,7 @@ TEST_F(BeoordelingCommands, AFileThatCannotBeUsedIsAClearMessageAndChangesNothin
         {"geen json", "dit is geen JSON", "geen beoordelingsbestand van Velmo Quickscan"},
         {"ander programma", R"({"name": "package", "version": "1.0.0"})",
          "geen beoordelingsbestand van Velmo Quickscan"},
-        {"nieuwer", nieuwer.dump(), "nieuwere versie (formaatversie 2)"},
+        {"nieuwer", nieuwer.dump(), "nieuwere versie (formaatversie 3)"},
         {"afgekapt", goed.substr(0, goed.size() / 2), "beschadigd"},
         {"verkeerde soort", verkeerd.dump(),
          "invoercontract.toegangsrechten.mfa_verplicht: verwacht ja/nee-waarde"},
@@ -373,6 +374,58 @@ TEST_F(BeoordelingCommands, ScansAnotherProgramAddedStayAndAReplacedFileIsLeftAl
               std::string::npos)
         << tekstvorm(ook_geweigerd->error());
     EXPECT_EQ(lees_tekst(pad), alleen_lezen);
+}
+
+// A rescan of unchanged answers (only the scan's own record and the report's place differ) takes
+// the last scan's place, in the file and on screen; other answers, another ruleset version or a
+// scan that kept no record of what it judged (the CLI's) add a step.
+TEST_F(BeoordelingCommands, ARescanOfUnchangedAnswersAddsNoHistory) {
+    test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1", "a == c")}));
+    const auto pad = map_.pad() / "klant.json";
+    keuzes_ = {{pad}};
+    ASSERT_TRUE(bewaar()->has_value());
+    const auto aantal_eerder = [&] {
+        auto bewaard = lees_beoordelingsbestand(pad);
+        EXPECT_TRUE(bewaard) << bewaard.error();
+        const auto aantal = bewaard ? bewaard->geschiedenis.size() : 0u;
+        EXPECT_EQ(huidige().beoordeling.geschiedenis.size(), aantal);
+        return aantal;
+    };
+    for (int keer = 0; keer < 3; ++keer) {
+        const auto nummer = std::to_string(keer);
+        const json contract = {{"a", "b"},
+                               {"metadata", {{"scan_id", "QS-" + nummer}, {"datum_tijd", nummer}}},
+                               {"rapport_opslag_locatie", "/tmp/map" + nummer},
+                               {"rapport_bestandsnaam", "/tmp/map" + nummer + "/r.pdf"}};
+        EXPECT_EQ(scan(contract)["beoordeling_bestand"], "klant.json");
+    }
+    EXPECT_EQ(aantal_eerder(), 0u);
+    ASSERT_TRUE(huidige().beoordeling.resultaat);
+    const auto gescand = huidige().beoordeling.resultaat->gescand;
+    ASSERT_TRUE(gescand);
+    EXPECT_EQ(gescand->invoercontract, (json{{"a", "b"}, {"metadata", json::object()}}));
+    EXPECT_EQ(gescand->ruleset_versie, "test");
+
+    scan({{"a", "c"}});
+    EXPECT_EQ(aantal_eerder(), 1u);
+    scan({{"a", "c"}});
+    EXPECT_EQ(aantal_eerder(), 1u);
+
+    const auto ruleset_pad = map_.pad() / velmo::configuratie::ruleset_bestand;
+    auto ruleset = json::parse(lees_tekst(ruleset_pad));
+    ruleset["_meta"]["ruleset_versie"] = "test 2";
+    schrijf_tekst(ruleset_pad, ruleset.dump());
+    scan({{"a", "c"}});
+    EXPECT_EQ(aantal_eerder(), 2u);
+
+    ASSERT_TRUE(wijzig_beoordelingsbestand(pad, [&](Beoordeling& b) {
+        auto van_cli = *b.resultaat;
+        van_cli.gescand.reset();
+        voeg_resultaat_toe(b, std::move(van_cli));
+        return std::expected<void, std::string>{};
+    }));
+    scan({{"a", "c"}});
+    EXPECT_EQ(aantal_eerder(), 4u);
 }
 
 TEST_F(BeoordelingCommands, AScanWithoutAFileIsComparedButWritesNothing) {

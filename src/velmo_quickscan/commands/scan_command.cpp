@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "beoordeling/contractvorm.hpp"
 #include "beoordeling/json_vorm.hpp"
 #include "beoordeling/oordeel.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
@@ -43,15 +44,12 @@ nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score)
     return samenvatting;
 }
 
-// Every scored result with its texts. The engine has read the ruleset already; should it have
-// changed since, the results stand without their texts.
+// Every scored result with its texts.
 nlohmann::ordered_json resultaten_json(
     const std::vector<scan_engine_qs::RegelResultaat>& resultaten,
-    const std::filesystem::path& ruleset_pad, const AandachtspuntenUitkomst& punten) {
-    const auto ruleset = scan_engine_qs::laad_ruleset(ruleset_pad);
-    const auto toelichtingen =
-        toelichtingen_van(ruleset ? *ruleset : scan_engine_qs::Ruleset{},
-                          punten ? *punten : std::vector<scan_engine_qs::Aandachtspunt>{});
+    const scan_engine_qs::Ruleset& ruleset, const AandachtspuntenUitkomst& punten) {
+    const auto toelichtingen = toelichtingen_van(
+        ruleset, punten ? *punten : std::vector<scan_engine_qs::Aandachtspunt>{});
     auto uit = nlohmann::ordered_json::array();
     for (const auto& resultaat : resultaten) {
         const auto tekst = toelichtingen.find(resultaat.rule_id);
@@ -64,11 +62,11 @@ nlohmann::ordered_json resultaten_json(
 // The score, every result, the attention points (or null and why not) and the checked
 // documents.
 nlohmann::ordered_json antwoord_van(const ScanOordeel& oordeel,
-                                    const std::filesystem::path& ruleset_pad) {
+                                    const scan_engine_qs::Ruleset& ruleset) {
     nlohmann::ordered_json antwoord;
     antwoord["scorer_uitvoer"] = score_samenvatting(oordeel.score.risico_score);
     antwoord["resultaten"] =
-        resultaten_json(oordeel.score.resultaten, ruleset_pad, oordeel.aandachtspunten);
+        resultaten_json(oordeel.score.resultaten, ruleset, oordeel.aandachtspunten);
     if (oordeel.aandachtspunten) {
         antwoord["aandachtspunten"] = aandachtspunten_json(*oordeel.aandachtspunten);
     } else {
@@ -159,15 +157,20 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     }
     const Meetpunt scoring_eind = std::chrono::steady_clock::now();
 
-    auto antwoord = antwoord_van(*oordeel, ruleset_pad);
+    // The engine has read the ruleset already; should it have changed since, the results stand
+    // without their texts and the scan is not known to judge what an earlier one did.
+    const auto ruleset = scan_engine_qs::laad_ruleset(ruleset_pad);
+    auto antwoord = antwoord_van(*oordeel, ruleset ? *ruleset : scan_engine_qs::Ruleset{});
     auto punten =
         oordeel->aandachtspunten ? std::optional{*oordeel->aandachtspunten} : std::nullopt;
-    antwoord.update(leg_scan_vast(
-        sessie, contract_kopie,
-        maak_resultaat(
-            util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now())),
-            oordeel->score, oordeel->documentcontroles, punten),
-        oordeel->score.resultaten));
+    auto resultaat = maak_resultaat(
+        util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now())),
+        oordeel->score, oordeel->documentcontroles, punten);
+    if (ruleset) {
+        resultaat.gescand = GescandeInvoer{scaninvoer_van(contract_kopie), ruleset->meta.ruleset_versie};
+    }
+    antwoord.update(
+        leg_scan_vast(sessie, contract_kopie, std::move(resultaat), oordeel->score.resultaten));
 
     auto resultaten = oordeel->score.resultaten;
     sessie.sla_resultaten_op(

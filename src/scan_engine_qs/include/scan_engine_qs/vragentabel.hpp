@@ -22,6 +22,9 @@ struct Contractveld {
     std::string veld;                  // dotted path, relative to the record in a list
     Veldsoort soort{};
     bool vraag = true;                           // asked by the wizard
+    // Filled anew for every scan (its id and moment, the report's place): no part of what a
+    // scan judges.
+    bool per_scan = false;
     std::optional<nlohmann::json> onbeantwoord;  // what it sends unanswered; none when required
     nlohmann::json toon;                         // when it is asked; null for always
     std::string label;                           // the question as the wizard asks it
