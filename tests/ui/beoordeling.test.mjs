@@ -169,22 +169,41 @@ test("the copy in progress is kept at every change, only when something changed"
   assert.equal((await aanroepen(page, "bewaar_tussenstand")).length, na);
 });
 
-test("a copy that cannot be written is told once, in words, until one is written again", async () => {
+test("a copy that cannot be written is told once, in words, and stays in the header until one is written again", async () => {
   const fout = "Tussenstand bewaren mislukt: /data/velmo-quickscan/tussenstand-7.json: No space left on device";
   const page = await openPagina(browser.context, { gedrag: { bewaar_tussenstand: { fout } } });
+  const kopMelding = () => page.evaluate(() => {
+    const melding = document.getElementById("tussenstand_fout");
+    return melding.hidden ? null : { tekst: melding.textContent, kop: melding.closest("header") !== null };
+  });
   await kiesModus(page, "quick_scan");
-  await page.waitForFunction(() => !document.getElementById("melding").hidden);
-  assert.deepEqual(await melding(page), {
+  await page.waitForFunction(() => !document.getElementById("tussenstand_fout").hidden);
+  const verwacht = {
     tekst: "Je werk wordt niet tussentijds bewaard: " + fout +
       ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.",
-    soort: "fout",
-  });
-  await page.evaluate(() => { document.querySelector("#melding")?.setAttribute("hidden", ""); });
+    kop: true,
+  };
+  assert.deepEqual(await kopMelding(page), verwacht);
+  // Told once: a later failure neither repeats nor replaces it, and the next step keeps it.
+  await page.evaluate(() => { document.getElementById("tussenstand_fout").dataset.eerste = "ja"; });
   await verder(page);
   const na = (await aanroepen(page, "bewaar_tussenstand")).length;
   await page.type("#organisatie_naam", "Bakker");
   await page.waitForFunction((n) => window.__test.aanroepen.filter((a) => a.cmd === "bewaar_tussenstand").length > n, na);
-  assert.equal(await melding(page), null, "told once");
+  assert.deepEqual(await kopMelding(page), verwacht);
+  assert.equal(await page.getAttribute("#tussenstand_fout", "data-eerste"), "ja");
+  assert.equal(await melding(page), null);
+  // Scrolled down, the notice is still on screen.
+  await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+  const { top, hoogte } = await page.evaluate(() => {
+    const vak = document.getElementById("tussenstand_fout").getBoundingClientRect();
+    return { top: vak.top, hoogte: vak.height };
+  });
+  assert.ok(top >= 0 && top + hoogte <= 800, "in view at " + top);
+
+  await page.evaluate(() => { window.__test.gedrag.bewaar_tussenstand = { ok: null }; });
+  await page.type("#organisatie_naam", " Brood");
+  await page.waitForFunction(() => document.getElementById("tussenstand_fout").hidden);
   assert.deepEqual(page.scriptFouten, []);
 });
 

@@ -3,8 +3,6 @@
 // The answers as last saved, opened or started with; null until the page has started.
 let laatstBewaard = null;
 let tussenstandKlok = null;
-// A copy that cannot be written is told once, until one is written again.
-let tussenstandFoutGemeld = false;
 // The copy is small and written on its own thread: every change is kept as soon as the event's
 // own handlers have run.
 const TUSSENSTAND_WACHT_MS = 0;
@@ -223,13 +221,24 @@ async function bewaarTussenstand() {
   laatsteKopie = tekst;
   try {
     await brug().core.invoke(COMMANDS.bewaar_tussenstand, { invoer: staat });
-    tussenstandFoutGemeld = false;
+    zetTussenstandFout(null);
   } catch (fout) {
     laatsteKopie = null;
-    if (tussenstandFoutGemeld) return;
-    tussenstandFoutGemeld = true;
-    toonMelding("Je werk wordt niet tussentijds bewaard: " + foutTekst(fout) +
-      ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.", "fout");
+    zetTussenstandFout("Je werk wordt niet tussentijds bewaard: " + foutTekst(fout) +
+      ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.");
+  }
+}
+
+// A copy that cannot be written is told once and stays in the header, over every step, until
+// one is written again.
+function zetTussenstandFout(tekst) {
+  const melding = $("tussenstand_fout");
+  if (tekst === null) {
+    melding.hidden = true;
+    melding.textContent = "";
+  } else if (melding.hidden) {
+    melding.textContent = tekst;
+    melding.hidden = false;
   }
 }
 
