@@ -1,13 +1,14 @@
 /* ---------- scan, progress, result and report ---------- */
 
 let scanLoopt = false;
-// The answer of this session's last finished scan, shown again by "Laatste resultaat"; null when
+// This session's last finished scan, shown again by "Laatste resultaat": its answer and the
+// questions answered "Weet ik niet" when it ran (`openVragen`), which its report lists; null when
 // the session holds none (a scan since failed or stopped, other answers opened or started).
 let laatsteResultaat = null;
 
-function zetLaatsteResultaat(antwoord) {
-  laatsteResultaat = antwoord;
-  $("knop_naar_resultaat").hidden = antwoord === null;
+function zetLaatsteResultaat(resultaat) {
+  laatsteResultaat = resultaat;
+  $("knop_naar_resultaat").hidden = resultaat === null;
 }
 
 async function startScan() {
@@ -21,6 +22,7 @@ async function startScan() {
     return;
   }
   const invoercontract = bouwInvoercontract();
+  const open = openVragen();
   // The backend clears the last result when a scan starts.
   zetLaatsteResultaat(null);
   zetVoortgangTerug();
@@ -44,8 +46,8 @@ async function startScan() {
     toonScanMislukt(reden);
     return;
   }
-  zetLaatsteResultaat(antwoord);
-  toonResultaat(antwoord);
+  zetLaatsteResultaat({ antwoord, openVragen: open });
+  toonResultaat(laatsteResultaat);
   naScan(antwoord);
 }
 
@@ -119,7 +121,7 @@ function zetResultaatScherm(kop, metRapport) {
   $("bevestig_nieuwe_scan").hidden = true;
 }
 
-function toonResultaat(antwoord) {
+function toonResultaat({ antwoord, openVragen }) {
   const uitvoer = antwoord.scorer_uitvoer;
   // Written by the backend, so screen and report show the same figure.
   const percentage = uitvoer.conformiteit_tekst;
@@ -137,7 +139,7 @@ function toonResultaat(antwoord) {
         resultaatRij("Laag risico", uitvoer.laag))),
     ...vergelijkingDeel(antwoord),
     ...bevindingenDeel(antwoord),
-    ...openAntwoordenDeel(),
+    ...openAntwoordenDeel(openVragen),
     ...aandachtspuntenDeel(antwoord),
     ...documentcontrolesDeel(antwoord));
   focusKop("schermResultaat");
@@ -212,9 +214,9 @@ function wijzigLinks(vraag, systemen) {
     : []);
 }
 
-// The asked questions answered "Weet ik niet": the scan read them as unanswered, the user
-// should know which.
-function openAntwoordenDeel() {
+// The asked questions answered "Weet ik niet", by their labels (a system's with its name): the
+// scan read them as unanswered, the user should know which. The report lists them too.
+function openVragen() {
   const { verborgen } = leesAntwoorden();
   const open = [
     ...vragenVanStap("organisatie"), ...vragenVanStap("toegangsrechten"), ...vragenVanStap("organisatorisch"),
@@ -227,6 +229,10 @@ function openAntwoordenDeel() {
       }
     }
   });
+  return open;
+}
+
+function openAntwoordenDeel(open) {
   if (open.length === 0) return [];
   return [resultaatLijst("Niet beantwoord (Weet ik niet)", ...open.map((label) => el("li", { className: "open_antwoord" }, label)))];
 }
@@ -378,6 +384,7 @@ async function genereerRapport() {
     rapport_pad: $("rapport_bestandsnaam").textContent,
     scan_id: nieuwScanId(),
     scan_modus: scanModus,
+    open_vragen: laatsteResultaat?.openVragen ?? [],
   };
   zetBezig(knop, true);
   try {
