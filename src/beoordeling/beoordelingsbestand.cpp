@@ -38,6 +38,15 @@ ordered_json resultaat_json(const BeoordelingResultaat& resultaat) {
                                  ? aandachtspunten_json(*resultaat.aandachtspunten)
                                  : ordered_json(nullptr);
     uit["documentcontroles"] = documentcontroles_json(resultaat.documentcontroles);
+    if (resultaat.regels) {
+        auto regels = ordered_json::array();
+        for (const auto& regel : *resultaat.regels) {
+            auto vorm = naar_json(regel);
+            vorm["oorzaak_veld"] = regel.oorzaak_veld;
+            regels.push_back(std::move(vorm));
+        }
+        uit["regels"] = std::move(regels);
+    }
     if (resultaat.gescand) {
         uit["gescand"] = {{"invoercontract", ordered_json(resultaat.gescand->invoercontract)},
                           {"ruleset_versie", resultaat.gescand->ruleset_versie}};
@@ -147,7 +156,9 @@ BeoordelingResultaat maak_resultaat(std::string datum, const risk_scorer::Scorer
                     risico.hoog, risico.midden, risico.laag},
         .bevindingen = {},
         .aandachtspunten = std::move(aandachtspunten),
-        .documentcontroles = std::move(documentcontroles)};
+        .documentcontroles = std::move(documentcontroles),
+        .regels = score.resultaten,
+        .gescand = std::nullopt};
     for (const auto& regel : score.resultaten) {
         if (regel.status != scan_engine_qs::RegelStatus::Goed) {
             resultaat.bevindingen.push_back({regel.rule_id, regel.betrokken_systemen});

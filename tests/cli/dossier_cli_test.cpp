@@ -115,7 +115,7 @@ TEST_F(DossierCli, BewaarMaaktHetDossierEnLaatDeGeschiedenisGroeien) {
     EXPECT_EQ(nu["resultaat"]["bevindingen"], json::array());
     EXPECT_EQ(nu["resultaat"]["score_klasse"], "Groen");
     auto eerder = resultaat;
-    for (const auto* weg : {"aandachtspunten", "documentcontroles"}) eerder.erase(weg);
+    for (const auto* weg : {"aandachtspunten", "documentcontroles", "regels"}) eerder.erase(weg);
     eerder["bevindingen"] = {"R-b", "R-c"};
     EXPECT_EQ(nu["geschiedenis"], json::array({eerder}));
 

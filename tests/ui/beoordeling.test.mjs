@@ -103,6 +103,55 @@ test("a file written without page state is restored from its contract's fields",
   assert.deepEqual(page.scriptFouten, []);
 });
 
+test("an opened file's last scan is shown again by Laatste resultaat, without a scan and without a report", async () => {
+  const bron = await openPagina(browser.context);
+  await metVerborgenAntwoord(bron);
+  const opgeslagen = await status(bron);
+  const contract = await bron.evaluate(() => bouwInvoercontract());
+  const resultaat = {
+    scorer_uitvoer: { compliance_percentage: 75, conformiteit_tekst: "75,0 %", score_klasse: "Oranje", hoog: 0, midden: 1, laag: 0 },
+    resultaten: [{
+      titel: "Tweestapsverificatie", rule_id: "mfa", artikel: "Art. 32", status: "verkeerd", risico_niveau: "midden",
+      boete_categorie: "categorie1", betrokken_systemen: [], toelichting: "Toelichting mfa", aanbeveling: "Aanbeveling mfa",
+      gekoppeld_veld: "toegangsrechten.mfa_verplicht",
+    }],
+    aandachtspunten: [],
+    documentcontroles: [],
+    datum: "2026-12-16T09:46:36Z",
+  };
+  const page = await openPagina(browser.context, {
+    gedrag: { open_beoordeling: { ok: { naam: "korenschoof.json", paginastatus: opgeslagen, invoercontract: contract, heeft_resultaat: true, resultaat } } },
+  });
+  await page.click("#knop_openen");
+  await page.waitForFunction(() => document.getElementById("beoordeling_naam").textContent === "korenschoof.json");
+  assert.equal(await huidigScherm(page), "scherm3");
+  assert.match((await melding(page)).tekst, /Laatste resultaat/);
+  assert.equal(await page.isVisible("#knop_naar_resultaat"), true);
+
+  await page.click("#knop_naar_resultaat");
+  assert.equal(await huidigScherm(page), "schermResultaat");
+  assert.equal(await page.textContent("#resultaat_kop"), "Laatste opgeslagen resultaat");
+  assert.equal(await page.textContent("#bewaard_resultaat"),
+    "Het resultaat van de scan van 16-12-2026 10:46:36, zoals het in deze beoordeling is bewaard. Voor een rapport scan je opnieuw.");
+  assert.equal(await page.locator("#resultaat_inhoud .rij_waarde").first().textContent(), "75,0 %");
+  assert.deepEqual(await page.locator("#resultaat_inhoud li.bevinding .punt_kop").allTextContents(), ["Art. 32 Tweestapsverificatie"]);
+  // The session holds no scan of this file: no report, no register, and the folder stays on the overview.
+  for (const knop of ["#knop_rapport", "#knop_register", "#resultaat_rapport_plek"]) assert.equal(await page.isVisible(knop), false, knop);
+  assert.equal(await page.locator("#scherm6 #rapport_map_blok").count(), 1);
+  assert.deepEqual((await aanroepen(page, "voer_scan_uit_command")).length, 0);
+
+  // A file that keeps too little of its scan (written before) offers nothing to show.
+  const oud = await openPagina(browser.context, {
+    gedrag: { open_beoordeling: { ok: { naam: "oud.json", paginastatus: opgeslagen, invoercontract: contract, heeft_resultaat: true, resultaat: null } } },
+  });
+  await oud.click("#knop_openen");
+  await oud.waitForFunction(() => document.getElementById("beoordeling_naam").textContent === "oud.json");
+  assert.equal(await oud.isVisible("#knop_naar_resultaat"), false);
+  assert.match((await melding(oud)).tekst, /eerder resultaat; een nieuwe scan/);
+  assert.deepEqual(page.scriptFouten, []);
+  assert.deepEqual(oud.scriptFouten, []);
+});
+
 test("a file that cannot be used gives a clear message and changes nothing on screen", async () => {
   const gevallen = [
     ["not JSON", { fout: "Beoordeling openen mislukt: /tmp/a.json: beschadigd: geen geldige JSON op regel 1" }],

@@ -211,7 +211,8 @@ TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
     EXPECT_EQ(**antwoord, (nlohmann::ordered_json{{"naam", "b.json"},
                                                   {"paginastatus", paginastatus},
                                                   {"invoercontract", beoordeling.invoercontract},
-                                                  {"heeft_resultaat", false}}));
+                                                  {"heeft_resultaat", false},
+                                                  {"resultaat", nullptr}}));
     EXPECT_EQ(huidige(), (HuidigeBeoordeling{beoordeling, pad}));
     EXPECT_EQ(gevraagd_, std::vector{Keuzesoort::OpenBeoordeling});
 
@@ -219,6 +220,41 @@ TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
     EXPECT_EQ(huidige().pad, pad);
     EXPECT_EQ(*roep(nieuwe_beoordeling_naam), CommandAntwoord{nlohmann::ordered_json(nullptr)});
     EXPECT_EQ(huidige(), HuidigeBeoordeling{});
+}
+
+// An opened file's last scan comes back as its scan answered (the comparison apart), with the
+// ruleset's texts and its moment; a file that kept too little of it (written before the rules'
+// results were kept) gives null.
+TEST_F(BeoordelingCommands, OpeningAFileGivesItsLastScanAsTheScanAnswered) {
+    test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1"),
+                                                     test::veldregel("R2", "a == c")}));
+    const auto pad = map_.pad() / "b.json";
+    keuzes_ = {{pad}};
+    ASSERT_TRUE(bewaar()->has_value());
+    auto gescand = scan({{"a", "b"}});
+    ASSERT_EQ(gescand["beoordeling_bestand"], "b.json");
+    gescand.erase("beoordeling_bestand");
+    ASSERT_EQ(gescand["resultaten"].size(), 2u);
+    EXPECT_EQ(gescand["resultaten"][1]["toelichting"], "Toelichting R2");
+
+    keuzes_ = {{pad}};
+    const auto geopend = roep(open_beoordeling_naam);
+    ASSERT_TRUE(geopend && *geopend) << tekstvorm(geopend->error());
+    auto resultaat = (**geopend)["resultaat"];
+    ASSERT_TRUE(resultaat.is_object()) << resultaat.dump();
+    EXPECT_EQ(resultaat["datum"], huidige().beoordeling.resultaat->uitslag.datum);
+    resultaat.erase("datum");
+    EXPECT_EQ(resultaat, gescand);
+
+    ASSERT_TRUE(wijzig_beoordelingsbestand(pad, [](Beoordeling& b) {
+        b.resultaat->regels.reset();
+        return std::expected<void, std::string>{};
+    }));
+    keuzes_ = {{pad}};
+    const auto oud = roep(open_beoordeling_naam);
+    ASSERT_TRUE(oud && *oud);
+    EXPECT_EQ((**oud)["heeft_resultaat"], true);
+    EXPECT_EQ((**oud)["resultaat"], nullptr);
 }
 
 TEST_F(BeoordelingCommands, AFileThatCannotBeUsedIsAClearMessageAndChangesNothing) {

@@ -188,7 +188,11 @@ async function openBeoordeling() {
   }
   markeerBewaard();
   toonBeoordelingNaam(antwoord.naam);
-  if (antwoord.heeft_resultaat) {
+  // The file's last scan, when it keeps enough to show it.
+  if (redenOnbruikbaarAntwoord(antwoord.resultaat) === null && isTekst(antwoord.resultaat.datum)) {
+    zetLaatsteResultaat({ antwoord: antwoord.resultaat, openVragen: openVragen(), bewaard: true });
+    toonMelding("Deze beoordeling heeft een eerder resultaat: „Laatste resultaat” laat het zien, een nieuwe scan ook de voortgang.", "waarschuwing");
+  } else if (antwoord.heeft_resultaat) {
     toonMelding("Deze beoordeling heeft een eerder resultaat; een nieuwe scan laat de voortgang zien.", "waarschuwing");
   }
 }

@@ -1,9 +1,11 @@
 /* ---------- scan, progress, result and report ---------- */
 
 let scanLoopt = false;
-// This session's last finished scan, shown again by "Laatste resultaat": its answer and the
-// questions answered "Weet ik niet" when it ran (`openVragen`), which its report lists; null when
-// the session holds none (a scan since failed or stopped, other answers opened or started).
+// The last result, shown again by "Laatste resultaat": this session's last finished scan (its
+// answer and the questions answered "Weet ik niet" when it ran, `openVragen`, which its report
+// lists), or with `bewaard` the last scan kept in an opened file (no report: the session holds
+// no scan of it); null when there is none (a scan since failed or stopped, other answers
+// opened or started).
 let laatsteResultaat = null;
 
 function zetLaatsteResultaat(resultaat) {
@@ -121,14 +123,19 @@ function zetResultaatScherm(kop, metRapport) {
   $("bevestig_nieuwe_scan").hidden = true;
 }
 
-function toonResultaat({ antwoord, openVragen }) {
+function toonResultaat({ antwoord, openVragen, bewaard = false }) {
   const uitvoer = antwoord.scorer_uitvoer;
   // Written by the backend, so screen and report show the same figure.
   const percentage = uitvoer.conformiteit_tekst;
-  zetResultaatScherm("Scan voltooid", true);
+  const kop = bewaard ? "Laatste opgeslagen resultaat" : "Scan voltooid";
+  zetResultaatScherm(kop, !bewaard);
   // The report's folder and name come along, so a report can go elsewhere without a new scan.
-  $("resultaat_rapport_plek").append($("rapport_map_blok"));
+  if (!bewaard) $("resultaat_rapport_plek").append($("rapport_map_blok"));
   $("resultaat_inhoud").replaceChildren(
+    ...(bewaard
+      ? [el("p", { className: "ondertitel", id: "bewaard_resultaat" }, "Het resultaat van de scan van " + lokaleTijd(antwoord.datum)
+        + ", zoals het in deze beoordeling is bewaard. Voor een rapport scan je opnieuw.")]
+      : []),
     el("div", { className: "accordeon" },
       el("div", { className: "acc_kop" }, el("span", {}, "Scanresultaat")),
       el("div", { className: "acc_inhoud" },
@@ -143,7 +150,7 @@ function toonResultaat({ antwoord, openVragen }) {
     ...aandachtspuntenDeel(antwoord),
     ...documentcontrolesDeel(antwoord));
   focusKop("schermResultaat");
-  $("aankondiging").textContent = "Scan voltooid. Conformiteit " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
+  $("aankondiging").textContent = kop + ". Conformiteit " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
 }
 
 const RESULTAAT_VELDEN = ["rule_id", "artikel", "titel", "status", "risico_niveau", "toelichting", "aanbeveling"];

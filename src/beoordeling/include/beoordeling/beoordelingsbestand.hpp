@@ -19,7 +19,8 @@
 namespace velmo_quickscan {
 
 inline constexpr std::string_view beoordeling_formaat = "velmo-quickscan-beoordeling";
-// 2: a result may keep what its scan judged (`gescand`); files of version 1 read as before.
+// 2: a result may keep every rule's result (`regels`) and what its scan judged (`gescand`);
+// files of version 1 read as before.
 inline constexpr std::uint64_t beoordeling_formaatversie = 2;
 // Far deeper than anything the program writes; keeps reading and writing off deep recursion.
 inline constexpr std::size_t beoordeling_max_diepte = 64;
@@ -61,6 +62,9 @@ struct BeoordelingResultaat {
     // Nothing when they could not be determined at the time of the scan.
     std::optional<std::vector<scan_engine_qs::Aandachtspunt>> aandachtspunten;
     std::vector<scan_engine_qs::DocumentcontroleResultaat> documentcontroles;
+    // Every rule's result as scored (the findings above among them), so the result can be shown
+    // again; nothing in files written before they were kept.
+    std::optional<std::vector<scan_engine_qs::RegelResultaat>> regels;
     // Kept by the window's scans; nothing for the CLI's and for files written before.
     std::optional<GescandeInvoer> gescand;
 
@@ -117,7 +121,8 @@ std::expected<Beoordeling, std::string> wijzig_beoordelingsbestand(
 // scans since `eerder` was read or written.
 bool bevat_scans_van(const Beoordeling& nu, const Beoordeling& eerder);
 
-// The result of a scored scan at moment `datum`; findings are the results not "goed", in order.
+// The result of a scored scan at moment `datum`; findings are the results not "goed", in order,
+// and every rule's result is kept.
 BeoordelingResultaat maak_resultaat(
     std::string datum, const risk_scorer::ScorerUitvoer& score,
     std::vector<scan_engine_qs::DocumentcontroleResultaat> documentcontroles,
