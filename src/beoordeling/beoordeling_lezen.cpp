@@ -265,9 +265,14 @@ constexpr std::array<std::pair<std::string_view, std::string scan_engine_qs::Reg
         {"artikel", &scan_engine_qs::RegelResultaat::artikel},
         {"oorzaak_veld", &scan_engine_qs::RegelResultaat::oorzaak_veld},
     }};
-constexpr std::string_view regel_sleutels[] = {
-    "titel",           "rule_id",            "artikel",     "status", "risico_niveau",
-    "boete_categorie", "betrokken_systemen", "oorzaak_veld"};
+constexpr std::string_view regel_sleutels[] = {"titel",
+                                               "rule_id",
+                                               "artikel",
+                                               "status",
+                                               "risico_niveau",
+                                               "boete_categorie",
+                                               "betrokken_systemen",
+                                               "oorzaak_veld"};
 constexpr std::array alle_boetes{scan_engine_qs::BoeteCategorie::Categorie1,
                                  scan_engine_qs::BoeteCategorie::Categorie2};
 
@@ -349,8 +354,8 @@ Gelezen<std::optional<BeoordelingResultaat>> lees_resultaat(const json& o, std::
                       r.regels, fout);
     }
     if (gelukt && o.contains("gescand")) {
-        gelukt = neem(lees_gescand(lid(o, "gescand"), util::json_pad(pad, "gescand")), r.gescand,
-                      fout);
+        gelukt =
+            neem(lees_gescand(lid(o, "gescand"), util::json_pad(pad, "gescand")), r.gescand, fout);
     }
     if (!gelukt) {
         return std::unexpected(std::move(fout));

@@ -761,15 +761,15 @@ TEST(RapportPdf, AandachtspuntenVolgenDeActielijstInDeHuisstijl) {
 TEST(RapportPdf, NietBeantwoordeVragenStaanVoorDeAandachtspunten) {
     auto invoer = basis();
     invoer.aandachtspunten = {punt(1, "uitleg")};
-    const std::string lang = "Systeem 1: CRM <b>: " + herhaal("Welke waarborg geldt er ", 8) + "eind";
+    const std::string lang =
+        "Systeem 1: CRM <b>: " + herhaal("Welke waarborg geldt er ", 8) + "eind";
     invoer.open_vragen = {"Is tweestapsverificatie (MFA) verplicht?", lang};
     const PdfBestand pdf(render(invoer).pdf);
     ASSERT_EQ(pdf.paginas(), 6);
     const auto tekst = pdf.tekst(5);
-    for (const char* deel :
-         {"Niet beantwoorde vragen", "Op deze vragen wist je het antwoord niet.",
-          "\u2022 Is tweestapsverificatie (MFA) verplicht?", "\u2022 Systeem 1: CRM <b>: Welke",
-          "eind", "Pagina 5"}) {
+    for (const char* deel : {"Niet beantwoorde vragen", "Op deze vragen wist je het antwoord niet.",
+                             "\u2022 Is tweestapsverificatie (MFA) verplicht?",
+                             "\u2022 Systeem 1: CRM <b>: Welke", "eind", "Pagina 5"}) {
         EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
     }
     EXPECT_EQ(aantal(tekst, "\u2022"), 2U);

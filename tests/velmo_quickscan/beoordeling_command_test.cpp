@@ -226,8 +226,8 @@ TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
 // ruleset's texts and its moment; a file that kept too little of it (written before the rules'
 // results were kept) gives null.
 TEST_F(BeoordelingCommands, OpeningAFileGivesItsLastScanAsTheScanAnswered) {
-    test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1"),
-                                                     test::veldregel("R2", "a == c")}));
+    test::schrijf_resources(map_.pad(),
+                            json::array({test::veldregel("R1"), test::veldregel("R2", "a == c")}));
     const auto pad = map_.pad() / "b.json";
     keuzes_ = {{pad}};
     ASSERT_TRUE(bewaar()->has_value());

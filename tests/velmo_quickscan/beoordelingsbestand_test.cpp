@@ -54,15 +54,25 @@ Beoordeling volledig() {
                 {"bsn", "Art. 87", "BSN", "Uitleg \"met\" tekens é", "Doe iets"}},
         .documentcontroles = {{"dpia.txt", "/tmp/dpia.txt", "2026-12-01T10:00:00+00:00",
                                std::string(64, 'a'), "DOC-1", RegelStatus::Verkeerd, "dpia"}},
-        .regels = std::vector<scan_engine_qs::RegelResultaat>{
-            {"Versleuteling", "AVG-01", "Art. 32", RegelStatus::Verkeerd,
-             scan_engine_qs::RisicoNiveau::Hoog, scan_engine_qs::BoeteCategorie::Categorie2,
-             {"CRM", "Boekhouding"}, "dataopslag.encryptie_at_rest"},
-            {"Register", "AVG-30", "Art. 30", RegelStatus::Goed,
-             scan_engine_qs::RisicoNiveau::Laag, scan_engine_qs::BoeteCategorie::Categorie1,
-             {}, ""}},
-        .gescand = GescandeInvoer{json{{"organisatie", {{"organisatie_naam", "Korenschoof"}}}},
-                                  "1.0.7"}};
+        .regels =
+            std::vector<scan_engine_qs::RegelResultaat>{{"Versleuteling",
+                                                         "AVG-01",
+                                                         "Art. 32",
+                                                         RegelStatus::Verkeerd,
+                                                         scan_engine_qs::RisicoNiveau::Hoog,
+                                                         scan_engine_qs::BoeteCategorie::Categorie2,
+                                                         {"CRM", "Boekhouding"},
+                                                         "dataopslag.encryptie_at_rest"},
+                                                        {"Register",
+                                                         "AVG-30",
+                                                         "Art. 30",
+                                                         RegelStatus::Goed,
+                                                         scan_engine_qs::RisicoNiveau::Laag,
+                                                         scan_engine_qs::BoeteCategorie::Categorie1,
+                                                         {},
+                                                         ""}},
+        .gescand =
+            GescandeInvoer{json{{"organisatie", {{"organisatie_naam", "Korenschoof"}}}}, "1.0.7"}};
     b.geschiedenis = {{uitslag("2026-01-02T03:04:05+00:00", 0.0, ScoreKlasse::Rood), {"A", "B"}},
                       {uitslag("2026-06-02T03:04:05+00:00", 100.0, ScoreKlasse::Groen), {}}};
     return b;
@@ -90,8 +100,7 @@ TEST(Beoordelingsbestand, SchrijvenEnTerugLezenGeeftHetzelfdeInDeVasteVolgorde) 
                                         "documentcontroles", "regels", "gescand"}));
     EXPECT_EQ(sleutels(vorm["resultaat"]["regels"][0]),
               (std::vector<std::string>{"titel", "rule_id", "artikel", "status", "risico_niveau",
-                                        "boete_categorie", "betrokken_systemen",
-                                        "oorzaak_veld"}));
+                                        "boete_categorie", "betrokken_systemen", "oorzaak_veld"}));
     EXPECT_EQ(sleutels(vorm["resultaat"]["gescand"]),
               (std::vector<std::string>{"invoercontract", "ruleset_versie"}));
     EXPECT_EQ(vorm["resultaat"]["bevindingen"][0],
@@ -222,7 +231,8 @@ TEST(Beoordelingsbestand, OnbruikbareBestandenGevenEenDuidelijkeMelding) {
         {"regel met onbekende status",
          met([](json& d) { d["resultaat"]["regels"][1]["status"] = "prima"; }),
          "beschadigd: resultaat.regels[1].status: onbekende waarde \"prima\""},
-        {"regel zonder oorzaak", met([](json& d) { d["resultaat"]["regels"][0].erase("oorzaak_veld"); }),
+        {"regel zonder oorzaak",
+         met([](json& d) { d["resultaat"]["regels"][0].erase("oorzaak_veld"); }),
          "beschadigd: resultaat.regels[0].oorzaak_veld: ontbreekt"},
         {"gescand zonder versie",
          met([](json& d) { d["resultaat"]["gescand"].erase("ruleset_versie"); }),

@@ -106,14 +106,13 @@ void bewaar(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
 // The answer gains "resultaat", the file's last scan as the page shows one (null when it keeps
 // too little of it), for "Laatste resultaat" without a new scan.
 void open(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwoorder beantwoord) {
-    open_beoordeling(omgeving.sessie, omgeving.kies_bestand,
-                     [&omgeving, beantwoord](CommandAntwoord uitkomst) {
-                         if (uitkomst && uitkomst->is_object()) {
-                             (*uitkomst)["resultaat"] =
-                                 bewaard_resultaat(omgeving.app, omgeving.sessie);
-                         }
-                         beantwoord(std::move(uitkomst));
-                     });
+    open_beoordeling(
+        omgeving.sessie, omgeving.kies_bestand, [&omgeving, beantwoord](CommandAntwoord uitkomst) {
+            if (uitkomst && uitkomst->is_object()) {
+                (*uitkomst)["resultaat"] = bewaard_resultaat(omgeving.app, omgeving.sessie);
+            }
+            beantwoord(std::move(uitkomst));
+        });
 }
 
 void nieuw(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwoorder beantwoord) {

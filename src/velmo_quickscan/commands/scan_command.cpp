@@ -178,9 +178,8 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
         resultaat.gescand =
             GescandeInvoer{scaninvoer_van(contract_kopie), ruleset->meta.ruleset_versie};
     }
-    auto antwoord =
-        antwoord_van(resultaat, ruleset ? *ruleset : scan_engine_qs::Ruleset{},
-                     oordeel->aandachtspunten ? "" : oordeel->aandachtspunten.error());
+    auto antwoord = antwoord_van(resultaat, ruleset ? *ruleset : scan_engine_qs::Ruleset{},
+                                 oordeel->aandachtspunten ? "" : oordeel->aandachtspunten.error());
     antwoord.update(
         leg_scan_vast(sessie, contract_kopie, std::move(resultaat), oordeel->score.resultaten));
 

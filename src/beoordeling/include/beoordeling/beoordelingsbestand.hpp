@@ -64,9 +64,9 @@ struct BeoordelingResultaat {
     std::vector<scan_engine_qs::DocumentcontroleResultaat> documentcontroles;
     // Every rule's result as scored (the findings above among them), so the result can be shown
     // again; nothing in files written before they were kept.
-    std::optional<std::vector<scan_engine_qs::RegelResultaat>> regels;
+    std::optional<std::vector<scan_engine_qs::RegelResultaat>> regels{};
     // Kept by the window's scans; nothing for the CLI's and for files written before.
-    std::optional<GescandeInvoer> gescand;
+    std::optional<GescandeInvoer> gescand{};
 
     bool operator==(const BeoordelingResultaat&) const = default;
 };
