@@ -154,6 +154,7 @@ Gelezen<E> keuze_veld(const json& object, std::string_view pad, std::string_view
 constexpr std::string_view resultaat_sleutels[] = {
     "datum",       "compliance_percentage", "score_klasse",     "hoog", "midden", "laag",
     "bevindingen", "aandachtspunten",       "documentcontroles"};
+constexpr std::string_view resultaat_sleutels_sinds_2[] = {"regels", "gescand"};
 constexpr std::string_view eerdere_scan_sleutels[] = {
     "datum", "compliance_percentage", "score_klasse", "hoog", "midden", "laag", "bevindingen"};
 
@@ -257,6 +258,42 @@ Gelezen<Aandachtspunt> lees_punt(const json& o, std::string_view pad) {
     return punt;
 }
 
+constexpr std::array<std::pair<std::string_view, std::string scan_engine_qs::RegelResultaat::*>, 4>
+    regel_velden{{
+        {"titel", &scan_engine_qs::RegelResultaat::titel},
+        {"rule_id", &scan_engine_qs::RegelResultaat::rule_id},
+        {"artikel", &scan_engine_qs::RegelResultaat::artikel},
+        {"oorzaak_veld", &scan_engine_qs::RegelResultaat::oorzaak_veld},
+    }};
+constexpr std::string_view regel_sleutels[] = {"titel",
+                                               "rule_id",
+                                               "artikel",
+                                               "status",
+                                               "risico_niveau",
+                                               "boete_categorie",
+                                               "betrokken_systemen",
+                                               "oorzaak_veld"};
+constexpr std::array alle_boetes{scan_engine_qs::BoeteCategorie::Categorie1,
+                                 scan_engine_qs::BoeteCategorie::Categorie2};
+
+Gelezen<scan_engine_qs::RegelResultaat> lees_regel(const json& o, std::string_view pad) {
+    scan_engine_qs::RegelResultaat regel;
+    if (auto vorm = controleer_sleutels(o, pad, regel_sleutels); !vorm) {
+        return std::unexpected(std::move(vorm.error()));
+    }
+    if (auto velden = lees_tekstvelden(o, pad, regel_velden, regel); !velden) {
+        return std::unexpected(std::move(velden.error()));
+    }
+    std::string fout;
+    if (!(neem(keuze_veld(o, pad, "status", alle_statussen), regel.status, fout) &&
+          neem(keuze_veld(o, pad, "risico_niveau", alle_niveaus), regel.risico_niveau, fout) &&
+          neem(keuze_veld(o, pad, "boete_categorie", alle_boetes), regel.boete_categorie, fout) &&
+          neem(teksten_veld(o, pad, "betrokken_systemen"), regel.betrokken_systemen, fout))) {
+        return std::unexpected(std::move(fout));
+    }
+    return regel;
+}
+
 Gelezen<DocumentcontroleResultaat> lees_controle(const json& o, std::string_view pad) {
     DocumentcontroleResultaat controle;
     if (auto vorm = controleer_sleutels(o, pad, controle_sleutels); !vorm) {
@@ -272,11 +309,33 @@ Gelezen<DocumentcontroleResultaat> lees_controle(const json& o, std::string_view
     return controle;
 }
 
+Gelezen<GescandeInvoer> lees_gescand(const json& o, std::string_view pad) {
+    constexpr std::string_view sleutels[] = {"invoercontract", "ruleset_versie"};
+    if (auto vorm = controleer_sleutels(o, pad, sleutels); !vorm) {
+        return std::unexpected(std::move(vorm.error()));
+    }
+    const auto& contract = lid(o, "invoercontract");
+    const auto contract_pad = util::json_pad(pad, "invoercontract");
+    if (!contract.is_object()) {
+        return verkeerde_soort(contract_pad, "object", contract);
+    }
+    if (auto vorm = controleer_contractvorm(contract, contract_pad); !vorm) {
+        return std::unexpected("beschadigd: " + vorm.error());
+    }
+    GescandeInvoer gescand{contract, {}};
+    std::string fout;
+    if (!neem(tekst_veld(o, pad, "ruleset_versie"), gescand.ruleset_versie, fout)) {
+        return std::unexpected(std::move(fout));
+    }
+    return gescand;
+}
+
 Gelezen<std::optional<BeoordelingResultaat>> lees_resultaat(const json& o, std::string_view pad) {
     if (o.is_null()) {
         return std::nullopt;
     }
-    if (auto vorm = controleer_sleutels(o, pad, resultaat_sleutels); !vorm) {
+    if (auto vorm = controleer_sleutels(o, pad, resultaat_sleutels, resultaat_sleutels_sinds_2);
+        !vorm) {
         return std::unexpected(std::move(vorm.error()));
     }
     BeoordelingResultaat r;
@@ -289,6 +348,14 @@ Gelezen<std::optional<BeoordelingResultaat>> lees_resultaat(const json& o, std::
     if (gelukt && !lid(o, "aandachtspunten").is_null()) {
         gelukt = neem(lijst_veld<Aandachtspunt>(o, pad, "aandachtspunten", lees_punt),
                       r.aandachtspunten, fout);
+    }
+    if (gelukt && o.contains("regels")) {
+        gelukt = neem(lijst_veld<scan_engine_qs::RegelResultaat>(o, pad, "regels", lees_regel),
+                      r.regels, fout);
+    }
+    if (gelukt && o.contains("gescand")) {
+        gelukt =
+            neem(lees_gescand(lid(o, "gescand"), util::json_pad(pad, "gescand")), r.gescand, fout);
     }
     if (!gelukt) {
         return std::unexpected(std::move(fout));

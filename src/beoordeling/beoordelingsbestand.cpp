@@ -38,6 +38,19 @@ ordered_json resultaat_json(const BeoordelingResultaat& resultaat) {
                                  ? aandachtspunten_json(*resultaat.aandachtspunten)
                                  : ordered_json(nullptr);
     uit["documentcontroles"] = documentcontroles_json(resultaat.documentcontroles);
+    if (resultaat.regels) {
+        auto regels = ordered_json::array();
+        for (const auto& regel : *resultaat.regels) {
+            auto vorm = naar_json(regel);
+            vorm["oorzaak_veld"] = regel.oorzaak_veld;
+            regels.push_back(std::move(vorm));
+        }
+        uit["regels"] = std::move(regels);
+    }
+    if (resultaat.gescand) {
+        uit["gescand"] = {{"invoercontract", ordered_json(resultaat.gescand->invoercontract)},
+                          {"ruleset_versie", resultaat.gescand->ruleset_versie}};
+    }
     return uit;
 }
 
@@ -143,7 +156,9 @@ BeoordelingResultaat maak_resultaat(std::string datum, const risk_scorer::Scorer
                     risico.hoog, risico.midden, risico.laag},
         .bevindingen = {},
         .aandachtspunten = std::move(aandachtspunten),
-        .documentcontroles = std::move(documentcontroles)};
+        .documentcontroles = std::move(documentcontroles),
+        .regels = score.resultaten,
+        .gescand = std::nullopt};
     for (const auto& regel : score.resultaten) {
         if (regel.status != scan_engine_qs::RegelStatus::Goed) {
             resultaat.bevindingen.push_back({regel.rule_id, regel.betrokken_systemen});
@@ -167,6 +182,16 @@ void voeg_resultaat_toe(Beoordeling& beoordeling, BeoordelingResultaat resultaat
             {beoordeling.resultaat->uitslag, bevinding_ids(*beoordeling.resultaat)});
     }
     beoordeling.resultaat = std::move(resultaat);
+}
+
+bool herhaalt_scan(const BeoordelingResultaat& vorige, const BeoordelingResultaat& nieuw) {
+    if (!vorige.gescand || !nieuw.gescand) {
+        return false;
+    }
+    // Compared as the file keeps them, so a result read back from the file compares equal.
+    auto zonder_moment = vorige;
+    zonder_moment.uitslag.datum = nieuw.uitslag.datum;
+    return resultaat_json(zonder_moment) == resultaat_json(nieuw);
 }
 
 }  // namespace velmo_quickscan

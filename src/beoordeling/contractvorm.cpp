@@ -191,10 +191,38 @@ void laat_leden_weg(json& object, const std::vector<Veld>& velden) {
     }
 }
 
+// Removes the member at a dotted path whose steps are objects; anything else stays.
+void wis_op_pad(json& object, std::string_view pad) {
+    json* huidig = &object;
+    for (auto punt = pad.find('.'); punt != std::string_view::npos; punt = pad.find('.')) {
+        const auto stap = huidig->is_object() ? huidig->find(pad.substr(0, punt)) : huidig->end();
+        if (stap == huidig->end()) {
+            return;
+        }
+        huidig = &*stap;
+        pad.remove_prefix(punt + 1);
+    }
+    if (huidig->is_object()) {
+        huidig->erase(std::string{pad});
+    }
+}
+
 }  // namespace
 
 void laat_open_antwoorden_weg(json& contract) {
     laat_leden_weg(contract, contract_velden());
+}
+
+json scaninvoer_van(json contract) {
+    laat_open_antwoorden_weg(contract);
+    if (const auto& velden = scan_engine_qs::contractvelden(); velden) {
+        for (const auto& veld : *velden) {
+            if (veld.per_scan && !veld.reeks) {
+                wis_op_pad(contract, veld.veld);
+            }
+        }
+    }
+    return contract;
 }
 
 std::expected<void, std::string> controleer_contractvorm(const json& contract,

@@ -96,6 +96,7 @@ Rapport bouw_rapport(const RapportInvoer& invoer) {
                             invoer.hoog,
                             invoer.midden,
                             invoer.laag};
+    rapport.open_vragen = invoer.open_vragen;
     rapport.aandachtspunten = invoer.aandachtspunten;
     sorteer_op_artikel(rapport.aandachtspunten);
     rapport.documenten = invoer.documenten;

@@ -174,6 +174,20 @@ class Renderer {
         teken_footer(*laag_, fonts_.regulier, paginateller_);
     }
 
+    // The questions in the order the screen lists them, each on lines of its own.
+    void open_vragen(const std::vector<std::string>& vragen) {
+        nieuwe_sectie("Niet beantwoorde vragen");
+        float y = inleiding(
+            "Op deze vragen wist je het antwoord niet. De scan leest ze als niet beantwoord, dus "
+            "de uitkomst kan een risico missen; zoek de antwoorden uit en scan opnieuw.");
+        for (const auto& vraag : vragen) {
+            y = teken_blok(
+                {{}, afbreking_binnen_marge("\u2022 " + vraag, actie_max_breedte, blok_grootte)},
+                y);
+        }
+        teken_footer(*laag_, fonts_.regulier, paginateller_);
+    }
+
     void aandachtspunten(const std::vector<Aandachtspunt>& punten) {
         nieuwe_sectie("Aandachtspunten");
         float y = inleiding(
@@ -604,6 +618,7 @@ std::expected<std::vector<std::uint8_t>, std::string> render_naar_pdf(
     renderer.samenvatting(rapport.samenvatting);
     renderer.bevindingen(rapport.bevindingen_per_artikel);
     renderer.actielijst(rapport.actielijst);
+    if (!rapport.open_vragen.empty()) renderer.open_vragen(rapport.open_vragen);
     if (!rapport.aandachtspunten.empty()) renderer.aandachtspunten(rapport.aandachtspunten);
     if (!rapport.documenten.empty()) renderer.documenten(rapport.documenten);
     if (rapport.voortgang) renderer.voortgang(*rapport.voortgang);

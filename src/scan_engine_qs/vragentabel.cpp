@@ -38,6 +38,7 @@ std::expected<Contractveld, std::string> lees_veld(const json& ingang, const std
                       .veld = ingang["veld"].get<std::string>(),
                       .soort = *soort,
                       .vraag = vraag,
+                      .per_scan = ingang.value("per_scan", false),
                       .onbeantwoord = std::nullopt,
                       .toon = nullptr,
                       .label = ingang.value("label", std::string{}),

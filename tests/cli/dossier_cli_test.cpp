@@ -88,7 +88,7 @@ TEST_F(DossierCli, BewaarMaaktHetDossierEnLaatDeGeschiedenisGroeien) {
 
     auto bestand = json::parse(lees_alles(dossier));
     EXPECT_EQ(bestand["formaat"], "velmo-quickscan-beoordeling");
-    EXPECT_EQ(bestand["formaatversie"], 1);
+    EXPECT_EQ(bestand["formaatversie"], 2);
     EXPECT_EQ(bestand["invoercontract"], json::parse(lees_alles(eerste_contract)));
     EXPECT_FALSE(bestand.contains("paginastatus"));
     EXPECT_EQ(bestand["geschiedenis"], json::array());
@@ -115,7 +115,7 @@ TEST_F(DossierCli, BewaarMaaktHetDossierEnLaatDeGeschiedenisGroeien) {
     EXPECT_EQ(nu["resultaat"]["bevindingen"], json::array());
     EXPECT_EQ(nu["resultaat"]["score_klasse"], "Groen");
     auto eerder = resultaat;
-    for (const auto* weg : {"aandachtspunten", "documentcontroles"}) eerder.erase(weg);
+    for (const auto* weg : {"aandachtspunten", "documentcontroles", "regels"}) eerder.erase(weg);
     eerder["bevindingen"] = {"R-b", "R-c"};
     EXPECT_EQ(nu["geschiedenis"], json::array({eerder}));
 
@@ -251,7 +251,7 @@ TEST_F(DossierCli, OnbruikbareDossiersVeranderenNiets) {
     auto verkeerde_soort = json::parse(lees_alles(dossier));
     verkeerde_soort["invoercontract"]["organisatie"] = {{"verwerkingen_buiten_eer", "nee"}};
     auto nieuwer = json::parse(lees_alles(dossier));
-    nieuwer["formaatversie"] = 2;
+    nieuwer["formaatversie"] = 3;
     const auto tekst = lees_alles(dossier);
     struct Geval {
         std::string naam;
@@ -264,8 +264,8 @@ TEST_F(DossierCli, OnbruikbareDossiersVeranderenNiets) {
     const Geval gevallen[] = {
         {"geen JSON", "PK\x03\x04 zip", geen, "is geen JSON"},
         {"ander programma", R"({"formaat": "rekenblad", "cellen": []})", geen, std::nullopt},
-        {"nieuwere versie", nieuwer.dump(), "gemaakt met een nieuwere versie (formaatversie 2)",
-         "gemaakt met een nieuwere versie (formaatversie 2)"},
+        {"nieuwere versie", nieuwer.dump(), "gemaakt met een nieuwere versie (formaatversie 3)",
+         "gemaakt met een nieuwere versie (formaatversie 3)"},
         {"afgebroken", tekst.substr(0, tekst.size() - 20), "beschadigd: ", "is geen JSON"},
         {"antwoord van de verkeerde soort", verkeerde_soort.dump(),
          "beschadigd: invoercontract.organisatie.verwerkingen_buiten_eer: verwacht ja/nee-waarde, "

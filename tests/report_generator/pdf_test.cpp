@@ -756,6 +756,33 @@ TEST(RapportPdf, AandachtspuntenVolgenDeActielijstInDeHuisstijl) {
     verwacht_op(vind(woorden, "Aanbeveling:"), 72, 695 - 12);
 }
 
+// The questions the user did not know, by the screen's labels, before the attention points; a
+// long label wraps and stays whole.
+TEST(RapportPdf, NietBeantwoordeVragenStaanVoorDeAandachtspunten) {
+    auto invoer = basis();
+    invoer.aandachtspunten = {punt(1, "uitleg")};
+    const std::string lang =
+        "Systeem 1: CRM <b>: " + herhaal("Welke waarborg geldt er ", 8) + "eind";
+    invoer.open_vragen = {"Is tweestapsverificatie (MFA) verplicht?", lang};
+    const PdfBestand pdf(render(invoer).pdf);
+    ASSERT_EQ(pdf.paginas(), 6);
+    const auto tekst = pdf.tekst(5);
+    for (const char* deel : {"Niet beantwoorde vragen", "Op deze vragen wist je het antwoord niet.",
+                             "\u2022 Is tweestapsverificatie (MFA) verplicht?",
+                             "\u2022 Systeem 1: CRM <b>: Welke", "eind", "Pagina 5"}) {
+        EXPECT_NE(tekst.find(deel), std::string::npos) << deel << "\n" << tekst;
+    }
+    EXPECT_EQ(aantal(tekst, "\u2022"), 2U);
+    EXPECT_EQ(pdf.tekst(6).find("Niet beantwoorde vragen"), std::string::npos);
+    EXPECT_NE(pdf.tekst(6).find("Aandachtspunten"), std::string::npos);
+    verwacht_binnen_marges(pdf, 5);
+    // Without such questions there is no section.
+    const PdfBestand zonder(render(basis()).pdf);
+    for (int pagina = 1; pagina <= zonder.paginas(); ++pagina) {
+        EXPECT_EQ(zonder.tekst(pagina).find("Niet beantwoorde vragen"), std::string::npos);
+    }
+}
+
 TEST(RapportPdf, AandachtspuntenBrekenOverPaginasEnBlijvenHeel) {
     auto invoer = basis();
     for (int i = 1; i <= 30; ++i) invoer.aandachtspunten.push_back(punt(i, herhaal("uitleg ", 60)));

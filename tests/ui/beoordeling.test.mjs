@@ -102,11 +102,60 @@ test("a file written without page state is restored from its contract's fields",
   assert.deepEqual(page.scriptFouten, []);
 });
 
+test("an opened file's last scan is shown again by Laatste resultaat, without a scan and without a report", async () => {
+  const bron = await openPagina(browser.context);
+  await metVerborgenAntwoord(bron);
+  const opgeslagen = await status(bron);
+  const contract = await bron.evaluate(() => bouwInvoercontract());
+  const resultaat = {
+    scorer_uitvoer: { compliance_percentage: 75, conformiteit_tekst: "75,0 %", score_klasse: "Oranje", hoog: 0, midden: 1, laag: 0 },
+    resultaten: [{
+      titel: "Tweestapsverificatie", rule_id: "mfa", artikel: "Art. 32", status: "verkeerd", risico_niveau: "midden",
+      boete_categorie: "categorie1", betrokken_systemen: [], toelichting: "Toelichting mfa", aanbeveling: "Aanbeveling mfa",
+      gekoppeld_veld: "toegangsrechten.mfa_verplicht",
+    }],
+    aandachtspunten: [],
+    documentcontroles: [],
+    datum: "2026-12-16T09:46:36Z",
+  };
+  const page = await openPagina(browser.context, {
+    gedrag: { open_beoordeling: { ok: { naam: "korenschoof.json", paginastatus: opgeslagen, invoercontract: contract, heeft_resultaat: true, resultaat } } },
+  });
+  await page.click("#knop_openen");
+  await page.waitForFunction(() => document.getElementById("beoordeling_naam").textContent === "korenschoof.json");
+  assert.equal(await huidigScherm(page), "scherm3");
+  assert.match((await melding(page)).tekst, /Laatste resultaat/);
+  assert.equal(await page.isVisible("#knop_naar_resultaat"), true);
+
+  await page.click("#knop_naar_resultaat");
+  assert.equal(await huidigScherm(page), "schermResultaat");
+  assert.equal(await page.textContent("#resultaat_kop"), "Laatste opgeslagen resultaat");
+  assert.equal(await page.textContent("#bewaard_resultaat"),
+    "Het resultaat van de scan van 16-12-2026 10:46:36, zoals het in deze beoordeling is bewaard. Voor een rapport scan je opnieuw.");
+  assert.equal(await page.locator("#resultaat_inhoud .rij_waarde").first().textContent(), "75,0 %");
+  assert.deepEqual(await page.locator("#resultaat_inhoud li.bevinding .punt_kop").allTextContents(), ["Art. 32 Tweestapsverificatie"]);
+  // The session holds no scan of this file: no report, no register, and the folder stays on the overview.
+  for (const knop of ["#knop_rapport", "#knop_register", "#resultaat_rapport_plek"]) assert.equal(await page.isVisible(knop), false, knop);
+  assert.equal(await page.locator("#scherm6 #rapport_map_blok").count(), 1);
+  assert.deepEqual((await aanroepen(page, "voer_scan_uit_command")).length, 0);
+
+  // A file that keeps too little of its scan (written before) offers nothing to show.
+  const oud = await openPagina(browser.context, {
+    gedrag: { open_beoordeling: { ok: { naam: "oud.json", paginastatus: opgeslagen, invoercontract: contract, heeft_resultaat: true, resultaat: null } } },
+  });
+  await oud.click("#knop_openen");
+  await oud.waitForFunction(() => document.getElementById("beoordeling_naam").textContent === "oud.json");
+  assert.equal(await oud.isVisible("#knop_naar_resultaat"), false);
+  assert.match((await melding(oud)).tekst, /eerder resultaat; een nieuwe scan/);
+  assert.deepEqual(page.scriptFouten, []);
+  assert.deepEqual(oud.scriptFouten, []);
+});
+
 test("a file that cannot be used gives a clear message and changes nothing on screen", async () => {
   const gevallen = [
     ["not JSON", { fout: "Beoordeling openen mislukt: /tmp/a.json: beschadigd: geen geldige JSON op regel 1" }],
     ["another program's JSON", { fout: "Beoordeling openen mislukt: /tmp/b.json: geen beoordelingsbestand van Velmo Quickscan" }],
-    ["a newer version", { fout: "Beoordeling openen mislukt: /tmp/c.json: gemaakt met een nieuwere versie (formaatversie 2)" }],
+    ["a newer version", { fout: "Beoordeling openen mislukt: /tmp/c.json: gemaakt met een nieuwere versie (formaatversie 3)" }],
     ["a wrong type in one answer", { fout: "Beoordeling openen mislukt: /tmp/d.json: beschadigd: invoercontract.toegangsrechten.mfa_verplicht: verwacht ja/nee-waarde, gevonden tekst" }],
     ["a file gone before reading", { fout: "Beoordeling openen mislukt: /tmp/e.json: bestaat niet" }],
     ["an answer without page state or contract", { ok: { naam: "x.json", paginastatus: null, invoercontract: 5 } }],
@@ -168,22 +217,41 @@ test("the copy in progress is kept at every change, only when something changed"
   assert.equal((await aanroepen(page, "bewaar_tussenstand")).length, na);
 });
 
-test("a copy that cannot be written is told once, in words, until one is written again", async () => {
+test("a copy that cannot be written is told once, in words, and stays in the header until one is written again", async () => {
   const fout = "Tussenstand bewaren mislukt: /data/velmo-quickscan/tussenstand-7.json: No space left on device";
   const page = await openPagina(browser.context, { gedrag: { bewaar_tussenstand: { fout } } });
+  const kopMelding = () => page.evaluate(() => {
+    const melding = document.getElementById("tussenstand_fout");
+    return melding.hidden ? null : { tekst: melding.textContent, kop: melding.closest("header") !== null };
+  });
   await kiesModus(page, "quick_scan");
-  await page.waitForFunction(() => !document.getElementById("melding").hidden);
-  assert.deepEqual(await melding(page), {
+  await page.waitForFunction(() => !document.getElementById("tussenstand_fout").hidden);
+  const verwacht = {
     tekst: "Je werk wordt niet tussentijds bewaard: " + fout +
       ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.",
-    soort: "fout",
-  });
-  await page.evaluate(() => { document.querySelector("#melding")?.setAttribute("hidden", ""); });
+    kop: true,
+  };
+  assert.deepEqual(await kopMelding(page), verwacht);
+  // Told once: a later failure neither repeats nor replaces it, and the next step keeps it.
+  await page.evaluate(() => { document.getElementById("tussenstand_fout").dataset.eerste = "ja"; });
   await verder(page);
   const na = (await aanroepen(page, "bewaar_tussenstand")).length;
   await page.type("#organisatie_naam", "Bakker");
   await page.waitForFunction((n) => window.__test.aanroepen.filter((a) => a.cmd === "bewaar_tussenstand").length > n, na);
-  assert.equal(await melding(page), null, "told once");
+  assert.deepEqual(await kopMelding(page), verwacht);
+  assert.equal(await page.getAttribute("#tussenstand_fout", "data-eerste"), "ja");
+  assert.equal(await melding(page), null);
+  // Scrolled down, the notice is still on screen.
+  await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+  const { top, hoogte } = await page.evaluate(() => {
+    const vak = document.getElementById("tussenstand_fout").getBoundingClientRect();
+    return { top: vak.top, hoogte: vak.height };
+  });
+  assert.ok(top >= 0 && top + hoogte <= 800, "in view at " + top);
+
+  await page.evaluate(() => { window.__test.gedrag.bewaar_tussenstand = { ok: null }; });
+  await page.type("#organisatie_naam", " Brood");
+  await page.waitForFunction(() => document.getElementById("tussenstand_fout").hidden);
   assert.deepEqual(page.scriptFouten, []);
 });
 

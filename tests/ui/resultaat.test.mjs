@@ -2,7 +2,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   startBrowser, openPagina, aanroepen, melding, huidigScherm, zichtbaar, beantwoord, wachtOpScherm, verder, kiesModus,
-  vulOrganisatie, vulSysteem, vulToegang, vulOrganisatorisch, startGescand,
+  vulOrganisatie, vulSysteem, vulToegang, vulOrganisatorisch, startGescand, naarToegangsrechten, jaNee,
 } from "./harness.mjs";
 
 let browser;
@@ -182,6 +182,33 @@ test("Laatste resultaat shows the last result again without a scan or a save", a
   await page.click("#knop_verder");
   await page.waitForFunction(() => window.__test.aanroepen.filter((a) => a.cmd === "voer_scan_uit_command").length === 2);
   assert.equal(await page.evaluate(() => laatsteResultaat), null);
+  assert.deepEqual(page.scriptFouten, []);
+});
+
+test("the questions answered Weet ik niet are listed, and the report gets the list as it was at the scan", async () => {
+  const page = await openPagina(browser.context, { klok: MOMENT });
+  await naarToegangsrechten(page);
+  await page.locator('[aria-labelledby="lbl_mfa_verplicht"]').getByRole("button", { name: "Weet ik niet" }).click();
+  await verder(page);
+  await vulOrganisatorisch(page);
+  await verder(page);
+  await page.fill("#rapport_opslag_locatie", "/home/anna/rapporten");
+  await page.click("#knop_verder");
+  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
+  await beantwoord(page, "voer_scan_uit_command", { scorer_uitvoer: SCORE, resultaten: [] });
+  await wachtOpScherm(page, "schermResultaat");
+  const lijst = await page.locator("#resultaat_inhoud li.open_antwoord").allTextContents();
+  assert.deepEqual(lijst, [await label(page, "mfa_verplicht")]);
+
+  // Answered since, without a new scan: the report is of the scan, and lists what it read.
+  await page.click("#knop_antwoorden_wijzigen");
+  await page.evaluate(() => toonStap("toegangsrechten"));
+  await jaNee(page, "mfa_verplicht", true);
+  await page.click("#knop_naar_resultaat");
+  await page.click("#knop_rapport");
+  await page.waitForFunction(() => window.__test.aanroepen.some((a) => a.cmd === "genereer_rapport_command"));
+  const [rapport] = await aanroepen(page, "genereer_rapport_command");
+  assert.deepEqual(rapport.args.invoer.open_vragen, lijst);
   assert.deepEqual(page.scriptFouten, []);
 });
 

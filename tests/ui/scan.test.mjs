@@ -141,6 +141,7 @@ test("the report request sends the answers and shows where the report went or wh
       rapport_pad: "/home/anna/rapporten/velmo_quickscan_Bakkerij_De_Korenschoof_B_V_20250115_093012.pdf",
       scan_id: eerste.args.invoer.scan_id,
       scan_modus: "quick_scan",
+      open_vragen: [],
     },
   });
   assert.match(eerste.args.invoer.scan_id, /^QS-\d+$/);

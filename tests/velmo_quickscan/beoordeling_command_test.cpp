@@ -18,6 +18,7 @@
 #include "hulp.hpp"
 #include "test_app_handle.hpp"
 #include "util/moment.hpp"
+#include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/command_namen.hpp"
 #include "velmo_quickscan/commands/command_tabel.hpp"
 #include "velmo_quickscan/commands/register_command.hpp"
@@ -207,9 +208,10 @@ TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
 
     const auto antwoord = roep(open_beoordeling_naam);
     ASSERT_TRUE(antwoord && *antwoord) << tekstvorm(antwoord->error());
-    EXPECT_EQ(**antwoord,
-              (nlohmann::ordered_json{
-                  {"naam", "b.json"}, {"paginastatus", paginastatus}, {"heeft_resultaat", false}}))
+    EXPECT_EQ(**antwoord, (nlohmann::ordered_json{{"naam", "b.json"},
+                                                  {"paginastatus", paginastatus},
+                                                  {"heeft_resultaat", false},
+                                                  {"resultaat", nullptr}}))
         << "the contract repeats the page state's answers";
     EXPECT_EQ(huidige(), (HuidigeBeoordeling{beoordeling, pad}));
     EXPECT_EQ(gevraagd_, std::vector{Keuzesoort::OpenBeoordeling});
@@ -233,8 +235,44 @@ TEST_F(BeoordelingCommands, OpeningAnswersThePageStateAndKeepsTheFile) {
     EXPECT_EQ(**van_cli_antwoord,
               (nlohmann::ordered_json{{"naam", "cli.json"},
                                       {"invoercontract", van_cli.invoercontract},
-                                      {"heeft_resultaat", true}}));
+                                      {"heeft_resultaat", true},
+                                      {"resultaat", nullptr}}));
     EXPECT_EQ(huidige(), (HuidigeBeoordeling{van_cli, van_cli_pad}));
+}
+
+// An opened file's last scan comes back as its scan answered (the comparison apart), with the
+// ruleset's texts and its moment; a file that kept too little of it (written before the rules'
+// results were kept) gives null.
+TEST_F(BeoordelingCommands, OpeningAFileGivesItsLastScanAsTheScanAnswered) {
+    test::schrijf_resources(map_.pad(),
+                            json::array({test::veldregel("R1"), test::veldregel("R2", "a == c")}));
+    const auto pad = map_.pad() / "b.json";
+    keuzes_ = {{pad}};
+    ASSERT_TRUE(bewaar()->has_value());
+    auto gescand = scan({{"a", "b"}});
+    ASSERT_EQ(gescand["beoordeling_bestand"], "b.json");
+    gescand.erase("beoordeling_bestand");
+    ASSERT_EQ(gescand["resultaten"].size(), 2u);
+    EXPECT_EQ(gescand["resultaten"][1]["toelichting"], "Toelichting R2");
+
+    keuzes_ = {{pad}};
+    const auto geopend = roep(open_beoordeling_naam);
+    ASSERT_TRUE(geopend && *geopend) << tekstvorm(geopend->error());
+    auto resultaat = (**geopend)["resultaat"];
+    ASSERT_TRUE(resultaat.is_object()) << resultaat.dump();
+    EXPECT_EQ(resultaat["datum"], huidige().beoordeling.resultaat->uitslag.datum);
+    resultaat.erase("datum");
+    EXPECT_EQ(resultaat, gescand);
+
+    ASSERT_TRUE(wijzig_beoordelingsbestand(pad, [](Beoordeling& b) {
+        b.resultaat->regels.reset();
+        return std::expected<void, std::string>{};
+    }));
+    keuzes_ = {{pad}};
+    const auto oud = roep(open_beoordeling_naam);
+    ASSERT_TRUE(oud && *oud);
+    EXPECT_EQ((**oud)["heeft_resultaat"], true);
+    EXPECT_EQ((**oud)["resultaat"], nullptr);
 }
 
 TEST_F(BeoordelingCommands, AFileThatCannotBeUsedIsAClearMessageAndChangesNothing) {
@@ -264,7 +302,7 @@ TEST_F(BeoordelingCommands, AFileThatCannotBeUsedIsAClearMessageAndChangesNothin
         {"geen json", "dit is geen JSON", "geen beoordelingsbestand van Velmo Quickscan"},
         {"ander programma", R"({"name": "package", "version": "1.0.0"})",
          "geen beoordelingsbestand van Velmo Quickscan"},
-        {"nieuwer", nieuwer.dump(), "nieuwere versie (formaatversie 2)"},
+        {"nieuwer", nieuwer.dump(), "nieuwere versie (formaatversie 3)"},
         {"afgekapt", goed.substr(0, goed.size() / 2), "beschadigd"},
         {"verkeerde soort", verkeerd.dump(),
          "invoercontract.toegangsrechten.mfa_verplicht: verwacht ja/nee-waarde"},
@@ -390,6 +428,58 @@ TEST_F(BeoordelingCommands, ScansAnotherProgramAddedStayAndAReplacedFileIsLeftAl
               std::string::npos)
         << tekstvorm(ook_geweigerd->error());
     EXPECT_EQ(lees_tekst(pad), alleen_lezen);
+}
+
+// A rescan of unchanged answers (only the scan's own record and the report's place differ) takes
+// the last scan's place, in the file and on screen; other answers, another ruleset version or a
+// scan that kept no record of what it judged (the CLI's) add a step.
+TEST_F(BeoordelingCommands, ARescanOfUnchangedAnswersAddsNoHistory) {
+    test::schrijf_resources(map_.pad(), json::array({test::veldregel("R1", "a == c")}));
+    const auto pad = map_.pad() / "klant.json";
+    keuzes_ = {{pad}};
+    ASSERT_TRUE(bewaar()->has_value());
+    const auto aantal_eerder = [&] {
+        auto bewaard = lees_beoordelingsbestand(pad);
+        EXPECT_TRUE(bewaard) << bewaard.error();
+        const auto aantal = bewaard ? bewaard->geschiedenis.size() : 0u;
+        EXPECT_EQ(huidige().beoordeling.geschiedenis.size(), aantal);
+        return aantal;
+    };
+    for (int keer = 0; keer < 3; ++keer) {
+        const auto nummer = std::to_string(keer);
+        const json contract = {{"a", "b"},
+                               {"metadata", {{"scan_id", "QS-" + nummer}, {"datum_tijd", nummer}}},
+                               {"rapport_opslag_locatie", "/tmp/map" + nummer},
+                               {"rapport_bestandsnaam", "/tmp/map" + nummer + "/r.pdf"}};
+        EXPECT_EQ(scan(contract)["beoordeling_bestand"], "klant.json");
+    }
+    EXPECT_EQ(aantal_eerder(), 0u);
+    ASSERT_TRUE(huidige().beoordeling.resultaat);
+    const auto gescand = huidige().beoordeling.resultaat->gescand;
+    ASSERT_TRUE(gescand);
+    EXPECT_EQ(gescand->invoercontract, (json{{"a", "b"}, {"metadata", json::object()}}));
+    EXPECT_EQ(gescand->ruleset_versie, "test");
+
+    scan({{"a", "c"}});
+    EXPECT_EQ(aantal_eerder(), 1u);
+    scan({{"a", "c"}});
+    EXPECT_EQ(aantal_eerder(), 1u);
+
+    const auto ruleset_pad = map_.pad() / velmo::configuratie::ruleset_bestand;
+    auto ruleset = json::parse(lees_tekst(ruleset_pad));
+    ruleset["_meta"]["ruleset_versie"] = "test 2";
+    schrijf_tekst(ruleset_pad, ruleset.dump());
+    scan({{"a", "c"}});
+    EXPECT_EQ(aantal_eerder(), 2u);
+
+    ASSERT_TRUE(wijzig_beoordelingsbestand(pad, [&](Beoordeling& b) {
+        auto van_cli = *b.resultaat;
+        van_cli.gescand.reset();
+        voeg_resultaat_toe(b, std::move(van_cli));
+        return std::expected<void, std::string>{};
+    }));
+    scan({{"a", "c"}});
+    EXPECT_EQ(aantal_eerder(), 4u);
 }
 
 TEST_F(BeoordelingCommands, AScanWithoutAFileIsComparedButWritesNothing) {

@@ -53,7 +53,26 @@ Beoordeling volledig() {
             std::vector<scan_engine_qs::Aandachtspunt>{
                 {"bsn", "Art. 87", "BSN", "Uitleg \"met\" tekens é", "Doe iets"}},
         .documentcontroles = {{"dpia.txt", "/tmp/dpia.txt", "2026-12-01T10:00:00+00:00",
-                               std::string(64, 'a'), "DOC-1", RegelStatus::Verkeerd, "dpia"}}};
+                               std::string(64, 'a'), "DOC-1", RegelStatus::Verkeerd, "dpia"}},
+        .regels =
+            std::vector<scan_engine_qs::RegelResultaat>{{"Versleuteling",
+                                                         "AVG-01",
+                                                         "Art. 32",
+                                                         RegelStatus::Verkeerd,
+                                                         scan_engine_qs::RisicoNiveau::Hoog,
+                                                         scan_engine_qs::BoeteCategorie::Categorie2,
+                                                         {"CRM", "Boekhouding"},
+                                                         "dataopslag.encryptie_at_rest"},
+                                                        {"Register",
+                                                         "AVG-30",
+                                                         "Art. 30",
+                                                         RegelStatus::Goed,
+                                                         scan_engine_qs::RisicoNiveau::Laag,
+                                                         scan_engine_qs::BoeteCategorie::Categorie1,
+                                                         {},
+                                                         ""}},
+        .gescand =
+            GescandeInvoer{json{{"organisatie", {{"organisatie_naam", "Korenschoof"}}}}, "1.0.7"}};
     b.geschiedenis = {{uitslag("2026-01-02T03:04:05+00:00", 0.0, ScoreKlasse::Rood), {"A", "B"}},
                       {uitslag("2026-06-02T03:04:05+00:00", 100.0, ScoreKlasse::Groen), {}}};
     return b;
@@ -74,11 +93,16 @@ TEST(Beoordelingsbestand, SchrijvenEnTerugLezenGeeftHetzelfdeInDeVasteVolgorde) 
               (std::vector<std::string>{"formaat", "formaatversie", "invoercontract",
                                         "paginastatus", "resultaat", "geschiedenis"}));
     EXPECT_EQ(vorm["formaat"], "velmo-quickscan-beoordeling");
-    EXPECT_EQ(vorm["formaatversie"], 1);
+    EXPECT_EQ(vorm["formaatversie"], 2);
     EXPECT_EQ(sleutels(vorm["resultaat"]),
               (std::vector<std::string>{"datum", "compliance_percentage", "score_klasse", "hoog",
                                         "midden", "laag", "bevindingen", "aandachtspunten",
-                                        "documentcontroles"}));
+                                        "documentcontroles", "regels", "gescand"}));
+    EXPECT_EQ(sleutels(vorm["resultaat"]["regels"][0]),
+              (std::vector<std::string>{"titel", "rule_id", "artikel", "status", "risico_niveau",
+                                        "boete_categorie", "betrokken_systemen", "oorzaak_veld"}));
+    EXPECT_EQ(sleutels(vorm["resultaat"]["gescand"]),
+              (std::vector<std::string>{"invoercontract", "ruleset_versie"}));
     EXPECT_EQ(vorm["resultaat"]["bevindingen"][0],
               nlohmann::ordered_json::parse(
                   R"({"rule_id": "AVG-01", "betrokken_systemen": ["CRM", "Boekhouding"]})"));
@@ -101,6 +125,11 @@ TEST(Beoordelingsbestand, SchrijvenEnTerugLezenGeeftHetzelfdeInDeVasteVolgorde) 
     leeg.resultaat = resultaat("2026-12-15T09:30:00Z", {"X"});
     EXPECT_EQ(naar_json(leeg)["resultaat"]["aandachtspunten"], nullptr);
     EXPECT_EQ(lees_beoordeling(naar_json(leeg).dump()), leeg);
+
+    // A file of format version 1 (a result without what its scan judged) opens as it did.
+    auto versie_1 = json::parse(naar_json(leeg).dump());
+    versie_1["formaatversie"] = 1;
+    EXPECT_EQ(lees_beoordeling(versie_1.dump()), leeg);
 }
 
 // Each case damages a sound file in one place; the message says what and where.
@@ -128,8 +157,8 @@ TEST(Beoordelingsbestand, OnbruikbareBestandenGevenEenDuidelijkeMelding) {
          geen},
         {"een lijst", vast("[1, 2]"), geen},
         {"formaatnaam geen tekst", met([](json& d) { d["formaat"] = 1; }), geen},
-        {"nieuwere versie", met([](json& d) { d["formaatversie"] = 2; }),
-         "gemaakt met een nieuwere versie (formaatversie 2)"},
+        {"nieuwere versie", met([](json& d) { d["formaatversie"] = 3; }),
+         "gemaakt met een nieuwere versie (formaatversie 3)"},
         {"nieuwere versie van een onbekende vorm",
          vast(R"({"formaat": "velmo-quickscan-beoordeling", "formaatversie": 7, "x": []})"),
          "gemaakt met een nieuwere versie (formaatversie 7)"},
@@ -199,6 +228,20 @@ TEST(Beoordelingsbestand, OnbruikbareBestandenGevenEenDuidelijkeMelding) {
         {"documentstatus ontbreekt",
          met([](json& d) { d["resultaat"]["documentcontroles"][0].erase("status"); }),
          "beschadigd: resultaat.documentcontroles[0].status: ontbreekt"},
+        {"regel met onbekende status",
+         met([](json& d) { d["resultaat"]["regels"][1]["status"] = "prima"; }),
+         "beschadigd: resultaat.regels[1].status: onbekende waarde \"prima\""},
+        {"regel zonder oorzaak",
+         met([](json& d) { d["resultaat"]["regels"][0].erase("oorzaak_veld"); }),
+         "beschadigd: resultaat.regels[0].oorzaak_veld: ontbreekt"},
+        {"gescand zonder versie",
+         met([](json& d) { d["resultaat"]["gescand"].erase("ruleset_versie"); }),
+         "beschadigd: resultaat.gescand.ruleset_versie: ontbreekt"},
+        {"gescand contract van de verkeerde soort", met([](json& d) {
+             d["resultaat"]["gescand"]["invoercontract"]["organisatie"]["organisatie_naam"] = 1;
+         }),
+         "beschadigd: resultaat.gescand.invoercontract.organisatie.organisatie_naam: verwacht "
+         "tekst"},
         {"geschiedenis geen lijst", met([](json& d) { d["geschiedenis"] = json::object(); }),
          "beschadigd: geschiedenis: verwacht lijst, gevonden object"},
         {"eerdere bevinding geen tekst",
@@ -319,6 +362,29 @@ TEST(Beoordelingsbestand, ElkeNieuweScanSchuiftDeVorigeDeGeschiedenisIn) {
     EXPECT_EQ(b.resultaat, resultaat("2026-03-01T00:00:00Z", {}));
 }
 
+// A scan of what the last one judged, coming to the same but for its moment, repeats it; a
+// point's field is not kept in the file, so it does not count.
+TEST(Beoordelingsbestand, EenHerhaaldeScanOordeeltHetzelfdeEnKomtTotHetzelfde) {
+    const auto vorige = *volledig().resultaat;
+    auto zelfde = vorige;
+    zelfde.uitslag.datum = "2027-01-01T00:00:00Z";
+    (*zelfde.aandachtspunten)[0].gekoppeld_veld = "organisatie.bsn";
+    EXPECT_TRUE(herhaalt_scan(vorige, zelfde));
+    const std::pair<std::string, std::function<void(BeoordelingResultaat&)>> anders[] = {
+        {"zonder wat gescand is", [](auto& r) { r.gescand.reset(); }},
+        {"andere antwoorden", [](auto& r) { r.gescand->invoercontract["a"] = 1; }},
+        {"andere regelset", [](auto& r) { r.gescand->ruleset_versie = "1.0.8"; }},
+        {"ander document", [](auto& r) { r.documentcontroles[0].sha256[0] = 'b'; }},
+        {"andere uitkomst", [](auto& r) { r.bevindingen.pop_back(); }},
+    };
+    for (const auto& [naam, wijzig] : anders) {
+        auto nieuw = zelfde;
+        wijzig(nieuw);
+        EXPECT_FALSE(herhaalt_scan(vorige, nieuw)) << naam;
+        EXPECT_FALSE(herhaalt_scan(nieuw, vorige)) << naam;
+    }
+}
+
 TEST(Beoordelingsbestand, ResultaatNeemtScoreEnDeBevindingenOver) {
     const auto regel = [](std::string id, RegelStatus status) {
         scan_engine_qs::RegelResultaat resultaat;
@@ -337,6 +403,7 @@ TEST(Beoordelingsbestand, ResultaatNeemtScoreEnDeBevindingenOver) {
               (Scanuitslag{"2026-12-15T00:00:00+00:00", 40.0, ScoreKlasse::Rood, 6, 5, 4}));
     EXPECT_EQ(r.bevindingen, (std::vector<Bevinding>{{"R1", {}}, {"R3", {}}}));
     EXPECT_EQ(bevinding_ids(r), (std::vector<std::string>{"R1", "R3"}));
+    EXPECT_EQ(r.regels, score.resultaten);
     EXPECT_FALSE(r.aandachtspunten);
 }
 

@@ -70,8 +70,20 @@ TEST(LeesRapportCommandInvoer, NeedsAllFiveKeysAsStrings) {
     ASSERT_TRUE(gelezen.has_value()) << tekstvorm(gelezen.error());
     EXPECT_EQ(gelezen->rapport_pad, "/tmp/r.pdf");
     EXPECT_EQ(gelezen->scan_modus, "quick_scan");
+    EXPECT_TRUE(gelezen->open_vragen.empty());
+    auto met_vragen = volledig;
+    met_vragen["open_vragen"] = {"Is MFA verplicht?", "Systeem 1: CRM: Versleuteld?"};
+    const auto met = lees_rapport_command_invoer(json{{"invoer", met_vragen}});
+    ASSERT_TRUE(met.has_value()) << tekstvorm(met.error());
+    EXPECT_EQ(met->open_vragen,
+              (std::vector<std::string>{"Is MFA verplicht?", "Systeem 1: CRM: Versleuteld?"}));
 
     std::vector<json> fout = {json(), json{{"invoer", "tekst"}}};
+    for (const json& verkeerd : {json("Is MFA verplicht?"), json::array({"a", 1})}) {
+        auto zo = volledig;
+        zo["open_vragen"] = verkeerd;
+        fout.push_back({{"invoer", zo}});
+    }
     for (const char* sleutel :
          {"organisatie_naam", "kvk_nummer", "rapport_pad", "scan_id", "scan_modus"}) {
         json zonder = volledig;
@@ -336,14 +348,24 @@ TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocument
                                    {"privacybeleid", "privacy.pdf", uit / "privacy.pdf"}});
     ASSERT_TRUE(voer_scan_uit_command(app, sessie, ScanCommandInvoer{contract}).has_value());
     const auto pad = uit / "rapport.pdf";
-    ASSERT_EQ(tekst_van(rapport(pad)), "antwoord " + pad.string());
+    // The page names the questions answered "Weet ik niet"; the report lists them.
+    auto invoer = invoer_naar(pad);
+    invoer.open_vragen = {"Is tweestapsverificatie (MFA) verplicht?", "Systeem 1: CRM: Land?"};
+    ASSERT_EQ(tekst_van(genereer_rapport_command(app, sessie, invoer,
+                                                 uit / "log" / "benchmark_log.jsonl")),
+              "antwoord " + pad.string());
 
     const auto tekst = uitvoer_van("pdftotext -layout '" + pad.string() + "' - 2>&1");
+    const auto open = tekst.find("Niet beantwoorde vragen");
     const auto punten = tekst.find("Aandachtspunten");
     const auto documenten = tekst.find("Gecontroleerde documenten");
+    ASSERT_NE(open, std::string::npos) << tekst;
     ASSERT_NE(punten, std::string::npos) << tekst;
     ASSERT_NE(documenten, std::string::npos) << tekst;
-    EXPECT_LT(tekst.find("Actielijst"), punten);
+    EXPECT_LT(tekst.find("Actielijst"), open);
+    EXPECT_LT(open, punten);
+    EXPECT_THAT(tekst, HasSubstr("\u2022 Is tweestapsverificatie (MFA) verplicht?"));
+    EXPECT_THAT(tekst, HasSubstr("\u2022 Systeem 1: CRM: Land?"));
     EXPECT_LT(punten, documenten);
     EXPECT_THAT(tekst, HasSubstr("Art. 9 AVG | Titel a"));
     EXPECT_THAT(tekst, HasSubstr("Toelichting a"));
@@ -359,7 +381,7 @@ TEST_F(RapportCommand, ReportOfAnExtendedScanEndsWithItsPointsAndCheckedDocument
     const auto voortgang = tekst.find("Voortgang sinds de vorige scan");
     EXPECT_LT(documenten, voortgang);
     EXPECT_LT(voortgang, tekst.find("Verwerkingsregister (concept)"));
-    EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), ContainsRegex("Pages: +8\n"));
+    EXPECT_THAT(uitvoer_van("pdfinfo '" + pad.string() + "' 2>&1"), ContainsRegex("Pages: +9\n"));
 }
 
 // An existing file is never replaced: each report takes the first free numbered name, and the

@@ -237,9 +237,15 @@ nlohmann::ordered_json leg_scan_vast(ScanSessie& sessie, const nlohmann::json& i
         }
         auto contract = invoercontract;
         laat_open_antwoorden_weg(contract);
+        // A scan of unchanged answers takes the last one's place: rescanning to change the
+        // report's folder is no step in the history.
         const auto neem_scan_op = [&](Beoordeling& doel) {
             doel.invoercontract = contract;
-            voeg_resultaat_toe(doel, resultaat);
+            if (doel.resultaat && herhaalt_scan(*doel.resultaat, resultaat)) {
+                doel.resultaat = resultaat;
+            } else {
+                voeg_resultaat_toe(doel, resultaat);
+            }
         };
         if (!huidige->pad) {
             neem_scan_op(beoordeling);

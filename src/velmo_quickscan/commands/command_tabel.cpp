@@ -103,8 +103,16 @@ void bewaar(CommandOmgeving& omgeving, const nlohmann::json& argumenten,
                        std::move(beantwoord));
 }
 
+// The answer gains "resultaat", the file's last scan as the page shows one (null when it keeps
+// too little of it), for "Laatste resultaat" without a new scan.
 void open(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwoorder beantwoord) {
-    open_beoordeling(omgeving.sessie, omgeving.kies_bestand, std::move(beantwoord));
+    open_beoordeling(
+        omgeving.sessie, omgeving.kies_bestand, [&omgeving, beantwoord](CommandAntwoord uitkomst) {
+            if (uitkomst && uitkomst->is_object()) {
+                (*uitkomst)["resultaat"] = bewaard_resultaat(omgeving.app, omgeving.sessie);
+            }
+            beantwoord(std::move(uitkomst));
+        });
 }
 
 void nieuw(CommandOmgeving& omgeving, const nlohmann::json&, CommandBeantwoorder beantwoord) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <iostream>
@@ -155,6 +156,14 @@ CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(
         }
         *doel = waarde->get<std::string>();
     }
+    if (const auto vragen = (*invoer)->find("open_vragen"); vragen != (*invoer)->end()) {
+        if (!vragen->is_array() ||
+            !std::ranges::all_of(*vragen, [](const nlohmann::json& v) { return v.is_string(); })) {
+            return std::unexpected(argumentfout("invoer", rapport_command_naam,
+                                                "'open_vragen' is geen lijst van teksten"));
+        }
+        gelezen.open_vragen = vragen->get<std::vector<std::string>>();
+    }
     return gelezen;
 }
 
@@ -199,6 +208,7 @@ report_generator::RapportInvoer naar_rapport_invoer(const RapportCommandInvoer& 
     rapport.scan_modus = invoer.scan_modus;
     rapport.gebruiker = gebruikersnaam();
     rapport.ruleset_versie = ruleset.meta.ruleset_versie;
+    rapport.open_vragen = invoer.open_vragen;
 
     rapport.resultaten.reserve(resultaten.regels.size());
     for (auto& resultaat : resultaten.regels) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "beoordeling/contractvorm.hpp"
 #include "beoordeling/json_vorm.hpp"
 #include "beoordeling/oordeel.hpp"
 #include "scan_engine_qs/invoercontract.hpp"
@@ -31,27 +32,24 @@ std::unexpected<CommandFout> taak_onderbroken(const std::exception_ptr& fout) {
     return command_fout(CommandFoutSoort::ScanTaakOnderbroken, std::move(beschrijving));
 }
 
-nlohmann::ordered_json score_samenvatting(const risk_scorer::RisicoScore& score) {
+nlohmann::ordered_json score_samenvatting(const Scanuitslag& uitslag) {
     nlohmann::ordered_json samenvatting;
-    samenvatting["compliance_percentage"] = score.compliance_percentage;
+    samenvatting["compliance_percentage"] = uitslag.compliance_percentage;
     samenvatting["conformiteit_tekst"] =
-        risk_scorer::conformiteit_tekst(score.compliance_percentage);
-    samenvatting["score_klasse"] = risk_scorer::tekst(score.score_klasse);
-    samenvatting["hoog"] = score.hoog;
-    samenvatting["midden"] = score.midden;
-    samenvatting["laag"] = score.laag;
+        risk_scorer::conformiteit_tekst(uitslag.compliance_percentage);
+    samenvatting["score_klasse"] = risk_scorer::tekst(uitslag.score_klasse);
+    samenvatting["hoog"] = uitslag.hoog;
+    samenvatting["midden"] = uitslag.midden;
+    samenvatting["laag"] = uitslag.laag;
     return samenvatting;
 }
 
-// Every scored result with its texts. The engine has read the ruleset already; should it have
-// changed since, the results stand without their texts.
+// Every scored result with its texts.
 nlohmann::ordered_json resultaten_json(
     const std::vector<scan_engine_qs::RegelResultaat>& resultaten,
-    const std::filesystem::path& ruleset_pad, const AandachtspuntenUitkomst& punten) {
-    const auto ruleset = scan_engine_qs::laad_ruleset(ruleset_pad);
-    const auto toelichtingen =
-        toelichtingen_van(ruleset ? *ruleset : scan_engine_qs::Ruleset{},
-                          punten ? *punten : std::vector<scan_engine_qs::Aandachtspunt>{});
+    const scan_engine_qs::Ruleset& ruleset,
+    const std::vector<scan_engine_qs::Aandachtspunt>& punten) {
+    const auto toelichtingen = toelichtingen_van(ruleset, punten);
     auto uit = nlohmann::ordered_json::array();
     for (const auto& resultaat : resultaten) {
         const auto tekst = toelichtingen.find(resultaat.rule_id);
@@ -61,22 +59,31 @@ nlohmann::ordered_json resultaten_json(
     return uit;
 }
 
-// The score, every result, the attention points (or null and why not) and the checked
-// documents.
-nlohmann::ordered_json antwoord_van(const ScanOordeel& oordeel,
-                                    const std::filesystem::path& ruleset_pad) {
+// The score, every rule's result with the ruleset's texts, the attention points (or null and
+// `punten_fout`) and the checked documents.
+nlohmann::ordered_json antwoord_van(const BeoordelingResultaat& resultaat,
+                                    const scan_engine_qs::Ruleset& ruleset,
+                                    std::string_view punten_fout) {
+    const auto punten =
+        resultaat.aandachtspunten.value_or(std::vector<scan_engine_qs::Aandachtspunt>{});
     nlohmann::ordered_json antwoord;
-    antwoord["scorer_uitvoer"] = score_samenvatting(oordeel.score.risico_score);
-    antwoord["resultaten"] =
-        resultaten_json(oordeel.score.resultaten, ruleset_pad, oordeel.aandachtspunten);
-    if (oordeel.aandachtspunten) {
-        antwoord["aandachtspunten"] = aandachtspunten_json(*oordeel.aandachtspunten);
+    antwoord["scorer_uitvoer"] = score_samenvatting(resultaat.uitslag);
+    antwoord["resultaten"] = resultaten_json(
+        resultaat.regels.value_or(std::vector<scan_engine_qs::RegelResultaat>{}), ruleset, punten);
+    if (resultaat.aandachtspunten) {
+        antwoord["aandachtspunten"] = aandachtspunten_json(punten);
     } else {
         antwoord["aandachtspunten"] = nullptr;
-        antwoord["aandachtspunten_fout"] = oordeel.aandachtspunten.error();
+        antwoord["aandachtspunten_fout"] = punten_fout;
     }
-    antwoord["documentcontroles"] = documentcontroles_json(oordeel.documentcontroles);
+    antwoord["documentcontroles"] = documentcontroles_json(resultaat.documentcontroles);
     return antwoord;
+}
+
+// The installed ruleset, or none when it cannot be read: results then stand without texts.
+scan_engine_qs::Ruleset ruleset_of_leeg(const std::filesystem::path& ruleset_pad) {
+    auto ruleset = scan_engine_qs::laad_ruleset(ruleset_pad);
+    return ruleset ? std::move(*ruleset) : scan_engine_qs::Ruleset{};
 }
 
 }  // namespace
@@ -159,15 +166,22 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
     }
     const Meetpunt scoring_eind = std::chrono::steady_clock::now();
 
-    auto antwoord = antwoord_van(*oordeel, ruleset_pad);
+    // The engine has read the ruleset already; should it have changed since, the results stand
+    // without their texts and the scan is not known to judge what an earlier one did.
+    const auto ruleset = scan_engine_qs::laad_ruleset(ruleset_pad);
     auto punten =
         oordeel->aandachtspunten ? std::optional{*oordeel->aandachtspunten} : std::nullopt;
-    antwoord.update(leg_scan_vast(
-        sessie, contract_kopie,
-        maak_resultaat(
-            util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now())),
-            oordeel->score, oordeel->documentcontroles, punten),
-        oordeel->score.resultaten));
+    auto resultaat = maak_resultaat(
+        util::schrijf_rfc3339_utc(util::moment_van(std::chrono::system_clock::now())),
+        oordeel->score, oordeel->documentcontroles, punten);
+    if (ruleset) {
+        resultaat.gescand =
+            GescandeInvoer{scaninvoer_van(contract_kopie), ruleset->meta.ruleset_versie};
+    }
+    auto antwoord = antwoord_van(resultaat, ruleset ? *ruleset : scan_engine_qs::Ruleset{},
+                                 oordeel->aandachtspunten ? "" : oordeel->aandachtspunten.error());
+    antwoord.update(
+        leg_scan_vast(sessie, contract_kopie, std::move(resultaat), oordeel->score.resultaten));
 
     auto resultaten = oordeel->score.resultaten;
     sessie.sla_resultaten_op(
@@ -176,6 +190,23 @@ CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, Sc
         std::move(oordeel->score));
     sessie.sla_benchmark_op(scan_start, oordeel->evaluatie_start, oordeel->evaluatie_eind,
                             scoring_eind, std::move(contract_kopie));
+    return antwoord;
+}
+
+nlohmann::ordered_json bewaard_resultaat(const AppHandle& app, const ScanSessie& sessie) {
+    const auto huidige = sessie.beoordeling.lees();
+    if (!huidige || !*huidige || !(*huidige)->beoordeling.resultaat ||
+        !(*huidige)->beoordeling.resultaat->regels) {
+        return nullptr;
+    }
+    const auto& resultaat = *(*huidige)->beoordeling.resultaat;
+    const auto resource_dir = app.resource_dir();
+    auto antwoord = antwoord_van(
+        resultaat,
+        resource_dir ? ruleset_of_leeg(*resource_dir / velmo::configuratie::ruleset_bestand)
+                     : scan_engine_qs::Ruleset{},
+        "bij deze scan niet bepaald");
+    antwoord["datum"] = resultaat.uitslag.datum;
     return antwoord;
 }
 

@@ -3,8 +3,6 @@
 // The answers as last saved, opened or started with; null until the page has started.
 let laatstBewaard = null;
 let tussenstandKlok = null;
-// A copy that cannot be written is told once, until one is written again.
-let tussenstandFoutGemeld = false;
 // The copy is small and written on its own thread: every change is kept as soon as the event's
 // own handlers have run.
 const TUSSENSTAND_WACHT_MS = 0;
@@ -192,7 +190,11 @@ async function openBeoordeling() {
   }
   markeerBewaard();
   toonBeoordelingNaam(antwoord.naam);
-  if (antwoord.heeft_resultaat) {
+  // The file's last scan, when it keeps enough to show it.
+  if (redenOnbruikbaarAntwoord(antwoord.resultaat) === null && isTekst(antwoord.resultaat.datum)) {
+    zetLaatsteResultaat({ antwoord: antwoord.resultaat, openVragen: openVragen(), bewaard: true });
+    toonMelding("Deze beoordeling heeft een eerder resultaat: „Laatste resultaat” laat het zien, een nieuwe scan ook de voortgang.", "waarschuwing");
+  } else if (antwoord.heeft_resultaat) {
     toonMelding("Deze beoordeling heeft een eerder resultaat; een nieuwe scan laat de voortgang zien.", "waarschuwing");
   }
 }
@@ -225,13 +227,24 @@ async function bewaarTussenstand() {
   laatsteKopie = tekst;
   try {
     await brug().core.invoke(COMMANDS.bewaar_tussenstand, { invoer: staat });
-    tussenstandFoutGemeld = false;
+    zetTussenstandFout(null);
   } catch (fout) {
     laatsteKopie = null;
-    if (tussenstandFoutGemeld) return;
-    tussenstandFoutGemeld = true;
-    toonMelding("Je werk wordt niet tussentijds bewaard: " + foutTekst(fout) +
-      ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.", "fout");
+    zetTussenstandFout("Je werk wordt niet tussentijds bewaard: " + foutTekst(fout) +
+      ". Stopt het programma onverwacht, dan zijn je antwoorden weg; sla je beoordeling op.");
+  }
+}
+
+// A copy that cannot be written is told once and stays in the header, over every step, until
+// one is written again.
+function zetTussenstandFout(tekst) {
+  const melding = $("tussenstand_fout");
+  if (tekst === null) {
+    melding.hidden = true;
+    melding.textContent = "";
+  } else if (melding.hidden) {
+    melding.textContent = tekst;
+    melding.hidden = false;
   }
 }
 

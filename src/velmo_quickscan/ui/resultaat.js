@@ -1,13 +1,16 @@
 /* ---------- scan, progress, result and report ---------- */
 
 let scanLoopt = false;
-// The answer of this session's last finished scan, shown again by "Laatste resultaat"; null when
-// the session holds none (a scan since failed or stopped, other answers opened or started).
+// The last result, shown again by "Laatste resultaat": this session's last finished scan (its
+// answer and the questions answered "Weet ik niet" when it ran, `openVragen`, which its report
+// lists), or with `bewaard` the last scan kept in an opened file (no report: the session holds
+// no scan of it); null when there is none (a scan since failed or stopped, other answers
+// opened or started).
 let laatsteResultaat = null;
 
-function zetLaatsteResultaat(antwoord) {
-  laatsteResultaat = antwoord;
-  $("knop_naar_resultaat").hidden = antwoord === null;
+function zetLaatsteResultaat(resultaat) {
+  laatsteResultaat = resultaat;
+  $("knop_naar_resultaat").hidden = resultaat === null;
 }
 
 async function startScan() {
@@ -21,6 +24,7 @@ async function startScan() {
     return;
   }
   const invoercontract = bouwInvoercontract();
+  const open = openVragen();
   // The backend clears the last result when a scan starts.
   zetLaatsteResultaat(null);
   zetVoortgangTerug();
@@ -44,8 +48,8 @@ async function startScan() {
     toonScanMislukt(reden);
     return;
   }
-  zetLaatsteResultaat(antwoord);
-  toonResultaat(antwoord);
+  zetLaatsteResultaat({ antwoord, openVragen: open });
+  toonResultaat(laatsteResultaat);
   naScan(antwoord);
 }
 
@@ -119,14 +123,19 @@ function zetResultaatScherm(kop, metRapport) {
   $("bevestig_nieuwe_scan").hidden = true;
 }
 
-function toonResultaat(antwoord) {
+function toonResultaat({ antwoord, openVragen, bewaard = false }) {
   const uitvoer = antwoord.scorer_uitvoer;
   // Written by the backend, so screen and report show the same figure.
   const percentage = uitvoer.conformiteit_tekst;
-  zetResultaatScherm("Scan voltooid", true);
+  const kop = bewaard ? "Laatste opgeslagen resultaat" : "Scan voltooid";
+  zetResultaatScherm(kop, !bewaard);
   // The report's folder and name come along, so a report can go elsewhere without a new scan.
-  $("resultaat_rapport_plek").append($("rapport_map_blok"));
+  if (!bewaard) $("resultaat_rapport_plek").append($("rapport_map_blok"));
   $("resultaat_inhoud").replaceChildren(
+    ...(bewaard
+      ? [el("p", { className: "ondertitel", id: "bewaard_resultaat" }, "Het resultaat van de scan van " + lokaleTijd(antwoord.datum)
+        + ", zoals het in deze beoordeling is bewaard. Voor een rapport scan je opnieuw.")]
+      : []),
     el("div", { className: "accordeon" },
       el("div", { className: "acc_kop" }, el("span", {}, "Scanresultaat")),
       el("div", { className: "acc_inhoud" },
@@ -137,11 +146,11 @@ function toonResultaat(antwoord) {
         resultaatRij("Laag risico", uitvoer.laag))),
     ...vergelijkingDeel(antwoord),
     ...bevindingenDeel(antwoord),
-    ...openAntwoordenDeel(),
+    ...openAntwoordenDeel(openVragen),
     ...aandachtspuntenDeel(antwoord),
     ...documentcontrolesDeel(antwoord));
   focusKop("schermResultaat");
-  $("aankondiging").textContent = "Scan voltooid. Conformiteit " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
+  $("aankondiging").textContent = kop + ". Conformiteit " + percentage + ", beoordeling " + uitvoer.score_klasse + ".";
 }
 
 const RESULTAAT_VELDEN = ["rule_id", "artikel", "titel", "status", "risico_niveau", "toelichting", "aanbeveling"];
@@ -212,9 +221,9 @@ function wijzigLinks(vraag, systemen) {
     : []);
 }
 
-// The asked questions answered "Weet ik niet": the scan read them as unanswered, the user
-// should know which.
-function openAntwoordenDeel() {
+// The asked questions answered "Weet ik niet", by their labels (a system's with its name): the
+// scan read them as unanswered, the user should know which. The report lists them too.
+function openVragen() {
   const { verborgen } = leesAntwoorden();
   const open = [
     ...vragenVanStap("organisatie"), ...vragenVanStap("toegangsrechten"), ...vragenVanStap("organisatorisch"),
@@ -227,6 +236,10 @@ function openAntwoordenDeel() {
       }
     }
   });
+  return open;
+}
+
+function openAntwoordenDeel(open) {
   if (open.length === 0) return [];
   return [resultaatLijst("Niet beantwoord (Weet ik niet)", ...open.map((label) => el("li", { className: "open_antwoord" }, label)))];
 }
@@ -378,6 +391,7 @@ async function genereerRapport() {
     rapport_pad: $("rapport_bestandsnaam").textContent,
     scan_id: nieuwScanId(),
     scan_modus: scanModus,
+    open_vragen: laatsteResultaat?.openVragen ?? [],
   };
   zetBezig(knop, true);
   try {

@@ -19,7 +19,9 @@
 namespace velmo_quickscan {
 
 inline constexpr std::string_view beoordeling_formaat = "velmo-quickscan-beoordeling";
-inline constexpr std::uint64_t beoordeling_formaatversie = 1;
+// 2: a result may keep every rule's result (`regels`) and what its scan judged (`gescand`);
+// files of version 1 read as before.
+inline constexpr std::uint64_t beoordeling_formaatversie = 2;
 // Far deeper than anything the program writes; keeps reading and writing off deep recursion.
 inline constexpr std::size_t beoordeling_max_diepte = 64;
 // Far above an assessment with years of scans; keeps the window's memory and the page's strings
@@ -46,12 +48,25 @@ struct Bevinding {
     bool operator==(const Bevinding&) const = default;
 };
 
+// What a scan judged: its contract as `scaninvoer_van` gives it and the ruleset's version.
+struct GescandeInvoer {
+    nlohmann::json invoercontract;
+    std::string ruleset_versie;
+
+    bool operator==(const GescandeInvoer&) const = default;
+};
+
 struct BeoordelingResultaat {
     Scanuitslag uitslag;
     std::vector<Bevinding> bevindingen;
     // Nothing when they could not be determined at the time of the scan.
     std::optional<std::vector<scan_engine_qs::Aandachtspunt>> aandachtspunten;
     std::vector<scan_engine_qs::DocumentcontroleResultaat> documentcontroles;
+    // Every rule's result as scored (the findings above among them), so the result can be shown
+    // again; nothing in files written before they were kept.
+    std::optional<std::vector<scan_engine_qs::RegelResultaat>> regels{};
+    // Kept by the window's scans; nothing for the CLI's and for files written before.
+    std::optional<GescandeInvoer> gescand{};
 
     bool operator==(const BeoordelingResultaat&) const = default;
 };
@@ -106,7 +121,8 @@ std::expected<Beoordeling, std::string> wijzig_beoordelingsbestand(
 // scans since `eerder` was read or written.
 bool bevat_scans_van(const Beoordeling& nu, const Beoordeling& eerder);
 
-// The result of a scored scan at moment `datum`; findings are the results not "goed", in order.
+// The result of a scored scan at moment `datum`; findings are the results not "goed", in order,
+// and every rule's result is kept.
 BeoordelingResultaat maak_resultaat(
     std::string datum, const risk_scorer::ScorerUitvoer& score,
     std::vector<scan_engine_qs::DocumentcontroleResultaat> documentcontroles,
@@ -117,5 +133,11 @@ std::vector<std::string> bevinding_ids(const BeoordelingResultaat& resultaat);
 
 // A new scan replaces the result; the previous one moves to the end of the history.
 void voeg_resultaat_toe(Beoordeling& beoordeling, BeoordelingResultaat resultaat);
+
+// True when `nieuw` judged what `vorige` judged (the same answers, scan mode, documents and
+// ruleset version, both known) and came to the same but for its moment: a scan of unchanged
+// answers, no step in the history. The outcome counts too, as rules on dates and on how current
+// a document is may judge the same answers differently later.
+bool herhaalt_scan(const BeoordelingResultaat& vorige, const BeoordelingResultaat& nieuw);
 
 }  // namespace velmo_quickscan

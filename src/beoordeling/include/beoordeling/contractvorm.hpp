@@ -22,4 +22,9 @@ std::expected<void, std::string> controleer_contractvorm(const nlohmann::json& c
 // progress has not answered yet. Absent, they read as null all the same.
 void laat_open_antwoorden_weg(nlohmann::json& contract);
 
+// The contract as a scan judges it: open answers left out, and without the members the table
+// marks `per_scan` (filled anew for every scan), so two scans of the same answers, scan mode
+// and documents have equal ones.
+nlohmann::json scaninvoer_van(nlohmann::json contract);
+
 }  // namespace velmo_quickscan

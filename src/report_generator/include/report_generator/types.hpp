@@ -103,7 +103,10 @@ struct RapportInvoer {
     std::uint64_t hoog = 0;
     std::uint64_t midden = 0;
     std::uint64_t laag = 0;
-    // Each list gets a final section of its own when it is not empty.
+    // Each list gets a final section of its own when it is not empty: the questions whose
+    // answer the user did not know (by their labels as the screen lists them), the attention
+    // points, the checked documents.
+    std::vector<std::string> open_vragen;
     std::vector<Aandachtspunt> aandachtspunten;
     std::vector<GecontroleerdDocument> documenten;
     // Nothing without an earlier scan: then the report has no progress section.
@@ -147,6 +150,7 @@ struct Rapport {
     Samenvatting samenvatting;
     std::vector<RegelResultaat> bevindingen_per_artikel;
     std::vector<RegelResultaat> actielijst;
+    std::vector<std::string> open_vragen;
     std::vector<Aandachtspunt> aandachtspunten;
     std::vector<GecontroleerdDocument> documenten;
     std::optional<Voortgang> voortgang;

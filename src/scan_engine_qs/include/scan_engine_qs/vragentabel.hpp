@@ -21,7 +21,10 @@ struct Contractveld {
     std::optional<std::string> reeks;  // the dotted path of the list whose every record has it
     std::string veld;                  // dotted path, relative to the record in a list
     Veldsoort soort{};
-    bool vraag = true;                           // asked by the wizard
+    bool vraag = true;  // asked by the wizard
+    // Filled anew for every scan (its id and moment, the report's place): no part of what a
+    // scan judges.
+    bool per_scan = false;
     std::optional<nlohmann::json> onbeantwoord;  // what it sends unanswered; none when required
     nlohmann::json toon;                         // when it is asked; null for always
     std::string label;                           // the question as the wizard asks it

@@ -66,7 +66,8 @@ nlohmann::ordered_json paginaweergave(const Beoordeling& beoordeling);
 void nieuwe_beoordeling(ScanSessie& sessie);
 
 // Takes a scan's result into the assessment, and into its file if it has one (updated as on
-// saving, scans added by another program kept). Gives what the
+// saving, scans added by another program kept); a rescan of unchanged answers (`herhaalt_scan`)
+// takes the last result's place instead of adding a step to the history. Gives what the
 // scan's answer gains: "vergelijking" with the earlier result if there was one, plus "namen",
 // {"artikel", "titel"} of each finding it names (from `regels`, else the earlier result's
 // points; empty texts when neither knows it); "beoordeling_bestand", the file's name, once

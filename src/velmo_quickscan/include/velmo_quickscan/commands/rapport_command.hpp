@@ -29,6 +29,9 @@ struct RapportCommandInvoer {
     std::string rapport_pad;
     std::string scan_id;
     std::string scan_modus;
+    // The questions answered "don't know", by their labels as the screen lists them: only the
+    // page knows which unanswered question was not known rather than not asked.
+    std::vector<std::string> open_vragen{};
 };
 
 using Toelichting = Bevindingtekst;
@@ -37,7 +40,8 @@ using Toelichting = Bevindingtekst;
 // then for ids no rule has, the attention points by their id.
 using Toelichtingen = std::unordered_map<std::string, Toelichting>;
 
-// The `invoer` of the page's argument object: five required strings.
+// The `invoer` of the page's argument object: five required strings and `open_vragen`, a list of
+// texts (none when absent).
 CommandUitkomst<RapportCommandInvoer> lees_rapport_command_invoer(const nlohmann::json& argumenten);
 
 // The ruleset through the engine's reader: VELMO-RAPPORT-008 when the file cannot be read as

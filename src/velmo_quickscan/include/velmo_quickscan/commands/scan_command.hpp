@@ -41,6 +41,11 @@ void stop_scan(ScanSessie& sessie);
 CommandUitkomst<nlohmann::ordered_json> voer_scan_uit_command(AppHandle& app, ScanSessie& sessie,
                                                               ScanCommandInvoer invoer);
 
+// The assessment's last result as the page shows a finished scan (the scan's answer without its
+// comparison, with the installed ruleset's texts) and its "datum"; null without one, or when it
+// kept no rule results (files written before they were kept).
+nlohmann::ordered_json bewaard_resultaat(const AppHandle& app, const ScanSessie& sessie);
+
 using ScanAfhandeling = std::move_only_function<void(CommandUitkomst<nlohmann::ordered_json>)>;
 
 // Runs the scan command on a worker of `pool` and hands its answer to `klaar` on that worker.
