@@ -115,8 +115,7 @@ Bridge::Bridge(WebKitUserContentManager* inhoud, CommandAanroep command, Dialoog
     : inhoud_{WEBKIT_USER_CONTENT_MANAGER(g_object_ref(inhoud))},
       sleutel_{nieuwe_sleutel()},
       command_{std::move(command)},
-      dialoog_{std::move(dialoog)},
-      js_context_{jsc_context_new()} {
+      dialoog_{std::move(dialoog)} {
     std::string script{bridge_script};
     script.replace(script.find("@SLEUTEL@"), 9, sleutel_);
     const std::string toegestaan = pagina_patroon();
@@ -141,7 +140,11 @@ gboolean Bridge::bij_bericht(WebKitUserContentManager*, JSCValue* waarde,
                              WebKitScriptMessageReply* antwoord, gpointer zelf) {
     auto* bridge = static_cast<Bridge*>(zelf);
     const auto id = bridge->volgende_id_++;
-    bridge->open_.emplace(id, OpenAntwoord{webkit_script_message_reply_ref(antwoord)});
+    using Reply = decltype(OpenAntwoord::antwoord);
+    bridge->open_.emplace(
+        id, OpenAntwoord{
+                Reply{webkit_script_message_reply_ref(antwoord)},
+                GObjectRef<JSCContext>{JSC_CONTEXT(g_object_ref(jsc_value_get_context(waarde)))}});
     zonder_uitzondering("de bridge", [&] {
         try {
             std::string tekst;
@@ -213,17 +216,19 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
 }
 
 void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {
+    verwacht_hoofdthread("het antwoord van de bridge");
     const auto gevonden = open_.find(id);
     if (gevonden == open_.end()) return;
     const auto omslag = uitkomst ? nlohmann::ordered_json{{"ok", *uitkomst}}
                                  : nlohmann::ordered_json{{"fout", uitkomst.error()}};
     const GObjectRef<JSCValue> waarde{
-        jsc_value_new_string(js_context_.get(), naar_json_tekst(omslag).c_str())};
-    webkit_script_message_reply_return_value(gevonden->second.get(), waarde.get());
+        jsc_value_new_string(gevonden->second.context.get(), naar_json_tekst(omslag).c_str())};
+    webkit_script_message_reply_return_value(gevonden->second.antwoord.get(), waarde.get());
     open_.erase(gevonden);
 }
 
 void Bridge::zend_events(const std::vector<Event>& events) {
+    verwacht_hoofdthread("een event naar de pagina");
     if (view_ == nullptr || !is_eigen_pagina(webkit_web_view_get_uri(view_))) return;
     auto lijst = nlohmann::ordered_json::array();
     for (const auto& event : events) lijst.push_back({event.naam, event.payload});

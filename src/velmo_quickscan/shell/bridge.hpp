@@ -42,7 +42,7 @@ class Bridge {
     void koppel(WebKitWebView* view) { view_ = view; }
 
     // Calls the page's listeners for each event in order with {payload}, in one script run.
-    // Main thread only.
+    // Main thread only (checked).
     void zend_events(const std::vector<Event>& events);
 
   private:
@@ -51,14 +51,19 @@ class Bridge {
     void verwerk(const std::string& tekst, Beantwoorder beantwoord);
     void beantwoord(std::uint64_t id, const Antwoord& uitkomst);
 
-    using OpenAntwoord = GEigendom<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+    // A call waiting for its answer. The answer is made in the context WebKit made the call's
+    // message in, held until then: the window makes no JavaScript context of its own, and no
+    // value outlives the context it belongs to.
+    struct OpenAntwoord {
+        GEigendom<WebKitScriptMessageReply, webkit_script_message_reply_unref> antwoord;
+        GObjectRef<JSCContext> context;
+    };
 
     GObjectRef<WebKitUserContentManager> inhoud_;
     WebKitWebView* view_{nullptr};
     std::string sleutel_;
     CommandAanroep command_;
     DialoogAanvraag dialoog_;
-    GObjectRef<JSCContext> js_context_;
     std::uint64_t volgende_id_{0};
     std::unordered_map<std::uint64_t, OpenAntwoord> open_;
 };
