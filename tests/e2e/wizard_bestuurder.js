@@ -6,7 +6,9 @@
   const FOTO_PAUZE_MS = 1200;
   const { meld, wacht, el, tot } = window.bestuurderHulp;
 
+  // A scenario with `fotos: false` walks without screenshots.
   async function foto(naam) {
+    if (SCENARIO.fotos === false) return;
     window.scrollTo(0, 0);
     await wacht(300);
     meld("foto " + naam);

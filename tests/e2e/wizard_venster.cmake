@@ -14,4 +14,11 @@ if(NODE_EXECUTABLE)
   set_tests_properties(e2e_beoordeling PROPERTIES
     TIMEOUT 900
     ENVIRONMENT "VELMO_TESTVENSTER=$<TARGET_FILE:velmo_quickscan_testvenster>;VELMO_UI_PAGE=${VELMO_PAGINA_HTML};VELMO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;VELMO_E2E_UIT=${CMAKE_CURRENT_BINARY_DIR}/wizard_e2e")
+  # Walks through the choosers, scrolling, scans and reports, watched for a crash: the short
+  # form; bench/venster_soak.sh runs the long one.
+  add_test(NAME e2e_soak
+    COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_CURRENT_SOURCE_DIR}/venster_soak.test.mjs)
+  set_tests_properties(e2e_soak PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "VELMO_TESTVENSTER=$<TARGET_FILE:velmo_quickscan_testvenster>;VELMO_UI_PAGE=${VELMO_PAGINA_HTML};VELMO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;VELMO_E2E_UIT=${CMAKE_CURRENT_BINARY_DIR}/wizard_e2e")
 endif()

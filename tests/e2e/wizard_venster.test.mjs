@@ -9,8 +9,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync, mkdirSync, rmSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
-import { volledigContract } from "../ui/contract_aanvullen.mjs";
-import { startXvfb, paginaMetBestuurders, draaiHarnas } from "./venster.mjs";
+import { startXvfb, paginaMetBestuurders, draaiHarnas, wizardScenario } from "./venster.mjs";
 
 const hier = dirname(fileURLToPath(import.meta.url));
 const HARNAS = process.env.VELMO_TESTVENSTER;
@@ -21,27 +20,6 @@ const UIT = resolve(process.env.VELMO_E2E_UIT ?? "wizard_e2e");
 // A calendar date as the user types it: `dagenGeleden` days before today, in UTC.
 function datumGeleden(dagenGeleden) {
   return new Date(Date.now() - dagenGeleden * 86400000).toISOString().slice(0, 10);
-}
-
-function scenario(fixture, { registerDatum, rapportMap }) {
-  const c = volledigContract(JSON.parse(readFileSync(join(FIXTURES, fixture), "utf8")));
-  const organisatorisch = { ...c.organisatorisch, verwerkingsregister_laatst_bijgewerkt: registerDatum };
-  const documenten = c.scan_configuratie.deep_dive_documenten.map((d) => ({ ...d, bestandspad: join(FIXTURES, d.bestandspad) }));
-  const verwachtContract = {
-    scan_configuratie: { ...c.scan_configuratie, deep_dive_documenten: documenten },
-    organisatie: c.organisatie,
-    dataopslag: c.dataopslag,
-    toegangsrechten: c.toegangsrechten,
-    organisatorisch: { ...organisatorisch, verwerkingsregister_laatst_bijgewerkt: registerDatum + "T00:00:00Z" },
-    rapport_opslag_locatie: rapportMap,
-  };
-  return {
-    invoer: {
-      scan_modus: c.metadata.scan_modus, organisatie: c.organisatie, dataopslag: c.dataopslag,
-      toegangsrechten: c.toegangsrechten, organisatorisch, documenten, rapport_map: rapportMap,
-    },
-    verwachtContract,
-  };
 }
 
 // Runs the harness with the page plus the driver and answers its screenshot requests.
@@ -87,7 +65,7 @@ const ritten = [
 for (const [naam, fixture, registerDatum, klasse] of ritten) {
   test(`the whole road in the real window: ${naam}`, { skip: !HARNAS && "VELMO_TESTVENSTER not set" }, async () => {
     const rapportMap = join(UIT, naam, "rapporten");
-    const { invoer, verwachtContract } = scenario(fixture, { registerDatum, rapportMap });
+    const { invoer, verwachtContract } = wizardScenario(FIXTURES, fixture, { registerDatum, rapportMap });
     const uitslag = await rijDoor(naam, invoer);
 
     for (const [sleutel, waarde] of Object.entries(verwachtContract)) assert.deepEqual(uitslag.contract[sleutel], waarde, sleutel);

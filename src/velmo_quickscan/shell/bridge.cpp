@@ -140,11 +140,10 @@ gboolean Bridge::bij_bericht(WebKitUserContentManager*, JSCValue* waarde,
                              WebKitScriptMessageReply* antwoord, gpointer zelf) {
     auto* bridge = static_cast<Bridge*>(zelf);
     const auto id = bridge->volgende_id_++;
-    // The answer is made in the message's own context: a context of our own would start a second
-    // JavaScript engine in this process, which costs start-up time and memory.
+    using Reply = decltype(OpenAntwoord::antwoord);
     bridge->open_.emplace(
         id, OpenAntwoord{
-                OpenAntwoord::Antwoord{webkit_script_message_reply_ref(antwoord)},
+                Reply{webkit_script_message_reply_ref(antwoord)},
                 GObjectRef<JSCContext>{JSC_CONTEXT(g_object_ref(jsc_value_get_context(waarde)))}});
     zonder_uitzondering("de bridge", [&] {
         try {
@@ -217,6 +216,7 @@ void Bridge::verwerk(const std::string& tekst, Beantwoorder beantwoord) {
 }
 
 void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {
+    verwacht_hoofdthread("het antwoord van de bridge");
     const auto gevonden = open_.find(id);
     if (gevonden == open_.end()) return;
     const auto omslag = uitkomst ? nlohmann::ordered_json{{"ok", *uitkomst}}
@@ -228,6 +228,7 @@ void Bridge::beantwoord(std::uint64_t id, const Antwoord& uitkomst) {
 }
 
 void Bridge::zend_events(const std::vector<Event>& events) {
+    verwacht_hoofdthread("een event naar de pagina");
     if (view_ == nullptr || !is_eigen_pagina(webkit_web_view_get_uri(view_))) return;
     auto lijst = nlohmann::ordered_json::array();
     for (const auto& event : events) lijst.push_back({event.naam, event.payload});

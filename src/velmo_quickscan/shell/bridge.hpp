@@ -42,7 +42,7 @@ class Bridge {
     void koppel(WebKitWebView* view) { view_ = view; }
 
     // Calls the page's listeners for each event in order with {payload}, in one script run.
-    // Main thread only.
+    // Main thread only (checked).
     void zend_events(const std::vector<Event>& events);
 
   private:
@@ -51,9 +51,11 @@ class Bridge {
     void verwerk(const std::string& tekst, Beantwoorder beantwoord);
     void beantwoord(std::uint64_t id, const Antwoord& uitkomst);
 
+    // A call waiting for its answer. The answer is made in the context WebKit made the call's
+    // message in, held until then: the window starts no JavaScript engine of its own (which cost
+    // start-up time and memory), and no value outlives the context it belongs to.
     struct OpenAntwoord {
-        using Antwoord = GEigendom<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
-        Antwoord antwoord;
+        GEigendom<WebKitScriptMessageReply, webkit_script_message_reply_unref> antwoord;
         GObjectRef<JSCContext> context;
     };
 

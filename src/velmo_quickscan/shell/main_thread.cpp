@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -33,6 +34,13 @@ void zonder_uitzondering(const char* waar, const std::function<void()>& taak) no
     } catch (...) {
         std::fprintf(stderr, "Interne fout in %s\n", waar);
     }
+}
+
+void verwacht_hoofdthread(const char* waar) noexcept {
+    // gtk_main owns the default context; a worker never does.
+    if (g_main_context_is_owner(g_main_context_default())) return;
+    std::fprintf(stderr, "Interne fout: %s buiten de hoofdthread\n", waar);
+    std::abort();
 }
 
 }  // namespace velmo_quickscan::shell

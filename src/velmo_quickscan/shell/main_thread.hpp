@@ -13,4 +13,9 @@ void op_hoofdthread(std::function<void()> taak);
 // that escapes is written to stderr with where it happened, and the program goes on.
 void zonder_uitzondering(const char* waar, const std::function<void()>& taak) noexcept;
 
+// Ends the program with a message naming `waar` when called off the GTK main thread: GTK, WebKit
+// and JavaScriptCore may only be touched there, and a call from elsewhere corrupts them silently.
+// Checked in every build, so the window tests catch it; it costs one lock.
+void verwacht_hoofdthread(const char* waar) noexcept;
+
 }  // namespace velmo_quickscan::shell

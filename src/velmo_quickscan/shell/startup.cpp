@@ -86,13 +86,19 @@ void start_applicatie(const Opstartopties& opties, const Testhaken& haken) {
     util::TaakPool pool;
     const GObjectRef<WebKitUserContentManager> inhoud{webkit_user_content_manager_new()};
     GtkWindow* hoofdvenster = nullptr;
-    const Kiezer kiezer =
+    const Kiezer eigen_kiezer =
         haken.kiezer
             ? haken.kiezer
             : Kiezer{[&hoofdvenster](Keuzesoort soort, const std::string& titel,
                                      const std::string& voorstel, KeuzeAntwoord antwoord) {
                   kies_met_dialoog(hoofdvenster, soort, titel, voorstel, std::move(antwoord));
               }};
+    // The page's choosers and the commands' alike open from the main thread.
+    const Kiezer kiezer = [&eigen_kiezer](Keuzesoort soort, const std::string& titel,
+                                          const std::string& voorstel, KeuzeAntwoord antwoord) {
+        verwacht_hoofdthread("een bestandskiezer");
+        eigen_kiezer(soort, titel, voorstel, std::move(antwoord));
+    };
     const BestandKiezer command_kiezer = [&kiezer](Keuzesoort soort, const std::string& voorstel,
                                                    KeuzeAntwoord antwoord) {
         kiezer(soort, titel_van(soort), voorstel, std::move(antwoord));
