@@ -7,30 +7,15 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "util/bestand.hpp"
 #include "util/strikte_json.hpp"
 #include "verwerkingsregister/register.hpp"
 #include "verwerkingsregister/spreadsheet.hpp"
-
-namespace {
-
-std::string& werkmap() {
-    static std::string map;
-    return map;
-}
-
-}  // namespace
+#include "werkmap.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    auto& map = werkmap();
-    map = (std::filesystem::temp_directory_path() / "vq-fuzz-XXXXXX").string();
-    if (::mkdtemp(map.data()) == nullptr) std::abort();
-    std::atexit([] {
-        std::error_code fout;
-        std::filesystem::remove_all(werkmap(), fout);
-    });
+    werkmap();
     return 0;
 }
 

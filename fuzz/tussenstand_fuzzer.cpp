@@ -7,32 +7,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include "velmo_quickscan/commands/tussenstand_command.hpp"
+#include "werkmap.hpp"
 
 namespace {
 
 // A process id above the kernel's limit: no running window holds it.
 constexpr const char* achtergelaten_naam = "tussenstand-99999999.json";
 
-std::string& werkmap() {
-    static std::string map;
-    return map;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    auto& map = werkmap();
-    map = (std::filesystem::temp_directory_path() / "vq-fuzz-XXXXXX").string();
-    if (::mkdtemp(map.data()) == nullptr) std::abort();
+    const auto& map = werkmap();
     ::setenv("XDG_DATA_HOME", map.c_str(), 1);
     std::filesystem::create_directories(std::filesystem::path{map} / "velmo-quickscan");
-    std::atexit([] {
-        std::error_code fout;
-        std::filesystem::remove_all(werkmap(), fout);
-    });
     return 0;
 }
 

@@ -31,6 +31,13 @@ const RESULTATEN = [
 ];
 
 // A quick scan of two systems, "CRM-systeem" and "Kassa", started and held by the backend.
+// From the overview: a report folder, then the scan, up to where the window is asked to run it.
+async function startScan(page) {
+  await page.fill("#rapport_opslag_locatie", "/home/anna/rapporten");
+  await page.click("#knop_verder");
+  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
+}
+
 async function tweeSystemenGescand(page) {
   await kiesModus(page, "quick_scan");
   await verder(page);
@@ -44,9 +51,7 @@ async function tweeSystemenGescand(page) {
   await verder(page);
   await vulOrganisatorisch(page);
   await verder(page);
-  await page.fill("#rapport_opslag_locatie", "/home/anna/rapporten");
-  await page.click("#knop_verder");
-  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
+  await startScan(page);
 }
 
 // A contract apart from its scan id, which is new for every scan.
@@ -192,9 +197,7 @@ test("the questions answered Weet ik niet are listed, and the report gets the li
   await verder(page);
   await vulOrganisatorisch(page);
   await verder(page);
-  await page.fill("#rapport_opslag_locatie", "/home/anna/rapporten");
-  await page.click("#knop_verder");
-  await page.waitForFunction(() => window.__test.open.voer_scan_uit_command !== undefined);
+  await startScan(page);
   await beantwoord(page, "voer_scan_uit_command", { scorer_uitvoer: SCORE, resultaten: [] });
   await wachtOpScherm(page, "schermResultaat");
   const lijst = await page.locator("#resultaat_inhoud li.open_antwoord").allTextContents();
