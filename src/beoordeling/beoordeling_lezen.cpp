@@ -265,6 +265,9 @@ constexpr std::array<std::pair<std::string_view, std::string scan_engine_qs::Reg
         {"artikel", &scan_engine_qs::RegelResultaat::artikel},
         {"oorzaak_veld", &scan_engine_qs::RegelResultaat::oorzaak_veld},
     }};
+// A kept rule result is the rule result's JSON form (json_vorm) plus `oorzaak_veld`; the reader
+// must know its keys as data. SchrijvenEnTerugLezenGeeftHetzelfdeInDeVasteVolgorde pins the
+// written keys, and the round trip there fails if this list drifts from them.
 constexpr std::string_view regel_sleutels[] = {"titel",
                                                "rule_id",
                                                "artikel",
