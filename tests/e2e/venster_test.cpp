@@ -280,6 +280,16 @@ TEST_F(Venster, FolderDialogCancelAnswersNull) {
     EXPECT_EQ(json::parse(regel->substr(8)), json::parse(R"({"ok":null})"));
 }
 
+TEST_F(Venster, AReloadServesThePageAgainWithItsBridgeAndPolicy) {
+    const auto regel = app_->wacht_op_regel("HERLADEN ", ruim);
+    ASSERT_TRUE(regel);
+    EXPECT_EQ(
+        json::parse(regel->substr(9)),
+        json::parse(
+            R"({"bridge_voor_script":true,"stop":{"ok":null},"fetch":{"fout":"geblokkeerd"}})"));
+    EXPECT_FALSE(luisterpoort_->iemand_verbonden());
+}
+
 TEST_F(Venster, ClosingTheWindowEndsTheProcess) {
     sluit_venster(scherm_->naam(), venster_id(scherm_->naam(), titel));
     EXPECT_EQ(app_->wacht_op_einde(ruim), 0);

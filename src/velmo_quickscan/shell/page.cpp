@@ -1,7 +1,6 @@
 #include "velmo_quickscan/shell/page.hpp"
 
 #include <gio/gio.h>
-#include <libsoup/soup.h>
 
 #include <cstring>
 #include <memory>
@@ -21,10 +20,13 @@ namespace {
 constexpr const char* schema = "velmo";
 
 // Every answer stays on this machine: the page may run its own inline script and style and
-// show data: images, and load nothing from anywhere.
-constexpr const char* inhoudsbeleid =
-    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:; "
-    "font-src data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// show data: images, and load nothing from anywhere. It travels in the page itself, as the first
+// element of its head, so it holds however the page is loaded. Nothing ever frames the page: the
+// window refuses every other address.
+constexpr std::string_view inhoudsbeleid_element =
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+    "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:; font-src data:; "
+    "base-uri 'none'; form-action 'none'\">";
 
 void bij_verzoek(WebKitURISchemeRequest* verzoek, gpointer data) {
     const auto& html = *static_cast<const std::string*>(data);
@@ -39,11 +41,16 @@ void bij_verzoek(WebKitURISchemeRequest* verzoek, gpointer data) {
     const GObjectRef<WebKitURISchemeResponse> antwoord{
         webkit_uri_scheme_response_new(stroom.get(), static_cast<gint64>(html.size()))};
     webkit_uri_scheme_response_set_content_type(antwoord.get(), "text/html; charset=utf-8");
-    // The response takes the headers over.
-    SoupMessageHeaders* koppen = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(koppen, "Content-Security-Policy", inhoudsbeleid);
-    webkit_uri_scheme_response_set_http_headers(antwoord.get(), koppen);
     webkit_uri_scheme_request_finish_with_response(verzoek, antwoord.get());
+}
+
+std::string met_inhoudsbeleid(std::string html) {
+    constexpr std::string_view kop = "<head>";
+    const auto gevonden = html.find(kop);
+    // A page without a head gets the policy first of all, before anything in it can run.
+    const auto plek = gevonden == std::string::npos ? 0 : gevonden + kop.size();
+    html.insert(plek, inhoudsbeleid_element);
+    return html;
 }
 
 }  // namespace
@@ -71,13 +78,15 @@ std::expected<std::string, std::string> ingebouwde_pagina() {
     return std::string{data, lengte};
 }
 
-void registreer_pagina(WebKitWebContext* context, std::string html) {
-    webkit_web_context_register_uri_scheme(
-        context, schema, bij_verzoek, geef_aan_glib(std::make_unique<std::string>(std::move(html))),
-        ruim_op<std::string>);
+const std::string& registreer_pagina(WebKitWebContext* context, std::string html) {
+    auto pagina = std::make_unique<std::string>(met_inhoudsbeleid(std::move(html)));
+    const std::string& geregistreerd = *pagina;
+    webkit_web_context_register_uri_scheme(context, schema, bij_verzoek,
+                                           geef_aan_glib(std::move(pagina)), ruim_op<std::string>);
     WebKitSecurityManager* beveiliging = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(beveiliging, schema);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(beveiliging, schema);
+    return geregistreerd;
 }
 
 }  // namespace velmo_quickscan::shell

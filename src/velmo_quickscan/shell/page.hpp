@@ -8,7 +8,7 @@
 
 namespace velmo_quickscan::shell {
 
-// The one address the window shows; the page is served from memory under the app's own scheme.
+// The one address the window shows; the page comes from memory under the app's own scheme.
 inline constexpr std::string_view pagina_uri = "velmo://app/index.html";
 
 // True for our page's address (a fragment after '#' aside); anything else is foreign content.
@@ -20,7 +20,9 @@ std::string pagina_patroon();
 // The page embedded in the executable.
 std::expected<std::string, std::string> ingebouwde_pagina();
 
-// Serves `html` for our page's address in `context`; every other address of the scheme fails.
-void registreer_pagina(WebKitWebContext* context, std::string html);
+// Serves `html`, with the policy that keeps the page from loading anything, for our page's
+// address in `context`; every other address of the scheme fails. Returns the page as served,
+// which lives as long as the context.
+const std::string& registreer_pagina(WebKitWebContext* context, std::string html);
 
 }  // namespace velmo_quickscan::shell

@@ -78,7 +78,8 @@ void start_applicatie(const Opstartopties& opties, const Testhaken& haken) {
     auto html = opties.pagina_html ? std::expected<std::string, std::string>{*opties.pagina_html}
                                    : ingebouwde_pagina();
     if (!html) startfout(html.error());
-    registreer_pagina(webkit_web_context_get_default(), std::move(*html));
+    const std::string& pagina =
+        registreer_pagina(webkit_web_context_get_default(), std::move(*html));
 
     // This frame never returns (beeindig), so everything below lives until the process ends:
     // a scan worker may still hold the session and the handle.
@@ -142,7 +143,7 @@ void start_applicatie(const Opstartopties& opties, const Testhaken& haken) {
                         [&kopie_schrijver] { kopie_schrijver.stop(); }};
     koppel_afsluiten(afsluiten);
     if (haken.bij_view) haken.bij_view(venster.view);
-    laad_pagina(venster);
+    laad_pagina(venster, pagina);
 
     gtk_main();
     beeindig(EXIT_SUCCESS);

@@ -65,8 +65,11 @@ Venster maak_venster(WebKitUserContentManager* inhoud) {
     return {venster, view};
 }
 
-void laad_pagina(const Venster& venster) {
-    webkit_web_view_load_uri(venster.view, std::string{pagina_uri}.c_str());
+void laad_pagina(const Venster& venster, const std::string& pagina) {
+    // Handed over as HTML under its own address: the page is parsed as soon as the web process
+    // has it, where through the scheme handler the bridge's script held it up some 40 ms. A reload
+    // asks the scheme handler, which serves the same page.
+    webkit_web_view_load_html(venster.view, pagina.c_str(), std::string{pagina_uri}.c_str());
     gtk_widget_show_all(GTK_WIDGET(venster.venster));
     gtk_window_present(venster.venster);
     gtk_widget_grab_focus(GTK_WIDGET(venster.view));

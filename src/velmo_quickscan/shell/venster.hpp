@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 namespace velmo_quickscan::shell {
 
 inline constexpr const char* venster_titel = "Orlenta Velmo Quickscan";
@@ -16,6 +18,6 @@ struct Venster {
 // navigation, new windows and permission requests are refused. Loading starts with laad_pagina.
 Venster maak_venster(WebKitUserContentManager* inhoud);
 
-void laad_pagina(const Venster& venster);
+void laad_pagina(const Venster& venster, const std::string& pagina);
 
 }  // namespace velmo_quickscan::shell
