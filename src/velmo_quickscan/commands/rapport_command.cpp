@@ -15,6 +15,7 @@
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
+#include "velmo_quickscan/module_lader.hpp"
 #include "velmo_quickscan/rapport_voortgang.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 #include "verwerkingsregister/register.hpp"
@@ -313,7 +314,12 @@ CommandUitkomst<std::filesystem::path> maak_rapport(
         return command_fout(CommandFoutSoort::RapportPdf, register_.error());
     }
     rapport_invoer.verwerkingsregister = std::move(*register_);
-    const auto pdf = report_generator::genereer_rapport(rapport_invoer);
+    const auto genereer =
+        module_functie<decltype(report_generator::genereer_rapport)>("velmo_rapport");
+    if (!genereer) {
+        return command_fout(CommandFoutSoort::RapportPdf, genereer.error());
+    }
+    const auto pdf = (*genereer)(rapport_invoer);
     if (!pdf) {
         return command_fout(CommandFoutSoort::RapportPdf, pdf.error());
     }

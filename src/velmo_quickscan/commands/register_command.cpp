@@ -6,6 +6,7 @@
 #include "util/bestand.hpp"
 #include "util/moment.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
+#include "velmo_quickscan/module_lader.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 #include "verwerkingsregister/register.hpp"
 #include "verwerkingsregister/spreadsheet.hpp"
@@ -27,7 +28,12 @@ CommandUitkomst<void> schrijf_register(const std::filesystem::path& pad,
         return command_fout(CommandFoutSoort::RegisterOpslaan, opgesteld.error());
     }
     const auto datum = util::schrijf_rfc3339_lokaal(std::chrono::system_clock::now()).substr(0, 10);
-    const auto werkboek = verwerkingsregister::als_xlsx(*opgesteld, datum);
+    const auto als_xlsx =
+        module_functie<decltype(verwerkingsregister::als_xlsx)>("velmo_register_xlsx");
+    if (!als_xlsx) {
+        return command_fout(CommandFoutSoort::RegisterOpslaan, als_xlsx.error());
+    }
+    const auto werkboek = (*als_xlsx)(*opgesteld, datum);
     if (!werkboek) {
         return command_fout(CommandFoutSoort::RegisterOpslaan, werkboek.error());
     }

@@ -1,6 +1,5 @@
 #include "velmo_quickscan/commands/update_command.hpp"
 
-#include <curl/curl.h>
 #include <openssl/bn.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -9,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -18,6 +16,8 @@
 #include "util/strikte_json.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/versie.hpp"
+#include "velmo_quickscan/https_ophalen.hpp"
+#include "velmo_quickscan/module_lader.hpp"
 
 namespace velmo_quickscan {
 
@@ -26,8 +26,6 @@ namespace {
 constexpr std::string_view geinstalleerde_versie = velmo::configuratie::app_versie;
 constexpr std::string_view manifest_pad = "/velmo-quickscan/manifest.json";
 
-constexpr long verbind_tijd_seconden = 30;
-constexpr long lees_tijd_seconden = 30;
 // A manifest is a few hundred bytes; a larger answer is not one.
 constexpr std::size_t max_manifest_bytes = 64 * 1024;
 
@@ -46,79 +44,13 @@ std::unexpected<CommandFout> verificatiefout(std::string_view tekst) {
 
 // ---- fetching -------------------------------------------------------------------------------
 
-struct Ontvangst {
-    std::string lichaam;
-    bool te_groot = false;
-};
-
-std::size_t schrijf_lichaam(char* data, std::size_t grootte, std::size_t aantal, void* doel) {
-    auto* ontvangst = static_cast<Ontvangst*>(doel);
-    const std::size_t n = grootte * aantal;
-    if (ontvangst->lichaam.size() + n > max_manifest_bytes) {
-        ontvangst->te_groot = true;
-        return 0;  // makes libcurl stop with a write error
-    }
-    ontvangst->lichaam.append(data, n);
-    return n;
-}
-
-void zorg_voor_curl_global() {
-    static std::once_flag eenmaal;
-    std::call_once(eenmaal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 CommandUitkomst<std::string> haal_manifest(const UpdateBron& bron) {
-    zorg_voor_curl_global();
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                   &curl_easy_cleanup);
-    if (!curl) return fout(ophalen_fout, "HTTP-client kan niet worden aangemaakt");
-
-    Ontvangst ontvangst;
-    std::array<char, CURL_ERROR_SIZE> foutbuffer{};
-    CURL* h = curl.get();
-    const std::string ca_bundel = bron.ca_bundel ? bron.ca_bundel->string() : std::string();
-
-    // Options are checked together: a failing one means this libcurl cannot do what we need.
-    const CURLcode instellen = [&] {
-        for (const CURLcode rc : {
-                 curl_easy_setopt(h, CURLOPT_ERRORBUFFER, foutbuffer.data()),
-                 curl_easy_setopt(h, CURLOPT_URL, bron.manifest_url.c_str()),
-                 curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https"),
-                 curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https"),
-                 curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
-                 curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L),
-                 curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L),
-                 curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L),
-                 curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, verbind_tijd_seconden),
-                 // Reading gives up after 30 s without a byte; the total stays near a minute.
-                 curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L),
-                 curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, lees_tijd_seconden),
-                 curl_easy_setopt(h, CURLOPT_TIMEOUT, verbind_tijd_seconden + lees_tijd_seconden),
-                 curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &schrijf_lichaam),
-                 curl_easy_setopt(h, CURLOPT_WRITEDATA, &ontvangst),
-                 // A given bundle replaces the system's roots rather than adding to them.
-                 ca_bundel.empty() ? CURLE_OK
-                                   : curl_easy_setopt(h, CURLOPT_CAINFO, ca_bundel.c_str()),
-                 ca_bundel.empty() ? CURLE_OK : curl_easy_setopt(h, CURLOPT_CAPATH, nullptr),
-             }) {
-            if (rc != CURLE_OK) return rc;
-        }
-        return CURLE_OK;
-    }();
-    if (instellen != CURLE_OK) return fout(ophalen_fout, curl_easy_strerror(instellen));
-
-    const CURLcode rc = curl_easy_perform(h);
-    if (rc == CURLE_OK) return std::move(ontvangst.lichaam);
-
-    const std::string tekst =
-        ontvangst.te_groot ? "antwoord groter dan " + std::to_string(max_manifest_bytes) + " bytes"
-        : foutbuffer[0] != '\0' ? std::string(foutbuffer.data())
-                                : std::string(curl_easy_strerror(rc));
-    // Once the final server has answered with a status line, what fails is reading the body.
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    const bool antwoord_begonnen = status != 0 && (status < 300 || status >= 400);
-    return fout(antwoord_begonnen ? parseren_fout : ophalen_fout, tekst);
+    const auto haal = module_functie<decltype(haal_https)>("velmo_https");
+    if (!haal) return fout(ophalen_fout, haal.error());
+    auto lichaam = (*haal)(bron.manifest_url, bron.ca_bundel, max_manifest_bytes);
+    if (lichaam) return std::move(*lichaam);
+    return fout(lichaam.error().antwoord_begonnen ? parseren_fout : ophalen_fout,
+                lichaam.error().tekst);
 }
 
 CommandUitkomst<UpdateManifest> parseer_manifest(const std::string& lichaam) {

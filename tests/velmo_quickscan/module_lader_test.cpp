@@ -1,0 +1,70 @@
+#include "velmo_quickscan/module_lader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report_generator/report_generator.hpp"
+#include "support/proces.hpp"
+#include "velmo_quickscan/https_ophalen.hpp"
+#include "verwerkingsregister/spreadsheet.hpp"
+
+namespace {
+
+using velmo_quickscan::module_functie;
+
+TEST(ModuleLader, EachModuleOffersTheFunctionItsCallerExpects) {
+    const auto rapport =
+        module_functie<decltype(report_generator::genereer_rapport)>("velmo_rapport");
+    const auto register_xlsx =
+        module_functie<decltype(verwerkingsregister::als_xlsx)>("velmo_register_xlsx");
+    const auto https = module_functie<decltype(velmo_quickscan::haal_https)>("velmo_https");
+    ASSERT_TRUE(rapport) << rapport.error();
+    ASSERT_TRUE(register_xlsx) << register_xlsx.error();
+    ASSERT_TRUE(https) << https.error();
+    EXPECT_NE(*rapport, nullptr);
+    EXPECT_NE(*register_xlsx, nullptr);
+    EXPECT_NE(*https, nullptr);
+    // Asked again, the loaded module answers with the same function.
+    EXPECT_EQ(*module_functie<decltype(report_generator::genereer_rapport)>("velmo_rapport"),
+              *rapport);
+}
+
+TEST(ModuleLader, AMissingModuleIsAnErrorThatNamesItsFile) {
+    const auto ontbreekt = module_functie<void()>("velmo_bestaat_niet");
+    ASSERT_FALSE(ontbreekt);
+    const auto bestand =
+        velmo_quickscan::module_map_bij(std::string{VELMO_BIN_DIR} + "/programma") /
+        "velmo_bestaat_niet.so";
+    EXPECT_EQ(ontbreekt.error().rfind("onderdeel " + bestand.string() + " laden mislukt: ", 0), 0U)
+        << ontbreekt.error();
+}
+
+// The window starts without what its modules bring: a direct call into one of these libraries
+// would load it again at every start.
+TEST(ModuleLader, TheWindowsProgramNeedsNoneOfTheModulesLibraries) {
+    const auto uitkomst = testsupport::shell(std::string{"readelf -d "} + VELMO_APP);
+    ASSERT_EQ(uitkomst.code, 0) << uitkomst.uitvoer;
+    std::vector<std::string> nodig;
+    std::istringstream regels{uitkomst.uitvoer};
+    for (std::string regel; std::getline(regels, regel);) {
+        const auto begin = regel.find("(NEEDED)");
+        if (begin == std::string::npos) continue;
+        const auto open = regel.find('[', begin);
+        nodig.push_back(regel.substr(open + 1, regel.find(']', open) - open - 1));
+    }
+    ASSERT_TRUE(std::ranges::any_of(nodig, [](const auto& b) {
+        return b.starts_with("libwebkit");
+    })) << uitkomst.uitvoer;
+    for (const auto* zwaar :
+         {"libhpdf", "libqpdf", "libharfbuzz-subset", "libxlsxwriter", "libcurl"}) {
+        for (const auto& bibliotheek : nodig) {
+            EXPECT_FALSE(bibliotheek.starts_with(zwaar)) << bibliotheek;
+        }
+    }
+}
+
+}  // namespace
