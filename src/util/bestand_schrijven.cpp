@@ -443,7 +443,9 @@ std::expected<void, std::string> voeg_regel_toe(const std::filesystem::path& pad
     // One write; whatever fails after it puts the file back to its old length.
     const Descriptor terugzetten(::dup(bestand.fd()));
     const auto zet_terug = [&](int foutnummer) {
-        ::ftruncate(terugzetten.fd() >= 0 ? terugzetten.fd() : bestand.fd(), lengte);
+        // Best effort: the failure that brought us here is the one to tell.
+        [[maybe_unused]] const int teruggezet =
+            ::ftruncate(terugzetten.fd() >= 0 ? terugzetten.fd() : bestand.fd(), lengte);
         return std::unexpected(padfout(pad, foutnummer));
     };
     ssize_t geschreven = -1;

@@ -22,14 +22,15 @@ std::expected<const void*, std::string> module_export(std::string_view naam) {
     void* module = dlopen(bestand.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* reden = dlerror();
-        return std::unexpected("onderdeel " + bestand.string() +
-                               " laden mislukt: " + (reden != nullptr ? reden : "onbekende fout"));
+        // The loader's reason names the file.
+        return std::unexpected("onderdeel " + std::string{naam} +
+                               " laden mislukt: " + (reden != nullptr ? reden : bestand.string()));
     }
     dlerror();
     void* adres = dlsym(module, module_symbool);
     if (adres == nullptr) {
-        return std::unexpected("onderdeel " + bestand.string() + " biedt " + module_symbool +
-                               " niet");
+        return std::unexpected("onderdeel " + bestand.string() + " biedt " +
+                               std::string{module_symbool} + " niet");
     }
     return adres;
 }

@@ -39,7 +39,9 @@ TEST(ModuleLader, AMissingModuleIsAnErrorThatNamesItsFile) {
     const auto bestand =
         velmo_quickscan::module_map_bij(std::string{VELMO_BIN_DIR} + "/programma") /
         "velmo_bestaat_niet.so";
-    EXPECT_EQ(ontbreekt.error().rfind("onderdeel " + bestand.string() + " laden mislukt: ", 0), 0U)
+    EXPECT_TRUE(ontbreekt.error().starts_with("onderdeel velmo_bestaat_niet laden mislukt: "))
+        << ontbreekt.error();
+    EXPECT_NE(ontbreekt.error().find(bestand.lexically_normal().string()), std::string::npos)
         << ontbreekt.error();
 }
 
