@@ -29,7 +29,7 @@ std::expected<const void*, std::string> module_export(std::string_view naam) {
     dlerror();
     void* adres = dlsym(module, module_symbool);
     if (adres == nullptr) {
-        return std::unexpected("onderdeel " + bestand.string() + " biedt " +
+        return std::unexpected("onderdeel " + std::string{naam} + " biedt " +
                                std::string{module_symbool} + " niet");
     }
     return adres;

@@ -10,7 +10,8 @@ namespace velmo_quickscan {
 // What needs a large library (the PDF writer, the spreadsheet writer, the HTTPS client) lives in
 // a module of its own, loaded the first time it is used: the window starts without them.
 
-// The name of the one symbol every module exports: the address of its function.
+// The name of the one symbol every module in src/velmo_quickscan/modules exports: the address of
+// its function (velmo_quickscan_module_lader_test loads each).
 inline constexpr const char* module_symbool = "velmo_module_functie";
 
 // The module folder: lib/velmo-quickscan beside the bin/ folder of `uitvoerbaar_bestand`, in
