@@ -7,21 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "report_generator/report_generator.hpp"
 #include "support/proces.hpp"
-#include "velmo_quickscan/https_ophalen.hpp"
-#include "verwerkingsregister/spreadsheet.hpp"
+#include "velmo_quickscan/modules.hpp"
 
 namespace {
 
 using velmo_quickscan::module_functie;
 
 TEST(ModuleLader, EachModuleOffersTheFunctionItsCallerExpects) {
-    const auto rapport =
-        module_functie<decltype(report_generator::genereer_rapport)>("velmo_rapport");
-    const auto register_xlsx =
-        module_functie<decltype(verwerkingsregister::als_xlsx)>("velmo_register_xlsx");
-    const auto https = module_functie<decltype(velmo_quickscan::haal_https)>("velmo_https");
+    const auto rapport = module_functie(velmo_quickscan::rapport_module);
+    const auto register_xlsx = module_functie(velmo_quickscan::register_module);
+    const auto https = module_functie(velmo_quickscan::https_module);
     ASSERT_TRUE(rapport) << rapport.error();
     ASSERT_TRUE(register_xlsx) << register_xlsx.error();
     ASSERT_TRUE(https) << https.error();
@@ -29,12 +25,11 @@ TEST(ModuleLader, EachModuleOffersTheFunctionItsCallerExpects) {
     EXPECT_NE(*register_xlsx, nullptr);
     EXPECT_NE(*https, nullptr);
     // Asked again, the loaded module answers with the same function.
-    EXPECT_EQ(*module_functie<decltype(report_generator::genereer_rapport)>("velmo_rapport"),
-              *rapport);
+    EXPECT_EQ(*module_functie(velmo_quickscan::rapport_module), *rapport);
 }
 
 TEST(ModuleLader, AMissingModuleIsAnErrorThatNamesItsFile) {
-    const auto ontbreekt = module_functie<void()>("velmo_bestaat_niet");
+    const auto ontbreekt = module_functie(velmo_quickscan::Module<void()>{"velmo_bestaat_niet"});
     ASSERT_FALSE(ontbreekt);
     const auto bestand =
         velmo_quickscan::module_map_bij(std::string{VELMO_BIN_DIR} + "/programma") /

@@ -15,7 +15,7 @@
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/argumenten.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
-#include "velmo_quickscan/module_lader.hpp"
+#include "velmo_quickscan/modules.hpp"
 #include "velmo_quickscan/rapport_voortgang.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 #include "verwerkingsregister/register.hpp"
@@ -314,8 +314,7 @@ CommandUitkomst<std::filesystem::path> maak_rapport(
         return command_fout(CommandFoutSoort::RapportPdf, register_.error());
     }
     rapport_invoer.verwerkingsregister = std::move(*register_);
-    const auto genereer =
-        module_functie<decltype(report_generator::genereer_rapport)>("velmo_rapport");
+    const auto genereer = module_functie(rapport_module);
     if (!genereer) {
         return command_fout(CommandFoutSoort::RapportPdf, genereer.error());
     }

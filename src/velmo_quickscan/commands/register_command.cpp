@@ -6,10 +6,9 @@
 #include "util/bestand.hpp"
 #include "util/moment.hpp"
 #include "velmo_quickscan/commands/scan_command.hpp"
-#include "velmo_quickscan/module_lader.hpp"
+#include "velmo_quickscan/modules.hpp"
 #include "velmo_quickscan/resource_dir.hpp"
 #include "verwerkingsregister/register.hpp"
-#include "verwerkingsregister/spreadsheet.hpp"
 
 namespace velmo_quickscan {
 
@@ -28,8 +27,7 @@ CommandUitkomst<void> schrijf_register(const std::filesystem::path& pad,
         return command_fout(CommandFoutSoort::RegisterOpslaan, opgesteld.error());
     }
     const auto datum = util::schrijf_rfc3339_lokaal(std::chrono::system_clock::now()).substr(0, 10);
-    const auto als_xlsx =
-        module_functie<decltype(verwerkingsregister::als_xlsx)>("velmo_register_xlsx");
+    const auto als_xlsx = module_functie(register_module);
     if (!als_xlsx) {
         return command_fout(CommandFoutSoort::RegisterOpslaan, als_xlsx.error());
     }

@@ -16,8 +16,7 @@
 #include "util/strikte_json.hpp"
 #include "velmo/configuratie.hpp"
 #include "velmo_quickscan/commands/versie.hpp"
-#include "velmo_quickscan/https_ophalen.hpp"
-#include "velmo_quickscan/module_lader.hpp"
+#include "velmo_quickscan/modules.hpp"
 
 namespace velmo_quickscan {
 
@@ -45,7 +44,7 @@ std::unexpected<CommandFout> verificatiefout(std::string_view tekst) {
 // ---- fetching -------------------------------------------------------------------------------
 
 CommandUitkomst<std::string> haal_manifest(const UpdateBron& bron) {
-    const auto haal = module_functie<decltype(haal_https)>("velmo_https");
+    const auto haal = module_functie(https_module);
     if (!haal) return fout(ophalen_fout, haal.error());
     auto lichaam = (*haal)(bron.manifest_url, bron.ca_bundel, max_manifest_bytes);
     if (lichaam) return std::move(*lichaam);

@@ -1,4 +1,4 @@
-// The module "velmo_https": the HTTPS client the update check fetches its manifest with.
+// The HTTPS module (`https_module`): the HTTPS client the update check fetches its manifest with.
 #include <curl/curl.h>
 
 #include <array>

@@ -1,5 +1,5 @@
-// The module "velmo_register_xlsx": the register of processing activities as a workbook, with
-// libxlsxwriter.
+// The register module (`register_module`): the register of processing activities as a workbook,
+// with libxlsxwriter.
 #include "verwerkingsregister/spreadsheet.hpp"
 
 extern "C" [[gnu::visibility("default")]] const auto velmo_module_functie =

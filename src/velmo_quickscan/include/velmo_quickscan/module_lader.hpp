@@ -22,10 +22,16 @@ std::filesystem::path module_map_bij(const std::filesystem::path& uitvoerbaar_be
 // it is not loaded yet; the error says which file failed and why.
 std::expected<const void*, std::string> module_export(std::string_view naam);
 
-// The function module `naam` exports; `Functie` is the type of the function it wraps.
+// A module by its name, with the type of the function it wraps.
 template <class Functie>
-std::expected<Functie*, std::string> module_functie(std::string_view naam) {
-    const auto adres = module_export(naam);
+struct Module {
+    std::string_view naam;
+};
+
+// The function `module` exports.
+template <class Functie>
+std::expected<Functie*, std::string> module_functie(Module<Functie> module) {
+    const auto adres = module_export(module.naam);
     if (!adres) return std::unexpected(adres.error());
     return *static_cast<Functie* const*>(*adres);
 }
